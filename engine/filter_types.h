@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: MIT
+// The records passed around the whole system: the design request, the design result,
+// one biquad section and a complex value.
+#pragma once
+
+#include <cstdint>
+
+// Stands for an unbounded result throughout the engine (2^127).
+inline constexpr double kOverflowValue = 1.7014118346046923e38;
+
+// Capacities of the design record.
+inline constexpr int kMaxRoots = 36;
+inline constexpr int kMaxSections = 18;
+inline constexpr int kMaxOrder = 16;
+
+// Approximation codes of FilterSpec::kind.
+enum FilterKind : int32_t {
+    kButterworth = 1,
+    kChebyshev = 2,
+    kCauer = 3,
+    kPapoulis = 4 // known to the report tables only, never valid for design
+};
+
+// Response-shape codes of FilterSpec::type: odd for one edge, even for two edges.
+enum FilterType : int32_t {
+    kLowPass = 1,
+    kBandPass = 2,
+    kHighPass = 3,
+    kBandStop = 4
+};
+
+struct Complex
+{
+    double re;
+    double im;
+};
+
+// One second-order section (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2); a0 = 1 implied.
+// A first-order section has a2 = b2 = 0.
+struct BIQUAD
+{
+    double a1;
+    double a2;
+    double b0;
+    double b1;
+    double b2;
+};
+
+// The design request. Frequencies in Hz, ripple and attenuation in dB.
+struct FilterSpec
+{
+    int32_t kind;
+    int32_t type;
+    int32_t order;
+    int32_t coefCapacity; // the window stores 36 here before every validation
+    double ripple;
+    double fs;
+    double fc1;
+    double fc2;
+    double attenuation;
+};
+
+// The design result. Complex poles and zeros are each followed by their conjugate.
+struct FilterDesign
+{
+    Complex poles[kMaxRoots];
+    Complex zeros[kMaxRoots];
+    double numCoefs[kMaxRoots]; // b0 .. b_nbPoles, gain included
+    double denCoefs[kMaxRoots]; // a0 .. a_nbPoles, a0 = 1
+    BIQUAD biquads[kMaxSections];
+    double gain;
+    int32_t nbPoles;
+    int32_t nbCoefs; // nbPoles + 1
+    int32_t nbSections;
+};

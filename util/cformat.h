@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+// Locale-independent number formatting and scanning: printf and strtod in the "C" locale,
+// whatever the process locale, with exponents always written with a sign and at least
+// three digits ("1e+006", " 1.0000000000000000e+000").
+#pragma once
+
+#include <cstdarg>
+#include <string>
+
+// printf-style formatting in the "C" locale with three-digit exponents in %e, %E, %g and %G.
+// Supports the flags "-+ #0", a width and a precision (digits or '*'), the length modifiers
+// h, l, ll, L, z, and the conversions d i u o x X c s f F e E g G p %.
+std::string FormatC(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string FormatCv(const char* format, va_list args);
+
+// strtod in the "C" locale: a point is the decimal separator; end receives the first unread
+// character (as with strtod; may be null).
+double StrtodC(const char* text, char** end);
