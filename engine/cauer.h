@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+// The elliptic (Cauer) stages of a design: the selectivity and elliptic parameters, and the
+// analog prototype roots.
+#pragma once
+
+#include "engine_state.h"
+#include "filter_types.h"
+
+// From the ripple factor state.eps, the bilinear constants state.c and state.cgam, the band
+// edges and spec.attenuation (dB): the stop-band edge state.f3 (Hz), the selectivity state.wr
+// and the elliptic parameters used by CauerPrototypeRoots. Returns 0, or -1 when no Cauer
+// filter of this type meets the request (zero attenuation, stop-band edge on the wrong side of
+// the pass band, or a selectivity that is not a finite number).
+int CauerSelectivity(EngineState& state, const FilterSpec& spec);
+
+// Fills state.sRoots with the Cauer prototype poles (state.np entries) and zeros (state.nz
+// entries), already transformed for High Pass and Band Stop.
+void CauerPrototypeRoots(EngineState& state);
