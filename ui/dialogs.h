@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: MIT
+// Message boxes and file dialogs behind one small interface, so that tests can answer them:
+// the windows never call QMessageBox or QFileDialog directly.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+enum class MessageIcon
+{
+    None,
+    Information,
+    Exclamation,
+    Question
+};
+
+enum class MessageAnswer
+{
+    Ok,
+    Yes,
+    No
+};
+
+// One modal message box. A Yes/No box answers Yes or No, every other box answers Ok.
+struct MessageRequest
+{
+    QWidget* owner = nullptr; // null: a box without owner window (the fatal start-up box)
+    QString caption;
+    QString text;
+    MessageIcon icon = MessageIcon::Exclamation;
+    bool yesNo = false;
+};
+
+// One standard file dialog. filters holds "Text Files (*.txt)"-style entries, the first one
+// selected; defaultSuffix is appended to a typed name without extension.
+struct FileDialogRequest
+{
+    QWidget* owner = nullptr;
+    QString caption;
+    QStringList filters;
+    QString defaultSuffix;
+    QString initialName;
+    QString initialFolder; // empty: the toolkit's own choice
+    bool mustExist = false; // open dialogs: the chosen file must exist
+    bool promptOverwrite = false; // save dialogs: ask before replacing a file
+};
+
+class UiDialogs
+{
+public:
+    virtual ~UiDialogs() = default;
+    virtual MessageAnswer ShowMessage(const MessageRequest& request) = 0;
+    // The chosen path, or an empty text when the user cancelled.
+    virtual QString GetOpenFileName(const FileDialogRequest& request) = 0;
+    virtual QString GetSaveFileName(const FileDialogRequest& request) = 0;
+};
+
+// The application's box: caption "Orvane", an OK button and the exclamation icon unless
+// another icon is named.
+void AppMessage(UiDialogs& dialogs, QWidget* owner, const QString& text,
+    MessageIcon icon = MessageIcon::Exclamation);
+// The application's Yes/No box with the question icon; true for Yes.
+bool AppQuestion(UiDialogs& dialogs, QWidget* owner, const QString& text);
+// The main window's own box for design failures: caption "Error", information icon, OK.
+void ErrorMessage(UiDialogs& dialogs, QWidget* owner, const QString& text);
+// The fatal start-up box: no owner, caption "FATAL ERROR", no icon, OK.
+void FatalMessage(UiDialogs& dialogs, const QString& text);
+
+// The filters of every text-file dialog: "Text Files (*.txt)" then "All Files (*.*)".
+QStringList TextFileFilters();
+
+// The real dialogs of the toolkit.
+class QtDialogs : public UiDialogs
+{
+public:
+    MessageAnswer ShowMessage(const MessageRequest& request) override;
+    QString GetOpenFileName(const FileDialogRequest& request) override;
+    QString GetSaveFileName(const FileDialogRequest& request) override;
+};

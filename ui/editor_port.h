@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: MIT
+// The seams between the main window, the editor window and the help viewer. The main window
+// calls the editor through EditorPort and the help viewer through HelpPort; the editor's
+// hand-off calls the main window through DesignHost. Either side works with the other absent
+// (a null EditorPort or HelpPort: Filter Editor and Help do nothing).
+#pragma once
+
+#include "filter_types.h"
+
+#include <QString>
+
+class COrvaneApp;
+class QWidget;
+class UiDialogs;
+
+// What the main window's commands call of the editor side (implemented in ui/editor/).
+class EditorPort
+{
+public:
+    virtual ~EditorPort() = default;
+    // Creates the editor window and shows the report of the current mode in it.
+    virtual void OpenEditor() = 0;
+    // When the editor is open: rewrites the report of the current mode and shows it.
+    // 1 when the text was handed over, 0 otherwise.
+    virtual int RefreshEditor() = 0;
+    // Hands the report buffer to the open editor; 0 when the buffer is empty, 1 otherwise.
+    virtual int ShowReportInEditor() = 0;
+    // Sends the open editor its close request (it compares its text and posts its notices)
+    // and clears editorOpen.
+    virtual void CloseEditor() = 0;
+    virtual bool IsOpen() const = 0;
+    // Reads the editor's text as a filter into the caller's records; nonzero on success.
+    virtual int ReadEditorFilter(FilterSpec& spec, FilterDesign& design) = 0;
+    // Sets the open editor's title to a saved file's path.
+    virtual void SetEditorTitle(const QString& path) = 0;
+};
+
+// What the editor's hand-off calls of the main window (implemented by COrvaneDlg).
+class DesignHost
+{
+public:
+    virtual ~DesignHost() = default;
+    virtual COrvaneApp& App() = 0;
+    virtual UiDialogs& Dialogs() = 0;
+    // The main window, owner of the message boxes.
+    virtual QWidget* Window() = 0;
+    // Writes spec into the panel and resets the display range and the marker.
+    virtual void ShowSpec() = 0;
+    // Shows a sampling frequency in its field ("%g Hz").
+    virtual void ShowFs(double fs) = 0;
+    // The design sequence: 0, or -1 (invalid parameters), -2 (design failed), -3 (response).
+    virtual int RunDesign(bool refreshEditor) = 0;
+    // RunDesign with the three "Error" boxes; true on success.
+    virtual bool DesignWithMessages(bool refreshEditor) = 0;
+    // Computes and shows the response of the sections already in design; disables the panel.
+    virtual void SetUpAnalysis() = 0;
+    // Chooses t. max from the marker frequency, stores and shows it; returns it in seconds.
+    virtual double AutoTimeScale() = 0;
+    virtual void SetTimeScale(double seconds) = 0;
+    // Sets the window caption; an empty text gives "Orvane".
+    virtual void SetTitle(const QString& text) = 0;
+};
+
+// The help viewer (implemented in ui/help/).
+class HelpPort
+{
+public:
+    virtual ~HelpPort() = default;
+    // Returns a cookie for Uninitialize, 0 when the viewer cannot be used.
+    virtual int Initialize() = 0;
+    virtual void CloseAll() = 0;
+    // Opens the help file at its default topic, owned by owner; the viewer's window, or null.
+    virtual QWidget* DisplayDefaultTopic(const QString& helpFile, QWidget* owner) = 0;
+    virtual void Uninitialize(int cookie) = 0;
+};
