@@ -8,6 +8,7 @@
 #include "filter_types.h"
 
 #include <QString>
+#include <memory>
 
 class COrvaneApp;
 class QWidget;
@@ -73,3 +74,9 @@ public:
     virtual QWidget* DisplayDefaultTopic(const QString& helpFile, QWidget* owner) = 0;
     virtual void Uninitialize(int cookie) = 0;
 };
+
+// Factories of the implementations, defined by ui/editor/ and ui/help/. The orvane program
+// calls them when those libraries are linked (orvane_editor, orvane_help) and gives the
+// results to the main window; tests give the window their own fakes or nothing.
+std::unique_ptr<EditorPort> CreateEditorPort(DesignHost& host);
+std::unique_ptr<HelpPort> CreateHelpPort();
