@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+// Default file names built from a design request.
+#include "file_name.h"
+
+#include "cformat.h"
+
+namespace {
+
+const char* const kTypeShort[] = { "LP", "BP", "HP", "BS" };
+const char* const kKindShort[] = { "But", "Che", "Ell", "Pap" };
+
+// Codes above the tables (not found in validated records) take the last row.
+const char* ShortName(const char* const (&names)[4], int code)
+{
+    return names[(code > 4 ? 4 : code) - 1];
+}
+
+} // namespace
+
+std::optional<std::string> BuildDefaultFileName(const FilterSpec& spec)
+{
+    if (!(spec.fs > 0.0) || spec.kind < 1 || spec.type < 1)
+        return std::nullopt;
+    const char* type = ShortName(kTypeShort, spec.type);
+    const char* kind = ShortName(kKindShort, spec.kind);
+    std::string name;
+    if (spec.type == kBandPass || spec.type == kBandStop)
+        name = FormatC(
+            "Orvane_%s_%s_O%d_Fc%g-%g@Fs%g", type, kind, spec.order, spec.fc1, spec.fc2, spec.fs);
+    else
+        name = FormatC("Orvane_%s_%s_O%d_Fc%g@Fs%g", type, kind, spec.order, spec.fc1, spec.fs);
+    if (spec.kind == kCauer)
+        name += FormatC(",Rip=%g,Att=%g", spec.ripple, spec.attenuation);
+    else if (spec.kind == kChebyshev)
+        name += FormatC(",Rip=%g", spec.ripple);
+    return name;
+}
