@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: MIT
+// The three message-box forms and the text-file dialogs over QMessageBox and QFileDialog.
+#include "dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+void AppMessage(UiDialogs& dialogs, QWidget* owner, const QString& text, MessageIcon icon)
+{
+    dialogs.ShowMessage({ owner, QStringLiteral("Orvane"), text, icon, false });
+}
+
+bool AppQuestion(UiDialogs& dialogs, QWidget* owner, const QString& text)
+{
+    return dialogs.ShowMessage(
+               { owner, QStringLiteral("Orvane"), text, MessageIcon::Question, true })
+        == MessageAnswer::Yes;
+}
+
+void ErrorMessage(UiDialogs& dialogs, QWidget* owner, const QString& text)
+{
+    dialogs.ShowMessage({ owner, QStringLiteral("Error"), text, MessageIcon::Information, false });
+}
+
+void FatalMessage(UiDialogs& dialogs, const QString& text)
+{
+    dialogs.ShowMessage({ nullptr, QStringLiteral("FATAL ERROR"), text, MessageIcon::None, false });
+}
+
+QStringList TextFileFilters()
+{
+    return { QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)") };
+}
+
+static QMessageBox::Icon ToQtIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::Exclamation:
+        return QMessageBox::Warning;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    case MessageIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+MessageAnswer QtDialogs::ShowMessage(const MessageRequest& request)
+{
+    QMessageBox box(ToQtIcon(request.icon), request.caption, request.text,
+        request.yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, request.owner);
+    const int result = box.exec();
+    if (!request.yesNo)
+        return MessageAnswer::Ok;
+    return result == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+}
+
+// Prepares a QFileDialog with the request's filters, suffix, folder and initial name.
+static void PrepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request)
+{
+    dialog.setNameFilters(request.filters);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.initialFolder.isEmpty())
+        dialog.setDirectory(request.initialFolder);
+    if (!request.initialName.isEmpty() && !request.initialName.contains(QLatin1Char('*')))
+        dialog.selectFile(request.initialName);
+}
+
+QString QtDialogs::GetOpenFileName(const FileDialogRequest& request)
+{
+    QFileDialog dialog(request.owner, request.caption);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    PrepareFileDialog(dialog, request);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString QtDialogs::GetSaveFileName(const FileDialogRequest& request)
+{
+    QFileDialog dialog(request.owner, request.caption);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!request.promptOverwrite)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    PrepareFileDialog(dialog, request);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}

@@ -1,0 +1,212 @@
+// SPDX-License-Identifier: MIT
+// COrvaneDlg, the main window (dialog 102): the parameter panel, the commands and modes, the
+// display controls around the two graphs and the marker dragging.
+#pragma once
+
+#include "dialog_template.h"
+#include "editor_port.h"
+#include "plot_host.h"
+
+#include <QCursor>
+#include <QDialog>
+#include <QIcon>
+#include <QRect>
+
+class COrvaneApp;
+class CPictureFrame;
+class CUpDown;
+class QLineEdit;
+class QRadioButton;
+class UiDialogs;
+
+// Control numbers of dialog 102.
+namespace Ctl {
+inline constexpr int FreqFrame = 1000;
+inline constexpr int TimeFrame = 1001;
+inline constexpr int FreqGroup = 1005;
+inline constexpr int TimeGroup = 1006;
+inline constexpr int Load = 1010;
+inline constexpr int Save = 1011;
+inline constexpr int LowPass = 1020;
+inline constexpr int HighPass = 1021;
+inline constexpr int BandPass = 1022;
+inline constexpr int BandStop = 1023;
+inline constexpr int Butterworth = 1030;
+inline constexpr int Chebyshev = 1031;
+inline constexpr int Cauer = 1032;
+inline constexpr int Fs = 1040;
+inline constexpr int Fc1 = 1041;
+inline constexpr int Fc2 = 1042;
+inline constexpr int Order = 1043;
+inline constexpr int Attenuation = 1044;
+inline constexpr int Ripple = 1045;
+inline constexpr int FScaleLabel = 1046;
+inline constexpr int Lin = 1047;
+inline constexpr int Log = 1048;
+inline constexpr int FminDisplay = 1050;
+inline constexpr int FminLabel = 1051;
+inline constexpr int FminSpin = 1052;
+inline constexpr int FmaxDisplay = 1053;
+inline constexpr int FmaxLabel = 1054;
+inline constexpr int FmaxSpin = 1055;
+inline constexpr int TmaxLabel = 1056;
+inline constexpr int TmaxDisplay = 1057;
+inline constexpr int TmaxSpin = 1058;
+inline constexpr int FrequencyLabel = 1059;
+inline constexpr int Frequency = 1060;
+inline constexpr int FrequencySpin = 1061;
+inline constexpr int Create = 1062;
+inline constexpr int FilterEditor = 1063;
+inline constexpr int Analyze = 1065;
+inline constexpr int Help = 1070;
+inline constexpr int Quit = 2;
+} // namespace Ctl
+
+// Width in pixels of both graph frames after the layout step.
+inline constexpr int kGraphFrameWidth = 1060;
+
+class COrvaneDlg : public QDialog, public IPlotHost, public DesignHost
+{
+    Q_OBJECT
+
+public:
+    COrvaneDlg(COrvaneApp& app, UiDialogs& dialogs, QWidget* parent = nullptr);
+    ~COrvaneDlg() override;
+
+    // The editor side and the help viewer; either may be null (the commands then do nothing).
+    void SetEditorPort(EditorPort* port) { editor = port; }
+    void SetHelpPort(HelpPort* port) { help = port; }
+
+    // Parameter panel.
+    int ReadType();
+    void ApplyType(int type);
+    int ReadKind();
+    void ApplyKind(int kind);
+    int ReadOrder();
+    double ReadFs();
+    void ShowFs(double fs) override;
+    double ReadFc1();
+    void ShowFc1(double x);
+    double ReadFc2();
+    void ShowFc2(double x);
+    double ReadRipple();
+    void ShowRipple(double x);
+    double ReadAttenuation();
+    int ReadPanel();
+    void ShowSpec() override;
+    void EnablePanel(bool enable);
+
+    // Display controls.
+    void SetFmin(double x) override;
+    void SetFmax(double x) override;
+    void SetTimeScale(double t) override;
+    double AutoTimeScale() override;
+    void ShowFrequency(double x) override;
+    double ReadFrequency();
+    void PlaceMarkerAgain();
+
+    // Commands and modes.
+    int RunDesign(bool refreshEditor) override;
+    bool DesignWithMessages(bool refreshEditor) override;
+    void SetUpAnalysis() override;
+    void SetTitle(const QString& text) override;
+    void OnCreate();
+    void OnAnalyze();
+    void OnLoad();
+    void OnSave();
+    void OnFilterEditor();
+    void OnHelp();
+    void OnQuit();
+    void OnAbout();
+
+    // Plotter host.
+    bool PictureSize(PlotPicture picture, int& width, int& height) const override;
+    bool DesignValid() const override { return designValid; }
+    void RequestRepaint() override;
+
+    // Editor hand-off host.
+    COrvaneApp& App() override { return app; }
+    UiDialogs& Dialogs() override { return dialogs; }
+    QWidget* Window() override { return this; }
+
+    // Access for tests and the editor side.
+    QWidget* Control(int id) const { return controls.byId.value(id); }
+    QLineEdit* Field(int id) const;
+    QRadioButton* Radio(int id) const;
+    CUpDown* Spin(int id) const;
+    CPictureFrame* Picture(int id) const;
+    const DialogUnits& Units() const { return units; }
+    const DialogTemplate& Template() const { return dialogTemplate; }
+    const QCursor& CurrentCursor() const { return currentCursor; }
+    bool Dragging() const { return dragging; }
+    int MarkerColumn() const { return markerColumn; }
+    double RememberedFc2() const { return rememberedFc2; }
+    int HelpCookie() const { return helpCookie; }
+    QWidget* HelpWindow() const { return helpWindow; }
+    const QRect& FreqFrameRect() const { return freqFrameRect; }
+    const QRect& TimeFrameRect() const { return timeFrameRect; }
+
+    // Redraws both graphs now (the handling of a repaint request).
+    void PaintGraphs();
+
+    // Spin notifications: delta < 0 steps up, any other delta steps down. Each answers 0.
+    int OnFminSpin(int delta);
+    int OnFmaxSpin(int delta);
+    int OnTmaxSpin(int delta);
+    int OnFrequencySpin(int delta);
+    void OnLin();
+    void OnLog();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void BuildFromTemplate();
+    void LayoutGraphs();
+    void InitDialog();
+    void ConnectControls();
+    void OnTypeClicked(int id);
+    void OnKindClicked(int id);
+    void OnFreqMouseDown(QPoint position);
+    void OnFreqMouseMove(QPoint position);
+    void OnFreqMouseUp();
+    int ColumnFromPointer(QPoint position) const;
+    void ShowCursor(const QCursor& cursor);
+    void SetFieldText(int id, const QString& text);
+    QString FieldText(int id) const;
+    double ScanField(int id) const;
+    void WriteHz(int id, double hz);
+    bool WriteReportForMode();
+
+    COrvaneApp& app;
+    UiDialogs& dialogs;
+    EditorPort* editor = nullptr;
+    HelpPort* help = nullptr;
+
+    DialogTemplate dialogTemplate;
+    DialogUnits units;
+    BuiltDialog controls;
+
+    QWidget* helpWindow = nullptr;
+    QCursor currentCursor;
+    QCursor arrowCursor;
+    QCursor dragCursor;
+    int helpCookie = 0;
+    QRect freqFrameRect;
+    QRect timeFrameRect;
+    double rememberedFc2 = 0;
+    bool designValid = false;
+    bool dragging = false;
+    int markerColumn = 0;
+    QIcon appIcon;
+    bool repaintPending = false;
+    bool ending = false;
+};
+
+// The "DUALARROW" cursor: 32 x 32, two colours, hot spot at (15, 15).
+QCursor DualArrowCursor();
