@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: MIT
+// First stage of a design: the request turned into working band edges, ripple factors and the
+// pre-warped bilinear and band-centre constants.
+#pragma once
+
+#include "engine_state.h"
+#include "filter_types.h"
+
+// Fills kind, type, n, fs, nyq, f1, f2 (Hz), W, c, cgam, scale and, by kind, phi, eps and cbp.
+// Band edges are ordered and clamped to [0, 0.999 nyq]; W is taken before the clamping except
+// for High Pass. Returns 0, or -1 for an order below 1, an unknown kind or type, a ripple not
+// above 0 dB for Chebyshev or Cauer, or a sampling frequency not above 0.
+int DeriveDesignParameters(EngineState& state, const FilterSpec& spec);

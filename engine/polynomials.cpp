@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: MIT
+// Zero completion, polynomial expansion and the reference gain.
+#include "polynomials.h"
+
+#include "complex_math.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+void AppendZeroIfMissing(EngineState& state, double position)
+{
+    if (state.nbRoots < 2 * state.nbPoles && state.nbRoots < kWorkCapacity)
+        state.zRoots[state.nbRoots++] = { position, 0.0 };
+}
+
+// Product of (1 - root z^-1) over count roots into re[0 .. count]; the imaginary parts cancel
+// because every complex root is followed by its conjugate.
+void ExpandRoots(EngineState& state, const Complex* roots, int count, double* coefficients)
+{
+    double* re = state.expandRe;
+    double* im = state.expandIm;
+    std::fill_n(re, count + 1, 0.0);
+    std::fill_n(im, count + 1, 0.0);
+    re[0] = 1.0;
+    for (int j = 0; j < count; ++j) {
+        const double a = roots[j].re;
+        const double b = roots[j].im;
+        for (int i = j; i >= 0; --i) {
+            re[i + 1] = re[i + 1] - a * re[i] + b * im[i];
+            im[i + 1] = im[i + 1] - b * re[i] - a * im[i];
+        }
+    }
+    std::copy_n(re, count + 1, coefficients);
+}
+
+// Value of the monic polynomial 1 + p[1] z^-1 + ... + p[N] z^-N at z = 1 / x, by Horner's rule
+// in x.
+double EvaluateMonic(const double* p, int degree, double x)
+{
+    double value = 1.0;
+    for (int k = 1; k <= degree; ++k)
+        value = value * x + p[k];
+    return value;
+}
+
+// |H(f)| of the digital roots alone (no gain), f in Hz.
+double RootResponseMagnitude(const EngineState& state, const Ccomplx& cx, double f)
+{
+    const double omega = 2.0 * std::numbers::pi * f / state.fs;
+    const Complex x { std::cos(omega), std::sin(omega) };
+    Complex num { 1.0, 0.0 };
+    Complex den { 1.0, 0.0 };
+    const int n = state.nbPoles;
+    for (int i = 0; i < n; ++i) {
+        const Complex dp { x.re - state.zRoots[i].re, x.im - state.zRoots[i].im };
+        const Complex dz { x.re - state.zRoots[n + i].re, x.im - state.zRoots[n + i].im };
+        den = { den.re * dp.re - den.im * dp.im, den.re * dp.im + den.im * dp.re };
+        num = { num.re * dz.re - num.im * dz.im, num.re * dz.im + num.im * dz.re };
+    }
+    const Complex h = cx.ComplexDivide(num, den);
+    if (h.re == 0.0)
+        return std::fabs(h.im);
+    return cx.ComplexModulus(std::fabs(h.re), std::fabs(h.im));
+}
+
+double BandPassGain(const EngineState& state, const Ccomplx& cx)
+{
+    double sum = 0.0;
+    const double step = (state.f2 - state.f1) / 100.0;
+    for (int i = 10; i < 90; ++i)
+        sum += RootResponseMagnitude(state, cx, state.f1 + i * step);
+    return 80.0 / sum;
+}
+
+double BandStopGain(const EngineState& state, const Ccomplx& cx)
+{
+    double sum = 0.0;
+    for (int i = 0; i < 90; ++i)
+        sum += RootResponseMagnitude(state, cx, i * state.f1 / 100.0);
+    const double step = (state.nyq - state.f2) / 100.0;
+    for (int i = 10; i < 90; ++i)
+        sum += RootResponseMagnitude(state, cx, state.f2 + i * step);
+    return 170.0 / sum;
+}
+
+} // namespace
+
+void CompleteZeros(EngineState& state)
+{
+    const bool band = state.type == kBandPass || state.type == kBandStop;
+    const int target = std::min(2 * state.nbPoles, kWorkCapacity);
+    while (state.nbRoots < target) {
+        if (state.kind == kCauer) {
+            AppendZeroIfMissing(state, -1.0);
+            if (band)
+                AppendZeroIfMissing(state, 1.0);
+        } else {
+            if (state.type != kHighPass)
+                AppendZeroIfMissing(state, -1.0);
+            if (state.type == kBandPass || state.type == kHighPass)
+                AppendZeroIfMissing(state, 1.0);
+        }
+    }
+}
+
+void ExpandPolynomials(EngineState& state)
+{
+    const int n = state.nbPoles;
+    ExpandRoots(state, state.zRoots, n, state.den);
+    ExpandRoots(state, state.zRoots + n, n, state.num);
+}
+
+void ComputeReferenceGain(EngineState& state)
+{
+    const Ccomplx cx;
+    switch (state.type) {
+    case kLowPass:
+    case kHighPass: {
+        const double x = state.type == kLowPass ? 1.0 : -1.0;
+        const double pn = EvaluateMonic(state.num, state.nbPoles, x);
+        const double an = EvaluateMonic(state.den, state.nbPoles, x);
+        // A numerator that vanishes at the reference point leaves nothing to scale by.
+        state.gain = pn == 0.0 ? 1.0 : an / (pn * state.scale);
+        break;
+    }
+    case kBandPass:
+        state.gain = BandPassGain(state, cx);
+        break;
+    default:
+        state.gain = BandStopGain(state, cx);
+        break;
+    }
+}

@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: MIT
+// Helpers shared by the engine tests: building requests and evaluating a design's responses
+// independently of the engine's own evaluation code.
+#pragma once
+
+#include "filter_types.h"
+
+#include <complex>
+#include <string>
+
+namespace enginetest {
+
+inline FilterSpec MakeSpec(int kind, int type, int order, double fs, double fc1, double fc2 = 0.0,
+    double ripple = 1.0, double attenuation = 60.0)
+{
+    FilterSpec spec {};
+    spec.kind = kind;
+    spec.type = type;
+    spec.order = order;
+    spec.coefCapacity = kMaxRoots;
+    spec.ripple = ripple;
+    spec.fs = fs;
+    spec.fc1 = fc1;
+    spec.fc2 = fc2;
+    spec.attenuation = attenuation;
+    return spec;
+}
+
+// e^{-j 2 pi f / fs}, the z^-1 of frequency f.
+inline std::complex<double> InverseZ(double f, double fs)
+{
+    return std::polar(1.0, -2.0 * 3.14159265358979323846 * f / fs);
+}
+
+// Response of the direct-form polynomials numCoefs / denCoefs.
+inline std::complex<double> PolynomialResponse(const FilterDesign& design, double f, double fs)
+{
+    const std::complex<double> zi = InverseZ(f, fs);
+    std::complex<double> num = 0.0;
+    std::complex<double> den = 0.0;
+    for (int k = design.nbCoefs - 1; k >= 0; --k) {
+        num = num * zi + design.numCoefs[k];
+        den = den * zi + design.denCoefs[k];
+    }
+    return num / den;
+}
+
+// Response of gain * prod(z - zero) / prod(z - pole).
+inline std::complex<double> RootResponse(const FilterDesign& design, double f, double fs)
+{
+    const std::complex<double> z = std::conj(InverseZ(f, fs));
+    std::complex<double> h = design.gain;
+    for (int i = 0; i < design.nbPoles; ++i) {
+        const std::complex<double> zero { design.zeros[i].re, design.zeros[i].im };
+        const std::complex<double> pole { design.poles[i].re, design.poles[i].im };
+        h *= (z - zero) / (z - pole);
+    }
+    return h;
+}
+
+// Response of the biquad cascade, each section (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2).
+inline std::complex<double> CascadeResponse(const FilterDesign& design, double f, double fs)
+{
+    const std::complex<double> zi = InverseZ(f, fs);
+    std::complex<double> h = 1.0;
+    for (int i = 0; i < design.nbSections; ++i) {
+        const BIQUAD& s = design.biquads[i];
+        h *= (s.b0 + zi * (s.b1 + zi * s.b2)) / (1.0 + zi * (s.a1 + zi * s.a2));
+    }
+    return h;
+}
+
+inline double Db(double magnitude)
+{
+    return 20.0 * std::log10(magnitude);
+}
+
+inline const char* KindName(int kind)
+{
+    switch (kind) {
+    case kButterworth:
+        return "Butterworth";
+    case kChebyshev:
+        return "Chebyshev";
+    case kCauer:
+        return "Cauer";
+    default:
+        return "UnknownKind";
+    }
+}
+
+inline const char* TypeName(int type)
+{
+    switch (type) {
+    case kLowPass:
+        return "LowPass";
+    case kBandPass:
+        return "BandPass";
+    case kHighPass:
+        return "HighPass";
+    case kBandStop:
+        return "BandStop";
+    default:
+        return "UnknownType";
+    }
+}
+
+} // namespace enginetest
