@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: MIT
+// CGraphical, the plotter: the frequency-response picture with its curve and marker, and the
+// time-response picture with the sine-burst traces, both drawn off-screen.
+#pragma once
+
+#include "draw_surface.h"
+#include "plot_host.h"
+
+#include <QImage>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class BurstSimulation;
+
+// Drawing colours of the pictures.
+namespace PlotColours {
+inline constexpr QRgb kBackground = 0xfffff5dc; // 255, 245, 220
+inline constexpr QRgb kBorder = 0xff808080; // 128, 128, 128
+inline constexpr QRgb kGrid = 0xffebd7be; // 235, 215, 190
+inline constexpr QRgb kCurve = 0xffff0000; // 255, 0, 0
+inline constexpr QRgb kMarker = 0xff00c0ff; // 0, 192, 255
+inline constexpr QRgb kTrace = 0xff0000f0; // 0, 0, 240
+inline constexpr QRgb kWarning = 0xfff000f0; // 240, 0, 240
+inline constexpr QRgb kBlack = 0xff000000;
+inline constexpr QRgb kWhite = 0xffffffff;
+} // namespace PlotColours
+
+// The widest picture drawn: the per-column buffers of the burst simulation hold 2048
+// columns, so the grid of a wider picture would overrun them.
+inline constexpr int kMaxPictureWidth = 2100;
+
+// Grid metrics of one picture, recomputed by every frame.
+struct PlotGrid
+{
+    int width = 0; // picture W
+    int height = 0; // picture H
+    int nx = 0; // column lines beyond the axis
+    int dx = 0; // pixels between column lines
+    int ny = 0;
+    int dy = 0;
+    int gridWidth = 0; // nx * dx
+    int gridHeight = 0; // ny * dy
+    int nv = 0; // major vertical grid lines right of the axis
+    int nh = 0; // major horizontal grid lines above the axis
+};
+
+class CGraphical
+{
+public:
+    explicit CGraphical(const PlotState& state);
+    virtual ~CGraphical();
+    CGraphical(const CGraphical&) = delete;
+    CGraphical& operator=(const CGraphical&) = delete;
+
+    // The window that shows the pictures; null detaches the plotter from any window.
+    void SetHost(IPlotHost* host);
+
+    // Redraws both pictures off-screen from the shared state.
+    void Paint();
+
+    // Moves the marker to the picture column x under the pointer (x measured in the
+    // frequency picture). 1 when the marker follows the pointer, 0 when x lies outside the
+    // plot or the frequency was raised to f. min.
+    int MarkerFromMouse(int x);
+    // Places the marker at f Hz; 0 when f was raised to f. min, else 1.
+    int MarkerFromFrequency(double f);
+
+    // Runs the burst simulation at f Hz (f <= 0: the current marker frequency) and draws its
+    // traces, or its warning, into the time picture. Returns the simulation's status:
+    // 0 drawn, 1 no design, -1 no sampling frequency, -2 no burst frequency, -3 too close to
+    // Nyquist, -4 display aliasing or too few samples.
+    int TimeResponse(const FilterSpec& spec, const FilterDesign& design, double f);
+
+    // The finished pictures (null images before the first paint).
+    const QImage& FrequencyImage();
+    const QImage& TimeImage();
+    CDrawSurface& FrequencySurface() { return freqSurface; }
+    CDrawSurface& TimeSurface() { return timeSurface; }
+
+    const PlotGrid& FrequencyGrid() const { return freqGrid; }
+    const PlotGrid& TimeGrid() const { return timeGrid; }
+    // Columns of the time grid (of the frequency grid before the first time frame).
+    int GridWidth() const
+    {
+        return timeGrid.gridWidth > 0 ? timeGrid.gridWidth : freqGrid.gridWidth;
+    }
+
+    const CPlotFont& SmallFont() const { return smallFont; }
+    const CPlotFont& LargeFont() const { return largeFont; }
+
+    double TMax() const { return tMax; }
+    void SetTMax(double seconds) { tMax = seconds; }
+    double MarkerFreq() const { return markerFreq; }
+    void SetMarkerFreq(double hz) { markerFreq = hz; }
+    double MarkerDb() const { return markerDb; }
+    int MarkerX() const { return markerX; }
+    int MarkerY() const { return markerY; }
+    // Whether the last frequency paint drew the marker and its readouts.
+    bool MarkerShown() const { return markerShown; }
+    double HzPerPixel() const { return hzPerPixel; }
+    double PixelsPerDb() const { return pixelsPerDb; }
+    const BurstSimulation& Burst() const { return *burst; }
+
+    // Time-picture layout of the last run: baselines in pixels above the bottom edge and
+    // the amplitude scale in pixels per unit.
+    int InputBaseline() const { return inputBaseline; }
+    int OutputBaseline() const { return outputBaseline; }
+    double AmplitudeScale() const { return amplitudeScale; }
+
+private:
+    bool EnsureResources();
+    bool PrepareSurface(PlotPicture picture, CDrawSurface& surface);
+
+    static void ComputeGrid(PlotGrid& grid, int width, int height);
+    void DrawBackground(CDrawSurface& s, const PlotGrid& g);
+    void DrawHorizontalAxis(CDrawSurface& s, const PlotGrid& g);
+    void DrawVerticalAxis(CDrawSurface& s, const PlotGrid& g);
+    void DrawColumnTicks(CDrawSurface& s, const PlotGrid& g);
+    void DrawRowTicks(CDrawSurface& s, const PlotGrid& g);
+    void DrawMinorGrid(CDrawSurface& s, const PlotGrid& g, bool columns);
+    void DrawMajorGrid(CDrawSurface& s, PlotGrid& g, bool columns);
+    void DrawDbLabels(CDrawSurface& s, const PlotGrid& g);
+
+    void DrawLinearFrame();
+    void DrawLogFrame();
+    void DrawLinearCurve();
+    void DrawLogCurve();
+    bool SetVerticalMapping();
+    int LevelHeight(double db) const;
+    void DrawMarkerLines(int x, int h);
+    void DrawReadouts();
+    void PlaceMarkerAgain();
+    double LevelAtMarker(double db) const;
+
+    void DrawTimeFrame(int label);
+    void DrawTraces();
+    void DrawWarning(const std::string& text);
+    void DrawTimeLabels();
+
+    PlotState st;
+    IPlotHost* host = nullptr;
+
+    CPlotFont smallFont;
+    CPlotFont largeFont;
+    bool resourcesReady = false;
+
+    CDrawSurface freqSurface;
+    CDrawSurface timeSurface;
+    PlotGrid freqGrid;
+    PlotGrid timeGrid;
+
+    int markerX = -1;
+    int markerY = -1;
+    bool markerShown = false;
+    int dbTop = 0; // trunc(pixelsPerDb * respTopDb)
+
+    int inputBaseline = 0;
+    int outputBaseline = 0;
+
+    std::unique_ptr<BurstSimulation> burst;
+
+    double amplitudeScale = 0;
+    double hzPerPixel = 0;
+    double pixelsPerDb = 0;
+    double tMax = 0.1;
+    double markerFreq = 0;
+    double markerDb = 0;
+};

@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: MIT
+// The time-response picture: its frame with the "In" and "Out" axes, the burst simulation,
+// the input and output traces, the warnings and the time labels.
+#include "burst_simulation.h"
+#include "cformat.h"
+#include "graphical.h"
+#include "pixel_math.h"
+#include "util.h"
+
+#include <cmath>
+
+using namespace PlotColours;
+
+namespace {
+
+constexpr int kOriginX = 40;
+constexpr int kOriginUp = 18;
+
+} // namespace
+
+void CGraphical::DrawTimeFrame(int label)
+{
+    CDrawSurface& s = timeSurface;
+    PlotGrid& g = timeGrid;
+    ComputeGrid(g, s.Width(), s.Height());
+    const QRgb oldPen = s.SelectPen(kBlack);
+    const QRgb oldBrush = s.SelectBrush(kBackground);
+    DrawBackground(s, g);
+    if (g.nx == 0)
+        return;
+    const int H = g.height;
+    s.SelectPen(kBlack);
+    DrawHorizontalAxis(s, g);
+    DrawColumnTicks(s, g);
+    const int t = g.gridHeight / 12;
+
+    s.SelectPen(kGrid);
+    s.MoveTo(kOriginX, H - kOriginUp);
+    s.LineTo(kOriginX, H - 12 * t - kOriginUp);
+
+    s.SelectPen(kBlack);
+    s.SelectFont(&smallFont);
+    s.SetTextColor(kBlack);
+    s.SetTextAlign(TextAlign::RightBaseline);
+    // One amplitude axis from height low + 18 to low + 4 t + 18, ticked every dy pixels.
+    auto amplitudeAxis = [&](int low) {
+        s.MoveTo(kOriginX, H - low - 16);
+        s.LineTo(kOriginX, H - low - 4 * t - 21);
+        for (int step = 0; step <= 4 * t && g.dy > 0; step += g.dy) {
+            const int y = H - low - kOriginUp - step;
+            s.MoveTo(39, y);
+            s.LineTo(step % 25 == 0 ? 34 : 37, y);
+        }
+    };
+    amplitudeAxis(t);
+    s.TextOut(32, H - t - 15, FormatC("-%d", label));
+    s.TextOut(32, H - 5 * t - 15, FormatC("+%d", label));
+    s.SetTextColor(kTrace);
+    s.TextOut(32, H - 3 * t - 15, "Out");
+    s.SetTextColor(kBlack);
+
+    amplitudeAxis(7 * t);
+    s.TextOut(32, H - 7 * t - 15, "-1");
+    s.TextOut(32, H - 11 * t - 15, "+1");
+    s.SetTextColor(kTrace);
+    s.TextOut(30, H - 9 * t - 15, "In");
+    s.SetTextColor(kBlack);
+
+    s.SelectPen(kWhite);
+    DrawMinorGrid(s, g, true);
+    DrawMinorGrid(s, g, false);
+    s.SelectPen(kGrid);
+    DrawMajorGrid(s, g, true);
+    DrawMajorGrid(s, g, false);
+    s.SelectPen(oldPen);
+    s.SelectBrush(oldBrush);
+}
+
+void CGraphical::DrawTimeLabels()
+{
+    CDrawSurface& s = timeSurface;
+    const PlotGrid& g = timeGrid;
+    const int H = g.height;
+    s.SelectFont(&smallFont);
+    s.SetTextColor(kBlack);
+    s.SelectPen(kBlack);
+    s.SetTextAlign(TextAlign::CenterBaseline);
+    const double step = g.nv > 0 ? tMax / g.nv : 0.0;
+    double seconds = 0;
+    for (int i = 0; i <= g.nx; ++i) {
+        const int x = kOriginX + i * g.dx;
+        s.MoveTo(x, H - 17);
+        s.LineTo(x, i % 5 == 0 ? H - 12 : H - 15);
+        if (i % 5 != 0)
+            continue;
+        if (std::isfinite(seconds))
+            s.TextOut(x + 1, H - 4, FormatLabel(1000 * seconds, 6));
+        seconds += step;
+        if (i == g.nx)
+            s.TextOut(x + 1, H - 22, "ms");
+    }
+}
+
+void CGraphical::DrawWarning(const std::string& text)
+{
+    CDrawSurface& s = timeSurface;
+    const CPlotFont* oldFont = s.SelectFont(&largeFont);
+    s.SetTextColor(kWarning);
+    s.SetTextAlign(TextAlign::CenterBaseline);
+    s.TextOut(timeGrid.gridWidth / 2 + kOriginX, timeGrid.height - 165, text);
+    s.SelectFont(oldFont);
+}
+
+void CGraphical::DrawTraces()
+{
+    const BurstResult& r = burst->result();
+    CDrawSurface& s = timeSurface;
+    const PlotGrid& g = timeGrid;
+    const int H = g.height;
+    DrawTimeFrame(r.outputLabel);
+    const QRgb oldPen = s.SelectPen(kTrace);
+    // y of a trace value v drawn around a baseline (pixels above the bottom edge).
+    auto traceY = [&](int baseline, double v) {
+        const int64_t height = int64_t(baseline) + RoundToInt(v * amplitudeScale);
+        return ClampToInt(int64_t(H) - height);
+    };
+
+    s.MoveTo(kOriginX, H - inputBaseline);
+    s.LineTo(kOriginX + 1, H - inputBaseline);
+    int prev = 0;
+    for (int i = 0; i < g.gridWidth; ++i) {
+        const double v = i < r.burstEndColumn ? std::sin(i * r.omega * r.spp) : 0.0;
+        const int y = traceY(inputBaseline, v);
+        if (i == 0)
+            prev = y;
+        s.MoveTo(kOriginX + i, prev);
+        s.LineTo(kOriginX + 1 + i, y);
+        prev = y;
+    }
+
+    s.MoveTo(kOriginX, H - outputBaseline);
+    s.LineTo(kOriginX + 1, H - outputBaseline);
+    if (r.pps <= 1) {
+        // One vertex per column, at the last sample that fell into it.
+        const auto map = burst->sampleColumn();
+        const auto columnOutput = burst->columnOutput();
+        int lastColumn = 1;
+        int lastY = H - outputBaseline;
+        for (int k = 0; k < r.simulated && k < kBurstSamples; ++k) {
+            const int c = map[k];
+            if (c < 0 || c > g.gridWidth || c >= kBurstSamples)
+                break;
+            const int y = traceY(outputBaseline, columnOutput[c] * r.outputGain);
+            if (c == 0) {
+                lastColumn = 0;
+                lastY = y;
+            }
+            s.MoveTo(kOriginX + lastColumn, lastY);
+            s.LineTo(kOriginX + 1 + c, y);
+            lastColumn = c + 1;
+            lastY = y;
+        }
+    } else {
+        const double perColumn = 32 * r.spp;
+        prev = 0;
+        for (int i = 0; i < g.gridWidth; ++i) {
+            double v = 0;
+            if (!burst->X32At(i * perColumn, v))
+                break;
+            const int y = traceY(outputBaseline, v * r.outputGain);
+            if (i == 0)
+                prev = y;
+            s.MoveTo(kOriginX + i, prev);
+            s.LineTo(kOriginX + 1 + i, y);
+            prev = y;
+        }
+    }
+    DrawTimeLabels();
+    s.SelectPen(oldPen);
+}
+
+int CGraphical::TimeResponse(const FilterSpec& spec, const FilterDesign& design, double f)
+{
+    // Baselines and amplitude scale of the time picture, in pixels above its bottom edge.
+    const int gridHeight = timeGrid.gridHeight;
+    inputBaseline = 9 * gridHeight / 12 + kOriginUp;
+    outputBaseline = 3 * gridHeight / 12 + kOriginUp;
+    amplitudeScale = gridHeight / 6;
+
+    BurstRequest request {};
+    request.fs = spec.fs;
+    request.frequency = f;
+    request.tMax = tMax;
+    request.gridWidth = GridWidth();
+    request.analyzerMode = st.analyzerMode;
+    request.designValid = host && host->DesignValid();
+    BurstMarkers markers { st.tables.nyquist, st.markerFrequency, markerFreq };
+    const int status = burst->Run(request, design, markers);
+
+    if (!timeSurface.IsValid() || timeGrid.nx == 0)
+        return status;
+    if (status == kBurstSimulated)
+        DrawTraces();
+    else if (status == kBurstNearNyquist || status == kBurstOutOfRange)
+        DrawWarning(burst->result().warning);
+    else
+        DrawTimeLabels();
+    return status;
+}
