@@ -4,6 +4,7 @@
 #include "cformat.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,8 +24,7 @@ class ScopedCLocale
 public:
     ScopedCLocale()
         : previous(uselocale(CLocale()))
-    {
-    }
+    { }
     ~ScopedCLocale() { uselocale(previous); }
     ScopedCLocale(const ScopedCLocale&) = delete;
     ScopedCLocale& operator=(const ScopedCLocale&) = delete;
@@ -50,16 +50,18 @@ void WidenExponent(std::string& text)
 }
 
 // Pads a converted field to its width as printf would: left with '-', zeros after the sign
-// with '0' (numbers only), blanks before otherwise.
+// with '0' (finite numbers only: "inf" and "nan" get blanks), blanks before otherwise.
 void PadToWidth(std::string& text, int width, bool left, bool zeros)
 {
     if (width <= 0 || static_cast<int>(text.size()) >= width)
         return;
     const size_t fill = static_cast<size_t>(width) - text.size();
+    size_t at = (!text.empty() && (text[0] == '+' || text[0] == '-' || text[0] == ' ')) ? 1 : 0;
+    if (zeros && (at >= text.size() || text[at] < '0' || text[at] > '9'))
+        zeros = false;
     if (left) {
         text.append(fill, ' ');
     } else if (zeros) {
-        size_t at = (!text.empty() && (text[0] == '+' || text[0] == '-' || text[0] == ' ')) ? 1 : 0;
         if (text.size() > at + 1 && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X'))
             at += 2;
         text.insert(at, fill, '0');
@@ -91,7 +93,9 @@ std::string FormatOne(const std::string& spec, va_list* args, char conv, const s
             emit(va_arg(*args, long long));
         else if (length == "l")
             emit(va_arg(*args, long));
-        else if (length == "z")
+        else if (length == "j")
+            emit(va_arg(*args, intmax_t));
+        else if (length == "z" || length == "t")
             emit(va_arg(*args, ptrdiff_t));
         else
             emit(va_arg(*args, int));
@@ -104,7 +108,9 @@ std::string FormatOne(const std::string& spec, va_list* args, char conv, const s
             emit(va_arg(*args, unsigned long long));
         else if (length == "l")
             emit(va_arg(*args, unsigned long));
-        else if (length == "z")
+        else if (length == "j")
+            emit(va_arg(*args, uintmax_t));
+        else if (length == "z" || length == "t")
             emit(va_arg(*args, size_t));
         else
             emit(va_arg(*args, unsigned int));
@@ -192,7 +198,8 @@ std::string FormatCv(const char* format, va_list args)
             break;
         ++p;
         const bool left = flags.find('-') != std::string::npos;
-        const bool zeros = !left && flags.find('0') != std::string::npos && conv != 's' && conv != 'c';
+        const bool zeros
+            = !left && flags.find('0') != std::string::npos && conv != 's' && conv != 'c';
         std::string bareFlags;
         for (char f : flags)
             if (f != '-' && f != '0')

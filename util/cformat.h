@@ -9,7 +9,7 @@
 
 // printf-style formatting in the "C" locale with three-digit exponents in %e, %E, %g and %G.
 // Supports the flags "-+ #0", a width and a precision (digits or '*'), the length modifiers
-// h, l, ll, L, z, and the conversions d i u o x X c s f F e E g G p %.
+// h, l, ll, L, z, j, t, and the conversions d i u o x X c s f F e E g G p %.
 std::string FormatC(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string FormatCv(const char* format, va_list args);
 

@@ -6,7 +6,6 @@
 #include "cformat.h"
 
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,18 +67,6 @@ size_t ExponentLength(const char* text, size_t limit)
     while (i < limit && IsDigit(text[i]))
         ++i;
     return i > firstDigit ? i : 0;
-}
-
-// Rounds to the nearest integer, halves away from zero, saturated to the 64-bit range.
-int64_t RoundToInt64(double x)
-{
-    if (std::isnan(x))
-        return 0;
-    if (x >= 0x1p63)
-        return INT64_MAX;
-    if (x <= -0x1p63)
-        return INT64_MIN;
-    return std::llround(x);
 }
 
 // Drops the plus sign and the leading zeros of the exponent of a "%g" text (1.5e+005 ->
@@ -285,19 +272,20 @@ std::string FormatLabel(double x, int width)
     if (!std::isfinite(x))
         return FormatC("%g", x);
     const int w = width + (x < 0 ? 1 : 0);
-    const int64_t n = RoundToInt64(x);
-    const std::string digits = FormatC("%lli", static_cast<long long>(n));
+    // x rounded half away from zero, written in full: exact for every finite double, so no
+    // integer type limits the range (0 instead of "-0" for small negative values).
+    const double n = std::round(x) == 0 ? 0.0 : std::round(x);
+    const std::string digits = FormatC("%.0f", n);
     const int digitCount = static_cast<int>(digits.size());
 
     if (x == std::trunc(x) || digitCount > w - 2) {
         if (digitCount <= w)
             return digits;
-        // Drop trailing digits into a decimal exponent: 12345678 -> 1234e4 at width 6.
+        // n / 10^k truncated toward zero is digits without its last k digits: 12345678 -> 1234e4.
+        const size_t sign = digits[0] == '-' ? 1 : 0;
         std::string text = digits;
-        int64_t scale = 1;
-        for (int k = 1; k <= 18; ++k) {
-            scale *= 10;
-            text = FormatC("%llie%d", static_cast<long long>(n / scale), k);
+        for (size_t k = 1; k < digits.size() - sign; ++k) {
+            text = digits.substr(0, digits.size() - k) + FormatC("e%zu", k);
             if (static_cast<int>(text.size()) <= w)
                 break;
         }

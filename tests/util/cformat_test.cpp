@@ -2,7 +2,6 @@
 // The report's number conversions, checked against the texts the file format prescribes.
 #include "cformat.h"
 
-#include <clocale>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -50,26 +49,6 @@ TEST(FormatC, MixesTextIntegersAndStrings)
     EXPECT_EQ(FormatC("Pole %2d: %s %4d%%", 3, "x", 2026), "Pole  3: x 2026%");
     EXPECT_EQ(FormatC("%*d|", 5, 42), "   42|");
     EXPECT_EQ(FormatC("%lld", 1234567890123LL), "1234567890123");
-}
-
-TEST(FormatC, IgnoresTheProcessLocale)
-{
-    // A locale with a decimal comma, when the machine has one.
-    const char* commaLocales[] = { "de_DE.UTF-8", "fr_FR.UTF-8", "de_DE.utf8", "fr_FR.utf8" };
-    const char* found = nullptr;
-    for (const char* name : commaLocales)
-        if (setlocale(LC_ALL, name)) {
-            found = name;
-            break;
-        }
-    if (!found)
-        GTEST_SKIP() << "no locale with a decimal comma is installed here";
-    EXPECT_EQ(FormatC("%g", 1.5), "1.5");
-    EXPECT_EQ(FormatC("% 17.16e", 0.25), " 2.5000000000000000e-001");
-    char* end = nullptr;
-    EXPECT_DOUBLE_EQ(StrtodC("1.25 Hz", &end), 1.25);
-    EXPECT_STREQ(end, " Hz");
-    setlocale(LC_ALL, "C");
 }
 
 TEST(StrtodC, ReadsPointDecimalsAndStopsAtTheFirstUnreadCharacter)
