@@ -242,6 +242,8 @@ void CDrawSurface::TextOut(int x, int y, std::string_view text)
 {
     if (!font || !font->IsValid() || text.empty() || image.isNull())
         return;
+    if (textLog)
+        textLog->push_back({ x, y, align, textColour, font->CellHeight(), std::string(text) });
     Begin();
     if (!painter.isActive()) {
         if (!painter.begin(&image))

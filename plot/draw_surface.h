@@ -8,7 +8,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // The fixed-pitch face of the plots ("Courier New", found through fontconfig, normally as
 // Liberation Mono), scaled so that its cell is exactly cellHeight pixels high and its
@@ -35,6 +37,17 @@ enum class TextAlign
     CenterBaseline, // horizontally centred on the point, baseline at its y
     RightBaseline, // right edge at the point
     LeftBaseline // left edge at the point
+};
+
+// One text drawn on a surface, as recorded for inspection.
+struct TextRecord
+{
+    int x;
+    int y;
+    TextAlign align;
+    QRgb colour;
+    int cellHeight;
+    std::string text;
 };
 
 class CDrawSurface
@@ -75,6 +88,9 @@ public:
     // Ends the painter used for text; drawing may resume later.
     void End();
 
+    // Every later TextOut is also appended to log (null stops the recording).
+    void SetTextLog(std::vector<TextRecord>* log) { textLog = log; }
+
 private:
     void Begin();
     void PlotSpan(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
@@ -99,4 +115,5 @@ private:
     TextAlign align = TextAlign::LeftBaseline;
     const CPlotFont* font = nullptr;
     bool painterFontDirty = true;
+    std::vector<TextRecord>* textLog = nullptr;
 };

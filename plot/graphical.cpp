@@ -563,8 +563,22 @@ void CGraphical::PlaceMarkerAgain()
     MarkerFromFrequency(f);
 }
 
+// The frequency grid follows from the picture size alone, so the marker can be placed before
+// the first paint.
+void CGraphical::EnsureFrequencyGrid()
+{
+    int w = 0;
+    int h = 0;
+    if (freqGrid.nx == 0 && host && host->PictureSize(PlotPicture::Frequency, w, h) && w > 0
+        && h > 0)
+        ComputeGrid(freqGrid,
+            freqSurface.IsValid() ? freqSurface.Width() : std::min(w, kMaxPictureWidth),
+            freqSurface.IsValid() ? freqSurface.Height() : h);
+}
+
 int CGraphical::MarkerFromMouse(int x)
 {
+    EnsureFrequencyGrid();
     const int W1 = freqGrid.width;
     if (x <= 18 || x > W1 - 4)
         return 0;
@@ -607,6 +621,7 @@ int CGraphical::MarkerFromFrequency(double f)
         result = 0;
     }
     markerFreq = f;
+    EnsureFrequencyGrid();
     const int gw = freqGrid.gridWidth;
     int c = 0;
     if (!st.logScale) {

@@ -111,6 +111,7 @@ public:
 private:
     bool EnsureResources();
     bool PrepareSurface(PlotPicture picture, CDrawSurface& surface);
+    void EnsureFrequencyGrid();
 
     static void ComputeGrid(PlotGrid& grid, int width, int height);
     void DrawBackground(CDrawSurface& s, const PlotGrid& g);
@@ -137,6 +138,7 @@ private:
     void DrawTraces();
     void DrawWarning(const std::string& text);
     void DrawTimeLabels();
+    bool OutputFinite() const;
 
     PlotState st;
     IPlotHost* host = nullptr;

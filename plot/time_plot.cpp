@@ -179,6 +179,19 @@ void CGraphical::DrawTraces()
     s.SelectPen(oldPen);
 }
 
+bool CGraphical::OutputFinite() const
+{
+    const BurstResult& r = burst->result();
+    if (!std::isfinite(r.peak) || !std::isfinite(r.outputGain))
+        return false;
+    const auto output = burst->outputSamples();
+    for (int k = 0; k < r.simulated && k < kBurstSamples; ++k) {
+        if (!std::isfinite(output[k]))
+            return false;
+    }
+    return true;
+}
+
 int CGraphical::TimeResponse(const FilterSpec& spec, const FilterDesign& design, double f)
 {
     // Baselines and amplitude scale of the time picture, in pixels above its bottom edge.
@@ -195,14 +208,20 @@ int CGraphical::TimeResponse(const FilterSpec& spec, const FilterDesign& design,
     request.analyzerMode = st.analyzerMode;
     request.designValid = host && host->DesignValid();
     BurstMarkers markers { st.tables.nyquist, st.markerFrequency, markerFreq };
-    const int status = burst->Run(request, design, markers);
+    int status = burst->Run(request, design, markers);
+    std::string warning = burst->result().warning;
+    if (status == kBurstSimulated && !OutputFinite()) {
+        // An unstable cascade: its output cannot be scaled or drawn.
+        status = kBurstOutOfRange;
+        warning = "! Out of Range !";
+    }
 
     if (!timeSurface.IsValid() || timeGrid.nx == 0)
         return status;
     if (status == kBurstSimulated)
         DrawTraces();
     else if (status == kBurstNearNyquist || status == kBurstOutOfRange)
-        DrawWarning(burst->result().warning);
+        DrawWarning(warning);
     else
         DrawTimeLabels();
     return status;
