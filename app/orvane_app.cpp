@@ -22,6 +22,7 @@ COrvaneApp::COrvaneApp()
     , report {}
     , defaultFileName {}
     , prefs(appKey, prefsKey, appKeyPath, prefsKeyPath)
+    , plotter(PlotState { tables, spec, design, fMin, fMax, markerFrequency, logScale, analyzerMode })
 {
     ResetStartState();
 }

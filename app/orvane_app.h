@@ -7,8 +7,10 @@
 
 #include "complex_math.h"
 #include "filter_types.h"
+#include "graphical.h"
 #include "preferences.h"
 #include "report_buffer.h"
+#include "response.h"
 #include "response_tables.h"
 #include "util.h"
 
@@ -19,6 +21,8 @@
 // Sizes of the fixed text buffers, terminator included.
 inline constexpr int kFolderCapacity = 260;
 inline constexpr int kDefaultFileNameCapacity = 512;
+
+class COrvaneDlg;
 
 class COrvaneApp
 {
@@ -84,7 +88,7 @@ public:
     CUtil util;
     CPreferences prefs; // works on appKey, prefsKey, appKeyPath and prefsKeyPath above
     Ccomplx complx;
-    // Added with the window code, in this order: `response` (CResponse, the response evaluation
-    // with the cascade's delay state), `plotter` (CGraphical) and `mainDialog` (the main window,
-    // null until its initialisation and at start-up).
+    CResponse response; // the response evaluation with the cascade's delay state
+    CGraphical plotter; // both graphs, drawn from the state above
+    COrvaneDlg* mainDialog = nullptr; // the main window while it exists
 };

@@ -6,6 +6,8 @@
 #include "dialog_template.h"
 #include "editor_port.h"
 #include "plot_host.h"
+#include "report_clock.h"
+#include "validate.h"
 
 #include <QCursor>
 #include <QDialog>
@@ -65,7 +67,7 @@ inline constexpr int Quit = 2;
 // Width in pixels of both graph frames after the layout step.
 inline constexpr int kGraphFrameWidth = 1060;
 
-class COrvaneDlg : public QDialog, public IPlotHost, public DesignHost
+class COrvaneDlg : public QDialog, public IPlotHost, public DesignHost, public BandEdgeObserver
 {
     Q_OBJECT
 
@@ -75,7 +77,8 @@ public:
 
     // The editor side and the help viewer; either may be null (the commands then do nothing).
     void SetEditorPort(EditorPort* port) { editor = port; }
-    void SetHelpPort(HelpPort* port) { help = port; }
+    // Giving a help viewer initialises it when a help file was found.
+    void SetHelpPort(HelpPort* port);
 
     // Parameter panel.
     int ReadType();
@@ -98,7 +101,10 @@ public:
 
     // Display controls.
     void SetFmin(double x) override;
+    // f. max derived from a sampling frequency (a positive value never becomes 0), and f. max
+    // as the spin control steps it (below 0.99 Hz it becomes 0).
     void SetFmax(double x) override;
+    void SetFmaxStep(double x);
     void SetTimeScale(double t) override;
     double AutoTimeScale() override;
     void ShowFrequency(double x) override;
@@ -124,10 +130,16 @@ public:
     bool DesignValid() const override { return designValid; }
     void RequestRepaint() override;
 
+    // The validation exchanged the band edges: show both.
+    void ShowBandEdges(double fc1, double fc2) override;
+
     // Editor hand-off host.
     COrvaneApp& App() override { return app; }
     UiDialogs& Dialogs() override { return dialogs; }
     QWidget* Window() override { return this; }
+
+    // The clock of the design report's date (tests fix it); the clock must outlive the window.
+    void SetReportClock(const ReportClock* clock) { reportClock = clock; }
 
     // Access for tests and the editor side.
     QWidget* Control(int id) const { return controls.byId.value(id); }
@@ -160,10 +172,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void reject() override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     void BuildFromTemplate();
@@ -177,11 +187,15 @@ private:
     void OnFreqMouseUp();
     int ColumnFromPointer(QPoint position) const;
     void ShowCursor(const QCursor& cursor);
+    void StoreFmax(double x);
+    void SetFminControlsEnabled(bool enable);
     void SetFieldText(int id, const QString& text);
     QString FieldText(int id) const;
     double ScanField(int id) const;
     void WriteHz(int id, double hz);
     bool WriteReportForMode();
+    int RunDesignSteps();
+    bool ReadLoadFile(const QString& path);
 
     COrvaneApp& app;
     UiDialogs& dialogs;
@@ -205,7 +219,17 @@ private:
     int markerColumn = 0;
     QIcon appIcon;
     bool repaintPending = false;
-    bool ending = false;
+    bool painting = false;
+    // Whether the panel may be used (Filter Synthesizer); the type and kind never enable a
+    // field of a disabled panel.
+    bool panelEnabled = true;
+    // design holds a design of the panel's request (not analysed sections); a failed design
+    // then puts that request back into spec, so that the report describes what it holds.
+    bool holdsDesign = false;
+    FilterSpec designedSpec {};
+    FilterDesign scratchDesign {};
+    SystemReportClock systemClock;
+    const ReportClock* reportClock = &systemClock;
 };
 
 // The "DUALARROW" cursor: 32 x 32, two colours, hot spot at (15, 15).

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+// Start-up: the settings store, the help file, the "DEBUG" marker, the reset and the window.
+#include "startup.h"
+
+#include "orvane_app.h"
+#include "util.h"
+
+#include <QFile>
+#include <cstdio>
+#include <cstring>
+
+QString LocateHelpFile(const QString& moduleDir)
+{
+    const QString name = QString::fromLatin1(kHelpFileName);
+    for (const QString& candidate :
+        { moduleDir + QStringLiteral("/") + name, moduleDir + QStringLiteral("/../Doc/") + name }) {
+        if (CUtil::FileExists(QFile::encodeName(candidate).constData()))
+            return candidate;
+    }
+    return {};
+}
+
+bool WriteDebugMarker()
+{
+    std::FILE* file = std::fopen("DEBUG", "w");
+    if (!file)
+        return false;
+    const bool written = std::fputs("DEBUG\n", file) >= 0;
+    return std::fclose(file) == 0 && written;
+}
+
+// Copies a path into one of the application's fixed buffers; a path that does not fit is not
+// a path to use, and gives the empty text.
+static void StorePath(char* buffer, size_t capacity, const QString& path)
+{
+    const QByteArray bytes = QFile::encodeName(path);
+    if (static_cast<size_t>(bytes.size()) >= capacity) {
+        buffer[0] = '\0';
+        return;
+    }
+    std::memcpy(buffer, bytes.constData(), static_cast<size_t>(bytes.size()) + 1);
+}
+
+bool InitInstance(COrvaneApp& app, StartupShell& shell)
+{
+    const bool opened = app.OpenSettingsStore();
+    shell.Wait(50);
+    if (!opened) {
+        shell.Wait(500);
+        shell.ShowFatalMessage(QString::fromLatin1(kFatalText), QString::fromLatin1(kFatalCaption));
+        return false;
+    }
+    app.moduleDir[0] = '\0';
+    CUtil::ModuleDirectory(app.moduleDir, sizeof app.moduleDir);
+    StorePath(app.helpFilePath, sizeof app.helpFilePath,
+        LocateHelpFile(QFile::decodeName(QByteArray(app.moduleDir))));
+    app.loadFolder[0] = '\0';
+    app.saveFolder[0] = '\0';
+    WriteDebugMarker();
+    app.ResetStartState();
+    app.mainDialog = nullptr;
+    shell.RunMainWindow(app);
+    return false;
+}

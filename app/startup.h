@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+// Start-up of the program (the application object's instance initialisation): the settings
+// store or the fatal box, the help file's place, the "DEBUG" marker file, the reset of the
+// display state and the modal main window.
+#pragma once
+
+#include <QString>
+
+class COrvaneApp;
+
+inline constexpr const char* kHelpFileName = "Orvane2.0.chm";
+inline constexpr const char* kFatalText = "Could not Write to Windows Register Data Base";
+inline constexpr const char* kFatalCaption = "FATAL ERROR";
+
+// What start-up asks of the windowing side.
+class StartupShell
+{
+public:
+    virtual ~StartupShell() = default;
+    // The fatal box: no owner window, the caption, a single OK button, no icon.
+    virtual void ShowFatalMessage(const QString& text, const QString& caption) = 0;
+    // Constructs the main window, runs it as a modal dialog and destroys it when it ends.
+    virtual void RunMainWindow(COrvaneApp& app) = 0;
+    // Blocks the user-interface thread for a while (the waits of the start-up).
+    virtual void Wait(int milliseconds) = 0;
+};
+
+// Start-up in the order of the application's instance initialisation. Always returns false:
+// the process ends once the main window has ended (or after the fatal box).
+bool InitInstance(COrvaneApp& app, StartupShell& shell);
+
+// The help file beside the executable's folder moduleDir, else in the Doc folder next to it
+// ("<moduleDir>/../Doc/Orvane2.0.chm"); an empty text when neither exists.
+QString LocateHelpFile(const QString& moduleDir);
+
+// Creates or truncates "DEBUG" in the working directory with the single line "DEBUG\n";
+// false when it cannot be created (start-up goes on).
+bool WriteDebugMarker();

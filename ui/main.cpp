@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+// The orvane program: the application object, start-up and the modal main window.
+#include "dialogs.h"
+#include "editor_port.h"
+#include "orvane_app.h"
+#include "orvane_dlg.h"
+#include "startup.h"
+
+#include <QApplication>
+#include <QThread>
+#include <memory>
+
+namespace {
+
+// Start-up's windows: the real message boxes and the main window with the editor and the help
+// viewer that are built in.
+class WindowShell : public StartupShell
+{
+public:
+    void ShowFatalMessage(const QString& text, const QString&) override
+    {
+        FatalMessage(dialogs, text);
+    }
+
+    void RunMainWindow(COrvaneApp& app) override
+    {
+        COrvaneDlg dialog(app, dialogs);
+#ifdef ORVANE_WITH_EDITOR
+        const std::unique_ptr<EditorPort> editor = CreateEditorPort(dialog);
+        dialog.SetEditorPort(editor.get());
+#endif
+#ifdef ORVANE_WITH_HELP
+        const std::unique_ptr<HelpPort> help = CreateHelpPort();
+        dialog.SetHelpPort(help.get());
+#endif
+        dialog.exec();
+        dialog.SetEditorPort(nullptr);
+        dialog.SetHelpPort(nullptr);
+    }
+
+    void Wait(int milliseconds) override
+    {
+        QThread::msleep(static_cast<unsigned long>(milliseconds));
+    }
+
+private:
+    QtDialogs dialogs;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Orvane"));
+    QApplication::setApplicationVersion(QStringLiteral("2.0"));
+    // The shared state holds 1.5 MiB of response tables: it lives on the heap for the process.
+    const auto app = std::make_unique<COrvaneApp>();
+    WindowShell shell;
+    InitInstance(*app, shell);
+    return 0;
+}

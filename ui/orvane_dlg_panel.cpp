@@ -1,0 +1,372 @@
+// SPDX-License-Identifier: MIT
+// The parameter panel of the main window: reading the fields into the design request with their
+// silent corrections, writing a request back, and enabling the fields of each type and kind.
+#include "cformat.h"
+#include "orvane_app.h"
+#include "orvane_dlg.h"
+#include "util.h"
+
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Type codes of the Type radios, kind codes of the Kind radios.
+struct RadioCode
+{
+    int id;
+    int code;
+};
+constexpr RadioCode kTypeRadios[] = { { Ctl::LowPass, kLowPass }, { Ctl::HighPass, kHighPass },
+    { Ctl::BandPass, kBandPass }, { Ctl::BandStop, kBandStop } };
+constexpr RadioCode kKindRadios[] = { { Ctl::Butterworth, kButterworth },
+    { Ctl::Chebyshev, kChebyshev }, { Ctl::Cauer, kCauer } };
+
+constexpr int kPanelFields[]
+    = { Ctl::Fc1, Ctl::Fc2, Ctl::Order, Ctl::Attenuation, Ctl::Ripple, Ctl::Fs };
+
+// Order read with "%lf" and truncated toward zero, limited to 1 .. 16; a text that does not
+// start with a number, and a value that is not a number, give 1.
+int OrderFromText(const QByteArray& text)
+{
+    const char* p = text.constData();
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')
+        ++p;
+    char* end = nullptr;
+    const double value = StrtodC(p, &end);
+    if (end == p || std::isnan(value) || value < 1)
+        return 1;
+    if (value > kMaxOrder)
+        return kMaxOrder;
+    return static_cast<int>(value);
+}
+
+QString HzText(double x)
+{
+    return QString::fromLatin1(FormatC("%g Hz", x).c_str());
+}
+
+QString DbText(double x)
+{
+    return QString::fromLatin1(FormatC("%g dB", x).c_str());
+}
+
+} // namespace
+
+void COrvaneDlg::SetFieldText(int id, const QString& text)
+{
+    if (QLineEdit* field = Field(id))
+        field->setText(text);
+}
+
+QString COrvaneDlg::FieldText(int id) const
+{
+    const QLineEdit* field = Field(id);
+    return field ? field->text() : QString();
+}
+
+// ScanNumber of a field's text, as 8-bit characters.
+double COrvaneDlg::ScanField(int id) const
+{
+    return CUtil::ScanNumber(FieldText(id).toLatin1().constData());
+}
+
+void COrvaneDlg::WriteHz(int id, double hz)
+{
+    SetFieldText(id, HzText(hz));
+}
+
+// Checks the radio of code in a radio table after clearing every radio of the table; an
+// unknown code leaves none checked.
+static void SelectRadio(COrvaneDlg& dialog, const RadioCode* table, int count, int code)
+{
+    QButtonGroup* group = nullptr;
+    for (int i = 0; i < count; ++i) {
+        if (QRadioButton* radio = dialog.Radio(table[i].id))
+            group = radio->group();
+    }
+    if (group)
+        group->setExclusive(false);
+    for (int i = 0; i < count; ++i) {
+        if (QRadioButton* radio = dialog.Radio(table[i].id))
+            radio->setChecked(table[i].code == code);
+    }
+    if (group)
+        group->setExclusive(true);
+}
+
+static int CheckedCode(const COrvaneDlg& dialog, const RadioCode* table, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const QRadioButton* radio = dialog.Radio(table[i].id);
+        if (radio && radio->isChecked())
+            return table[i].code;
+    }
+    return 0;
+}
+
+int COrvaneDlg::ReadType()
+{
+    const int type = CheckedCode(*this, kTypeRadios, std::size(kTypeRadios));
+    ApplyType(type);
+    return type;
+}
+
+void COrvaneDlg::ApplyType(int type)
+{
+    if (type == 0)
+        return;
+    SelectRadio(*this, kTypeRadios, std::size(kTypeRadios), 0);
+    const double h = ReadFs() / 2;
+    const double f1 = ReadFc1();
+    double f2 = ReadFc2();
+    QWidget* fc1 = Control(Ctl::Fc1);
+    QWidget* fc2 = Control(Ctl::Fc2);
+    if (type == kLowPass || type == kHighPass) {
+        SelectRadio(*this, kTypeRadios, std::size(kTypeRadios), type);
+        if (fc1 && panelEnabled)
+            fc1->setEnabled(true);
+        if (fc2)
+            fc2->setEnabled(false);
+    } else if (type == kBandPass || type == kBandStop) {
+        SelectRadio(*this, kTypeRadios, std::size(kTypeRadios), type);
+        if (fc1 && panelEnabled)
+            fc1->setEnabled(true);
+        if (fc2 && panelEnabled)
+            fc2->setEnabled(true);
+        if (f1 >= f2) {
+            if (f1 < rememberedFc2) {
+                f2 = rememberedFc2;
+                ShowFc2(f2);
+            }
+            if (f1 >= f2) {
+                f2 = (h - f1) * 0.5;
+                ShowFc2(f2);
+            }
+        }
+        if (h < f2)
+            ShowFc2(h);
+    }
+}
+
+int COrvaneDlg::ReadKind()
+{
+    const int kind = CheckedCode(*this, kKindRadios, std::size(kKindRadios));
+    ApplyKind(kind);
+    return kind;
+}
+
+void COrvaneDlg::ApplyKind(int kind)
+{
+    if (kind == 0)
+        return;
+    SelectRadio(*this, kKindRadios, std::size(kKindRadios), 0);
+    if (kind < kButterworth || kind > kCauer)
+        return;
+    SelectRadio(*this, kKindRadios, std::size(kKindRadios), kind);
+    const bool ripple = kind != kButterworth;
+    const bool attenuation = kind == kCauer;
+    if (QWidget* field = Control(Ctl::Ripple))
+        field->setEnabled(ripple && panelEnabled);
+    if (QWidget* field = Control(Ctl::Attenuation))
+        field->setEnabled(attenuation && panelEnabled);
+}
+
+int COrvaneDlg::ReadOrder()
+{
+    const int order = OrderFromText(FieldText(Ctl::Order).left(63).toLatin1());
+    SetFieldText(Ctl::Order, QString::number(order));
+    return order;
+}
+
+double COrvaneDlg::ReadFs()
+{
+    const double fs = ScanField(Ctl::Fs);
+    ShowFs(fs);
+    return fs;
+}
+
+void COrvaneDlg::ShowFs(double fs)
+{
+    WriteHz(Ctl::Fs, fs);
+}
+
+// A corner frequency as the fields hold it: never negative, at most half the sampling
+// frequency when that is known.
+static double LimitCorner(double x, double fs)
+{
+    if (x < 0)
+        x = 0;
+    if (fs > 0 && x > fs / 2)
+        x = fs / 2;
+    return x;
+}
+
+double COrvaneDlg::ReadFc1()
+{
+    const double f1 = LimitCorner(ScanField(Ctl::Fc1), app.spec.fs);
+    WriteHz(Ctl::Fc1, f1);
+    return f1;
+}
+
+void COrvaneDlg::ShowFc1(double x)
+{
+    WriteHz(Ctl::Fc1, x < 0 ? 0 : x);
+}
+
+double COrvaneDlg::ReadFc2()
+{
+    const double f2 = LimitCorner(ScanField(Ctl::Fc2), app.spec.fs);
+    ShowFc2(f2);
+    return f2;
+}
+
+void COrvaneDlg::ShowFc2(double x)
+{
+    if (x < 0) {
+        SetFieldText(Ctl::Fc2, QStringLiteral("--"));
+        return;
+    }
+    if (app.spec.fs > 0 && x > app.spec.fs / 2)
+        x = app.spec.fs / 2;
+    WriteHz(Ctl::Fc2, x);
+    if (x > 0)
+        rememberedFc2 = x;
+}
+
+double COrvaneDlg::ReadRipple()
+{
+    const double ripple = std::min(std::fabs(ScanField(Ctl::Ripple)), 3.0);
+    SetFieldText(Ctl::Ripple, DbText(ripple));
+    return ripple;
+}
+
+// The ripple as the panel reads it back: |x| limited to 3 dB (a larger ripple from a loaded
+// text is shown as 3 dB, not left behind an old field text).
+void COrvaneDlg::ShowRipple(double x)
+{
+    if (std::isnan(x))
+        return;
+    SetFieldText(Ctl::Ripple, DbText(std::min(std::fabs(x), 3.0)));
+}
+
+static double LimitAttenuation(double x)
+{
+    return std::isnan(x) ? 0 : std::clamp(x, -120.0, 120.0);
+}
+
+double COrvaneDlg::ReadAttenuation()
+{
+    const double attenuation = LimitAttenuation(ScanField(Ctl::Attenuation));
+    SetFieldText(Ctl::Attenuation, DbText(attenuation));
+    return attenuation;
+}
+
+int COrvaneDlg::ReadPanel()
+{
+    int changes = 0;
+    FilterSpec& spec = app.spec;
+    spec.type = ReadType();
+    spec.kind = ReadKind();
+    spec.order = ReadOrder();
+
+    const double fs = ScanField(Ctl::Fs);
+    ShowFs(fs);
+    if (fs != spec.fs)
+        changes |= 1;
+    spec.fs = fs;
+    app.tables.nyquist = fs / 2;
+
+    const double f1 = ReadFc1();
+    if (f1 != spec.fc1)
+        changes |= 2;
+    spec.fc1 = f1;
+
+    if (spec.type == kBandPass || spec.type == kBandStop) {
+        const double f2 = ReadFc2();
+        if (f2 != spec.fc2)
+            changes |= 4;
+        spec.fc2 = f2;
+    }
+    spec.ripple = ReadRipple();
+    spec.attenuation = ReadAttenuation();
+    spec.coefCapacity = kMaxRoots;
+
+    if (!ValidateFilterSpec(spec))
+        return -1;
+
+    app.markerFrequency = ReadFrequency();
+
+    if (spec.order >= 1 && spec.order <= kMaxOrder)
+        SetFieldText(Ctl::Order, QString::number(spec.order));
+    ShowFc1(spec.fc1);
+    if (spec.type == kBandPass || spec.type == kBandStop)
+        ShowFc2(spec.fc2);
+    ShowRipple(spec.ripple);
+    SetFieldText(Ctl::Attenuation, DbText(LimitAttenuation(spec.attenuation)));
+    return changes;
+}
+
+void COrvaneDlg::ShowSpec()
+{
+    const FilterSpec& spec = app.spec;
+    ShowFs(spec.fs);
+    app.tables.nyquist = spec.fs / 2;
+    WriteHz(Ctl::Fc1, spec.fc1 < 0 ? 0 : spec.fc1);
+    ShowFc2(spec.fc2);
+    ApplyType(spec.type);
+    ApplyKind(spec.kind);
+    // The order as the panel will read it: a loaded "Order 20" shows 16, not the old text.
+    SetFieldText(Ctl::Order, QString::number(std::clamp(spec.order, 1, kMaxOrder)));
+    SetFieldText(Ctl::Attenuation, DbText(LimitAttenuation(spec.attenuation)));
+    ShowRipple(spec.ripple);
+
+    SetFmin(0);
+    SetFmax(CUtil::FloorToLeadingDigit(1.5 * app.tables.nyquist));
+    SetFmin(0);
+
+    double marker = 0;
+    if (spec.type == kBandPass || spec.type == kBandStop)
+        marker = (spec.fc1 + spec.fc2) / 2;
+    else
+        marker = spec.fc1 > 0 ? spec.fc1 : spec.fc2;
+    ShowFrequency(marker);
+    rememberedFc2 = 0;
+    markerColumn = 0;
+}
+
+void COrvaneDlg::EnablePanel(bool enable)
+{
+    panelEnabled = enable;
+    for (const RadioCode& r : kTypeRadios) {
+        if (QWidget* w = Control(r.id))
+            w->setEnabled(enable);
+    }
+    for (const RadioCode& r : kKindRadios) {
+        if (QWidget* w = Control(r.id))
+            w->setEnabled(enable);
+    }
+    for (int id : kPanelFields) {
+        if (QWidget* w = Control(id))
+            w->setEnabled(enable);
+    }
+    if (enable) {
+        ApplyType(app.spec.type);
+        ApplyKind(app.spec.kind);
+    }
+}
+
+void COrvaneDlg::OnTypeClicked(int)
+{
+    ReadType();
+    RunDesign(true);
+}
+
+void COrvaneDlg::OnKindClicked(int)
+{
+    ReadKind();
+    RunDesign(true);
+}
