@@ -288,15 +288,23 @@ void COrvaneDlg::reject()
     OnQuit();
 }
 
-void COrvaneDlg::contextMenuEvent(QContextMenuEvent* event)
+// Linux window managers keep the window menu to themselves: the About item lives in the main
+// window's context menu, after a separator, when its text resource is not empty.
+void COrvaneDlg::FillContextMenu(QMenu& menu)
 {
     const QString about = LoadStringResource(101);
     if (about.isEmpty())
         return;
-    QMenu menu(this);
     menu.addSeparator();
     connect(menu.addAction(about), &QAction::triggered, this, &COrvaneDlg::OnAbout);
-    menu.exec(event->globalPos());
+}
+
+void COrvaneDlg::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    FillContextMenu(menu);
+    if (!menu.isEmpty())
+        menu.exec(event->globalPos());
 }
 
 void COrvaneDlg::OnAbout()

@@ -18,6 +18,7 @@ class COrvaneApp;
 class CPictureFrame;
 class CUpDown;
 class QLineEdit;
+class QMenu;
 class QRadioButton;
 class UiDialogs;
 
@@ -124,6 +125,7 @@ public:
     void OnHelp();
     void OnQuit();
     void OnAbout();
+    void FillContextMenu(QMenu& menu);
 
     // Plotter host.
     bool PictureSize(PlotPicture picture, int& width, int& height) const override;

@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: MIT
+// Test doubles for the main window: message boxes and file dialogs answered by the test, and a
+// window on a private settings store.
+#pragma once
+
+#include "dialogs.h"
+#include "editor_port.h"
+#include "orvane_app.h"
+#include "orvane_dlg.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QQueue>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QVector>
+#include <memory>
+
+// Records every box and dialog; answers Yes/No boxes and file dialogs from queues (a Yes/No box
+// without a queued answer is answered Yes, a file dialog without one is cancelled).
+class FakeDialogs : public UiDialogs
+{
+public:
+    MessageAnswer ShowMessage(const MessageRequest& request) override
+    {
+        messages << request;
+        if (!request.yesNo)
+            return MessageAnswer::Ok;
+        return answers.isEmpty() ? MessageAnswer::Yes : answers.dequeue();
+    }
+    QString GetOpenFileName(const FileDialogRequest& request) override
+    {
+        openRequests << request;
+        return openPaths.isEmpty() ? QString() : openPaths.dequeue();
+    }
+    QString GetSaveFileName(const FileDialogRequest& request) override
+    {
+        saveRequests << request;
+        return savePaths.isEmpty() ? QString() : savePaths.dequeue();
+    }
+    QStringList Texts() const
+    {
+        QStringList texts;
+        for (const MessageRequest& m : messages)
+            texts << m.text;
+        return texts;
+    }
+
+    QVector<MessageRequest> messages;
+    QQueue<MessageAnswer> answers;
+    QVector<FileDialogRequest> openRequests;
+    QVector<FileDialogRequest> saveRequests;
+    QQueue<QString> openPaths;
+    QQueue<QString> savePaths;
+};
+
+// A settings store in a temporary XDG configuration folder, seeded with values before the
+// window starts.
+class TestStore
+{
+public:
+    TestStore() { qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path())); }
+    QString FileName() const { return dir.path() + QStringLiteral("/Kestrom/Orvane.ini"); }
+    void Seed(const QString& name, const QVariant& value)
+    {
+        QSettings settings(FileName(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Preferences/") + name, value);
+    }
+    QVariant Value(const QString& name) const
+    {
+        QSettings settings(FileName(), QSettings::IniFormat);
+        return settings.value(QStringLiteral("Preferences/") + name);
+    }
+    QString Folder() const { return dir.path(); }
+
+private:
+    QTemporaryDir dir;
+};
+
+// The real main window on the application state, as start-up builds it.
+struct TestWindow
+{
+    explicit TestWindow(TestStore& store)
+        : store(store)
+        , app(std::make_unique<COrvaneApp>())
+    {
+        opened = app->OpenSettingsStore();
+        app->ResetStartState();
+        dialog = std::make_unique<COrvaneDlg>(*app, dialogs);
+    }
+    ~TestWindow()
+    {
+        dialog.reset();
+        app.reset();
+    }
+    QString Text(int id) const { return dialog->Field(id)->text(); }
+    void Type(int id, const QString& text) { dialog->Field(id)->setText(text); }
+    bool Enabled(int id) const { return dialog->Control(id)->isEnabled(); }
+
+    TestStore& store;
+    FakeDialogs dialogs;
+    std::unique_ptr<COrvaneApp> app;
+    std::unique_ptr<COrvaneDlg> dialog;
+    bool opened = false;
+};

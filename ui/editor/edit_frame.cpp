@@ -1,0 +1,623 @@
+// SPDX-License-Identifier: MIT
+// The editor window: menus, accelerators, toolbar, status bar, file commands, drops, printing
+// and the notices to the application.
+#include "edit_frame.h"
+
+#include "dialogs.h"
+#include "editor_menu.h"
+#include "editor_notice.h"
+#include "editor_printing.h"
+#include "editor_reader.h"
+#include "file_name.h"
+#include "report_reader.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QToolBar>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The text font: fixed pitch, normal weight, a character cell 16 pixels high.
+constexpr int kFontCellHeight = 16;
+// Reports go into the control in pieces of at most this many characters.
+constexpr int kPieceLength = 2040;
+// Pixels of the control's font per inch on the screen it was designed for; printing turns
+// the font's pixel size into points with it.
+constexpr double kScreenDotsPerInch = 96.0;
+
+QString PromptOf(int command)
+{
+    for (const EditorPrompt& prompt : kEditorPrompts) {
+        if (prompt.command == command)
+            return QString::fromLatin1(prompt.text);
+    }
+    return {};
+}
+
+QStringList EditorFileFilters()
+{
+    return { QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*.*)") };
+}
+
+// The first local file among dropped URLs, or an empty text.
+QString FirstDroppedFile(const QList<QUrl>& urls)
+{
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return {};
+    return urls.first().toLocalFile();
+}
+
+} // namespace
+
+CEdit_Frame::CEdit_Frame(UiDialogs& dialogs, EditorPrinting& printing, QObject* noticeReceiver)
+    : QMainWindow(nullptr)
+    , dialogs(dialogs)
+    , printing(printing)
+    , noticeReceiver(noticeReceiver)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(QIcon(QString::fromLatin1(kEditorIcon)));
+    ClearCopy(CurrentCopy());
+    ClearCopy(ReferenceCopy());
+
+    move(20, 20);
+    resize(700, 500);
+    CreateEditControl();
+    CreateMenus();
+    CreateToolBar();
+    CreateStatusBar();
+    CreateAccelerators();
+    CreateTextFont();
+    setAcceptDrops(true);
+    SetEditorTitle();
+}
+
+CEdit_Frame::~CEdit_Frame() = default;
+
+void CEdit_Frame::CreateEditControl()
+{
+    edit = new QPlainTextEdit(this);
+    edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    edit->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    edit->viewport()->installEventFilter(this);
+    edit->installEventFilter(this);
+    setCentralWidget(edit);
+    setFocusProxy(edit);
+}
+
+void CEdit_Frame::CreateMenus()
+{
+    QMenu* menu = nullptr;
+    for (const EditorMenuItem& item : kEditorMenu) {
+        const QString title = QString::fromLatin1(item.menu);
+        if (menu == nullptr || menu->title() != title)
+            menu = menuBar()->addMenu(title);
+        if (item.command == 0) {
+            menu->addSeparator();
+            continue;
+        }
+        auto* action = new QAction(QString::fromLatin1(item.text), this);
+        const QString prompt = PromptOf(item.command);
+        action->setStatusTip(prompt.section(QLatin1Char('\n'), 0, 0));
+        action->setToolTip(prompt.section(QLatin1Char('\n'), 1, 1));
+        action->setData(item.command);
+        const int command = item.command;
+        connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
+        menu->addAction(action);
+        actions.insert(command, action);
+    }
+}
+
+void CEdit_Frame::CreateToolBar()
+{
+    toolBar = new QToolBar(QStringLiteral("Standard"), this);
+    toolBar->setObjectName(QStringLiteral("editorToolBar"));
+    toolBar->setMovable(false);
+    toolBar->setIconSize(QSize(16, 16));
+    toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (const EditorToolButton& button : kEditorToolbar) {
+        if (button.command == 0) {
+            toolBar->addSeparator();
+            continue;
+        }
+        QAction* action = actions.value(button.command);
+        action->setIcon(QIcon(QString::fromLatin1(button.icon)));
+        toolBar->addAction(action);
+    }
+    addToolBar(Qt::TopToolBarArea, toolBar);
+
+    QAction* toggle = actions.value(kCmdToolbar);
+    toggle->setCheckable(true);
+    toggle->setChecked(true);
+    connect(toolBar, &QToolBar::visibilityChanged, toggle, &QAction::setChecked);
+}
+
+void CEdit_Frame::CreateStatusBar()
+{
+    statusBarWidget = statusBar();
+    statusBarWidget->addWidget(new QLabel(QString::fromLatin1(kIdlePrompt)), 1);
+    capsIndicator = new QLabel(QStringLiteral("CAP"));
+    numIndicator = new QLabel(QStringLiteral("NUM"));
+    scrollIndicator = new QLabel(QStringLiteral("SCRL"));
+    for (QLabel* indicator : { capsIndicator, numIndicator, scrollIndicator }) {
+        indicator->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        statusBarWidget->addPermanentWidget(indicator);
+    }
+    ShowLockKeys();
+
+    QAction* toggle = actions.value(kCmdStatusBar);
+    toggle->setCheckable(true);
+    toggle->setChecked(true);
+}
+
+void CEdit_Frame::CreateAccelerators()
+{
+    for (const EditorAccelerator& accelerator : kEditorAccelerators) {
+        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(accelerator.keys)), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        const int command = accelerator.command;
+        connect(shortcut, &QShortcut::activated, this, [this, command] { OnCommand(command); });
+    }
+}
+
+void CEdit_Frame::CreateTextFont()
+{
+    textFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    textFont.setStyleHint(QFont::Monospace, QFont::PreferDefault);
+    textFont.setFixedPitch(true);
+    textFont.setWeight(QFont::Normal);
+    textFont.setItalic(false);
+    textFont.setUnderline(false);
+    textFont.setStrikeOut(false);
+    // The largest pixel size whose character cell is at most 16 pixels high.
+    for (int pixels = kFontCellHeight; pixels > 4; --pixels) {
+        textFont.setPixelSize(pixels);
+        if (QFontMetrics(textFont).height() <= kFontCellHeight)
+            break;
+    }
+    edit->setFont(textFont);
+    toolBar->setFont(textFont);
+    statusBarWidget->setFont(textFont);
+}
+
+void CEdit_Frame::OnCommand(int command)
+{
+    switch (command) {
+    case kCmdNew:
+        New();
+        break;
+    case kCmdOpen:
+        Open();
+        break;
+    case kCmdSave:
+        Save();
+        break;
+    case kCmdSaveAs:
+        SaveAs();
+        break;
+    case kCmdPrint:
+        Print();
+        break;
+    case kCmdExit:
+        close();
+        break;
+    case kCmdUndo:
+        edit->undo();
+        break;
+    case kCmdCut:
+        edit->cut();
+        break;
+    case kCmdCopy:
+        edit->copy();
+        break;
+    case kCmdPaste:
+        edit->paste();
+        break;
+    case kCmdToolbar:
+        toolBar->setVisible(!toolBar->isVisible());
+        actions.value(kCmdToolbar)->setChecked(toolBar->isVisible());
+        break;
+    case kCmdStatusBar:
+        statusBarWidget->setVisible(!statusBarWidget->isVisible());
+        actions.value(kCmdStatusBar)->setChecked(statusBarWidget->isVisible());
+        break;
+    default: // the pane commands have no effect in this window
+        break;
+    }
+}
+
+void CEdit_Frame::SetEditorTitle(const QString& text)
+{
+    setWindowTitle(text.isEmpty() ? QString::fromLatin1(kEditorTitlePrefix) + filePath : text);
+}
+
+QByteArray CEdit_Frame::Text() const
+{
+    return BytesOfDocument(*edit->document(), lineEnd);
+}
+
+void CEdit_Frame::EmptyText()
+{
+    QTextDocument* document = edit->document();
+    document->setUndoRedoEnabled(false);
+    edit->clear();
+    document->setUndoRedoEnabled(true);
+}
+
+void CEdit_Frame::New()
+{
+    EmptyText();
+    filePath.clear();
+    editSpec = FilterSpec {};
+    editDesign = FilterDesign {};
+    lineEnd = LineEnd::CrLf;
+    FillCopy(ReferenceCopy(), Text());
+    SetEditorTitle();
+}
+
+void CEdit_Frame::Open()
+{
+    FileDialogRequest request;
+    request.owner = this;
+    request.caption = QStringLiteral("Open");
+    request.filters = EditorFileFilters();
+    request.defaultSuffix = QStringLiteral("txt");
+    request.initialName = QStringLiteral("*.txt");
+    request.mustExist = true;
+    const QString path = dialogs.GetOpenFileName(request);
+    if (!path.isEmpty())
+        LoadEditorFile(path);
+}
+
+void CEdit_Frame::Save()
+{
+    if (filePath.isEmpty())
+        SaveAs();
+    else
+        SaveEditorFile();
+}
+
+void CEdit_Frame::SaveAs()
+{
+    FileDialogRequest request;
+    request.owner = this;
+    request.caption = QStringLiteral("Save As");
+    request.filters = EditorFileFilters();
+    request.defaultSuffix = QStringLiteral("txt");
+    request.initialName = suggestedName;
+    request.promptOverwrite = true;
+    const QString path = dialogs.GetSaveFileName(request);
+    if (path.isEmpty())
+        return;
+    filePath = path;
+    SetEditorTitle();
+    SaveEditorFile();
+}
+
+void CEdit_Frame::ShowFileError(const QString& path, const QString& reason)
+{
+    MessageRequest request;
+    request.owner = this;
+    request.caption = QStringLiteral("Orvane");
+    request.text = QDir::toNativeSeparators(path) + QStringLiteral("\n") + reason;
+    request.icon = MessageIcon::Exclamation;
+    dialogs.ShowMessage(request);
+}
+
+bool CEdit_Frame::LoadEditorFile(const QString& path)
+{
+    // The file is read whole before the control is touched, so a file that cannot be read
+    // leaves the text, filePath and the title as they were.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowFileError(path, file.errorString());
+        return false;
+    }
+    const QByteArray bytes = file.read(kMaxEditorFileBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        ShowFileError(path, file.errorString());
+        return false;
+    }
+    if (bytes.size() > kMaxEditorFileBytes) {
+        ShowFileError(path, QStringLiteral("The file is larger than the editor's limit of %1 bytes.")
+                                .arg(kMaxEditorFileBytes));
+        return false;
+    }
+    file.close();
+
+    filePath = path;
+    SetEditorTitle();
+    lineEnd = DetectLineEnd(bytes);
+    edit->setPlainText(ControlFormOf(bytes));
+    FillCopy(ReferenceCopy(), Text());
+    ParseLoadedText();
+    return true;
+}
+
+void CEdit_Frame::ParseLoadedText()
+{
+    editSpec = FilterSpec {};
+    editDesign = FilterDesign {};
+    const EditorCopy& reference = ReferenceCopy();
+    if (reference.length < kMinFilterText || reference.length >= kMaxFilterText)
+        return;
+    double fs = 0.0;
+    if (ReadBiquadSections(reference.text, editDesign, fs) <= 0) {
+        editDesign = FilterDesign {};
+        ClearCopy(CurrentCopy());
+        return;
+    }
+    if (ReadReportHeader(reference.text, editSpec) == 0)
+        editSpec = FilterSpec {};
+    editSpec.fs = UsableSamplingFrequency(fs);
+    edit->moveCursor(QTextCursor::Start);
+    edit->ensureCursorVisible();
+    PostEditorNotice(noticeReceiver, kNoticeAnalyse);
+}
+
+bool CEdit_Frame::SaveEditorFile()
+{
+    const QByteArray text = Text();
+    // The text goes to a new file that replaces the old one only once it is written whole.
+    QSaveFile file(filePath);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly)) {
+        ShowFileError(filePath, file.errorString());
+        return false;
+    }
+    if (file.write(text) != text.size() || !file.commit()) {
+        ShowFileError(filePath, file.errorString());
+        return false;
+    }
+    FillCopy(CurrentCopy(), text);
+    if (CopiesDiffer(CurrentCopy(), ReferenceCopy()))
+        PostEditorNotice(noticeReceiver, kNoticeAnalyse);
+    FillCopy(ReferenceCopy(), text);
+    return true;
+}
+
+void CEdit_Frame::LoadEditorText(const char* text, int length)
+{
+    editDesign = FilterDesign {};
+    editSpec = FilterSpec {};
+    ClearCopy(CurrentCopy());
+    ClearCopy(ReferenceCopy());
+    // A text longer than the copies hold could not be compared or read back: it is not taken.
+    if (text == nullptr || length <= 0 || length > kEditorTextLimit)
+        return;
+    const QByteArray bytes(text, length);
+    EditorCopy& reference = ReferenceCopy();
+    FillCopy(reference, bytes);
+
+    double fs = 0.0;
+    if (ReadBiquadSections(reference.text, editDesign, fs) <= 0) {
+        editDesign = FilterDesign {};
+        ClearCopy(reference);
+        return;
+    }
+    fs = UsableSamplingFrequency(fs);
+    if (ReadReportHeader(reference.text, editSpec) != 0) {
+        const std::optional<std::string> name = BuildDefaultFileName(editSpec);
+        if (name) {
+            suggestedName = QString::fromLatin1(name->c_str());
+            SetEditorTitle(suggestedName);
+        } else {
+            suggestedName.clear();
+            SetEditorTitle();
+        }
+    } else {
+        suggestedName = QString::fromLatin1(kAnalysisFileName);
+        editSpec = FilterSpec {};
+        editSpec.fs = fs;
+    }
+
+    // A piece ends after each line end, at kPieceLength characters, or at the text's end;
+    // each replaces the selection, and none is recorded for undo.
+    lineEnd = DetectLineEnd(bytes);
+    const QString controlText = ControlFormOf(bytes);
+    QTextDocument* document = edit->document();
+    document->setUndoRedoEnabled(false);
+    QTextCursor cursor = edit->textCursor();
+    qsizetype start = 0;
+    while (start < controlText.size()) {
+        qsizetype end = controlText.indexOf(QLatin1Char('\n'), start);
+        end = end < 0 ? controlText.size() : end + 1;
+        end = std::min(end, start + kPieceLength);
+        cursor.insertText(controlText.mid(start, end - start));
+        start = end;
+    }
+    document->setUndoRedoEnabled(true);
+
+    const QByteArray shown = Text();
+    FillCopy(reference, shown);
+    FillCopy(CurrentCopy(), shown);
+    edit->moveCursor(QTextCursor::Start);
+    edit->ensureCursorVisible();
+}
+
+int CEdit_Frame::ReadEditorFilter(FilterSpec& spec, FilterDesign& design)
+{
+    FillCopy(ReferenceCopy(), Text());
+    return ReadFilterFromCopy(ReferenceCopy(), editSpec, editDesign, spec, design);
+}
+
+void CEdit_Frame::OnDropFiles(const QList<QUrl>& urls)
+{
+    const QString path = FirstDroppedFile(urls);
+    if (!path.isEmpty())
+        LoadEditorFile(path);
+}
+
+void CEdit_Frame::closeEvent(QCloseEvent* event)
+{
+    // The analyse notice is served after this window is gone, so it carries the last text.
+    const QByteArray text = Text();
+    FillCopy(CurrentCopy(), text);
+    if (CopiesDiffer(CurrentCopy(), ReferenceCopy()))
+        PostEditorNotice(noticeReceiver, kNoticeAnalyse, text);
+    PostEditorNotice(noticeReceiver, kNoticeClosed);
+    closed = true;
+    event->accept();
+}
+
+void CEdit_Frame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CEdit_Frame::dropEvent(QDropEvent* event)
+{
+    if (!event->mimeData()->hasUrls())
+        return;
+    event->acceptProposedAction();
+    OnDropFiles(event->mimeData()->urls());
+}
+
+bool CEdit_Frame::eventFilter(QObject* watched, QEvent* event)
+{
+    // Files dropped on the text are loaded like files dropped on the frame; dragged text
+    // keeps the control's own handling.
+    if (watched == edit->viewport()) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (drag->mimeData()->hasUrls()) {
+                drag->acceptProposedAction();
+                return true;
+            }
+            break;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (drop->mimeData()->hasUrls()) {
+                dropEvent(drop);
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    } else if (watched == edit && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_CapsLock:
+            capsLock = !capsLock;
+            ShowLockKeys();
+            break;
+        case Qt::Key_NumLock:
+            numLock = !numLock;
+            ShowLockKeys();
+            break;
+        case Qt::Key_ScrollLock:
+            scrollLock = !scrollLock;
+            ShowLockKeys();
+            break;
+        default:
+            break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CEdit_Frame::ShowLockKeys()
+{
+    capsIndicator->setEnabled(capsLock);
+    numIndicator->setEnabled(numLock);
+    scrollIndicator->setEnabled(scrollLock);
+}
+
+void CEdit_Frame::Print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(filePath);
+    if (!printing.ChoosePrinter(printer, this))
+        return;
+    if (!PrintPages(printer)) {
+        MessageRequest request;
+        request.owner = this;
+        request.caption = QStringLiteral("Orvane");
+        request.text = QStringLiteral("Printing failed: the page has no room for a line of text.");
+        request.icon = MessageIcon::Exclamation;
+        dialogs.ShowMessage(request);
+    }
+}
+
+bool CEdit_Frame::PrintPages(QPrinter& printer)
+{
+    // The page rectangle: the printable area reduced to whole inches.
+    const int dpi = printer.resolution();
+    const QSize twips = PrintPageTwips(printer.pageLayout().paintRectPixels(dpi).size(), dpi);
+    const double pageWidth = twips.width() / 1440.0 * dpi;
+    const double pageHeight = twips.height() / 1440.0 * dpi;
+
+    QFont printFont(textFont, &printer);
+    printFont.setPointSizeF(textFont.pixelSize() * 72.0 / kScreenDotsPerInch);
+
+    // Every line of the text as the page width breaks it, in text order.
+    std::vector<std::unique_ptr<QTextLayout>> layouts;
+    std::vector<QTextLine> lines;
+    if (pageWidth > 0.0) {
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
+            auto layout = std::make_unique<QTextLayout>(block.text(), printFont, &printer);
+            layout->setTextOption(option);
+            layout->beginLayout();
+            for (QTextLine line = layout->createLine(); line.isValid();
+                 line = layout->createLine()) {
+                line.setLineWidth(pageWidth);
+                line.setPosition(QPointF(0.0, 0.0));
+                lines.push_back(line);
+            }
+            layout->endLayout();
+            layouts.push_back(std::move(layout));
+        }
+    }
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    painter.setPen(Qt::black);
+    size_t next = 0;
+    bool firstPage = true;
+    bool progress = true;
+    do {
+        if (!firstPage)
+            printer.newPage();
+        firstPage = false;
+        const size_t pageStart = next;
+        double y = 0.0;
+        while (next < lines.size() && y + lines[next].height() <= pageHeight) {
+            lines[next].draw(&painter, QPointF(0.0, y));
+            y += lines[next].height();
+            ++next;
+        }
+        // A page that takes no line would be followed by the same page for ever.
+        progress = next > pageStart;
+    } while (progress && next < lines.size());
+    if (!progress)
+        printer.abort();
+    painter.end();
+    return progress;
+}
