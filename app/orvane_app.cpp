@@ -22,7 +22,8 @@ COrvaneApp::COrvaneApp()
     , report {}
     , defaultFileName {}
     , prefs(appKey, prefsKey, appKeyPath, prefsKeyPath)
-    , plotter(PlotState { tables, spec, design, fMin, fMax, markerFrequency, logScale, analyzerMode })
+    , plotter(
+          PlotState { tables, spec, design, fMin, fMax, markerFrequency, logScale, analyzerMode })
 {
     ResetStartState();
 }
