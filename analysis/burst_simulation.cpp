@@ -130,16 +130,17 @@ int BurstSimulation::CheckDisplay(
         return kBurstOutOfRange;
     }
 
+    // Besides a sample every 32 columns or more, a span, sampling frequency or width that is
+    // not positive and finite leaves nothing to simulate (and no valid column for a sample).
     const double samples = request.tMax * request.fs;
-    res.omega = kTwoPi * m / request.fs;
-    res.spp = samples / request.gridWidth;
-    res.pps = 1.0 / res.spp;
-    // Besides a sample every 32 columns or more, a span or width that is not positive and
-    // finite leaves nothing to simulate (and no valid column for any sample).
-    if (!(res.pps > 0.0 && res.pps < 32.0)) {
+    const double spp = request.gridWidth > 0 ? samples / request.gridWidth : 0.0;
+    if (!(spp > 0.0) || !std::isfinite(spp) || 1.0 / spp >= 32.0) {
         res.warning = "! Out of Range !";
         return kBurstOutOfRange;
     }
+    res.spp = spp;
+    res.pps = 1.0 / spp;
+    res.omega = kTwoPi * m / request.fs;
     res.sampleCount = static_cast<int64_t>(std::min(samples + 0.5, kMaxSpanSamples));
     return kBurstSimulated;
 }

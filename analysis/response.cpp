@@ -3,8 +3,10 @@
 #include "response.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -13,7 +15,9 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kMagnitudeFloor = 2.2250738585072e-308;
 // A section denominator smaller than this in modulus is replaced by (kDenominatorFloor, 0).
 constexpr double kDenominatorFloor = 1e-12;
-constexpr int kBlockPoints = 8;
+// The sweep evaluates blocks of kBlockPairs pairs of neighbouring points.
+constexpr int kBlockPairs = 4;
+constexpr int kBlockPoints = 2 * kBlockPairs;
 constexpr double kAxisLimitDb = 120.0;
 
 const double kDbPerNeper = 20.0 / std::log(10.0);
@@ -38,12 +42,45 @@ double AngleAt(double f, double fs)
     return kPi * f / (0.5 * fs);
 }
 
+// 2^k for -1022 <= k <= 1023.
+inline double PowerOfTwo(int k)
+{
+    return std::bit_cast<double>(static_cast<uint64_t>(1023 + k) << 52);
+}
+
+// Ccomplx::ComplexModulus for x, y >= 0, with its exponent scaling done on the bits when both
+// parts are normal numbers within 2^+-500: frexp's exponent is the biased exponent - 1022, and
+// scaling by 2^-s and back is exact there and can neither overflow nor underflow, so the result
+// is the same double. Other values take the engine's own routine.
+inline double ScaledModulus(const Ccomplx& complx, double x, double y)
+{
+    if (y == 0.0)
+        return x;
+    if (x == 0.0)
+        return y;
+    const int bx = static_cast<int>(std::bit_cast<uint64_t>(x) >> 52);
+    const int by = static_cast<int>(std::bit_cast<uint64_t>(y) >> 52);
+    if (bx < 1023 - 500 || bx > 1023 + 500 || by < 1023 - 500 || by > 1023 + 500)
+        return complx.ComplexModulus(x, y);
+    const int ex = bx - 1022;
+    const int ey = by - 1022;
+    if (ex - ey > 27)
+        return x;
+    if (ex - ey < -27)
+        return y;
+    const int s = (ex + ey) >> 1;
+    const double down = PowerOfTwo(-s);
+    const double xs = x * down;
+    const double ys = y * down;
+    return std::sqrt(xs * xs + ys * ys) * PowerOfTwo(s);
+}
+
 // |x| of the engine's arithmetic: the scaled modulus, or |Im x| when Re x is 0.
 double Modulus(const Ccomplx& complx, Complex x)
 {
     if (x.re == 0.0)
         return std::fabs(x.im);
-    return complx.ComplexModulus(std::fabs(x.re), std::fabs(x.im));
+    return ScaledModulus(complx, std::fabs(x.re), std::fabs(x.im));
 }
 
 // One section's factor: h * N(z) / D(z). The division repeats Ccomplx::ComplexDivide operation
@@ -62,15 +99,74 @@ inline Complex SectionProduct(
     const double c = d.re * d.re + d.im * d.im;
     const double e = d.re * u + d.im * v;
     const double f = d.re * v - d.im * u;
-    if (c < 1.0
-        && (std::fabs(e) > c * kOverflowValue || std::fabs(f) > c * kOverflowValue || c == 0.0))
-        return { kOverflowValue, kOverflowValue };
-    return { e / c, f / c };
+    // Evaluated without short-circuits so that the common case has no branch to mispredict.
+    const bool overflow = (c < 1.0)
+        & ((std::fabs(e) > c * kOverflowValue) | (std::fabs(f) > c * kOverflowValue) | (c == 0.0));
+    const Complex quotient { e / c, f / c };
+    return overflow ? Complex { kOverflowValue, kOverflowValue } : quotient;
+}
+
+// Two frequency points side by side (a GCC and Clang vector extension). Each operation below
+// is the element-wise IEEE operation of SectionProduct, in the same order, so every lane gives
+// the scalar result; the pair only halves the instruction count of the sweep.
+using Pair = double __attribute__((vector_size(16)));
+using PairMask = int64_t __attribute__((vector_size(16)));
+
+// Unit-circle powers and running products of a block of points, as pairs.
+struct PairBlock
+{
+    Pair e1re[kBlockPairs];
+    Pair e1im[kBlockPairs];
+    Pair e2re[kBlockPairs];
+    Pair e2im[kBlockPairs];
+    Pair hre[kBlockPairs];
+    Pair him[kBlockPairs];
+};
+
+inline Pair Select(PairMask mask, Pair yes, Pair no)
+{
+    return reinterpret_cast<Pair>(
+        (mask & reinterpret_cast<PairMask>(yes)) | (~mask & reinterpret_cast<PairMask>(no)));
+}
+
+// SectionProduct of section q on every point of the block.
+inline void SectionProductOnPairs(const Ccomplx& complx, const BIQUAD& q, PairBlock& b)
+{
+    const Pair overflowValue = { kOverflowValue, kOverflowValue };
+    const Pair floor2 = { 4.0 * kDenominatorFloor * kDenominatorFloor,
+        4.0 * kDenominatorFloor * kDenominatorFloor };
+    for (int p = 0; p < kBlockPairs; ++p) {
+        const Pair nre = q.b0 + q.b1 * b.e1re[p] + q.b2 * b.e2re[p];
+        const Pair nim = q.b1 * b.e1im[p] + q.b2 * b.e2im[p];
+        Pair dre = 1.0 + q.a1 * b.e1re[p] + q.a2 * b.e2re[p];
+        Pair dim = q.a1 * b.e1im[p] + q.a2 * b.e2im[p];
+        Pair c = dre * dre + dim * dim;
+        const PairMask small = ~(c >= floor2);
+        if (small[0] | small[1]) {
+            for (int lane = 0; lane < 2; ++lane) {
+                if (small[lane] && Modulus(complx, { dre[lane], dim[lane] }) < kDenominatorFloor) {
+                    dre[lane] = kDenominatorFloor;
+                    dim[lane] = 0.0;
+                }
+            }
+            c = dre * dre + dim * dim;
+        }
+        const Pair u = b.hre[p] * nre - b.him[p] * nim;
+        const Pair v = b.hre[p] * nim + b.him[p] * nre;
+        const Pair e = dre * u + dim * v;
+        const Pair f = dre * v - dim * u;
+        const Pair limit = c * kOverflowValue;
+        // |e| > limit written as two comparisons: the same truth for every value, NaN included.
+        const PairMask overflow
+            = (c < 1.0) & ((e > limit) | (-e > limit) | (f > limit) | (-f > limit) | (c == 0.0));
+        b.hre[p] = Select(overflow, overflowValue, e / c);
+        b.him[p] = Select(overflow, overflowValue, f / c);
+    }
 }
 
 // Magnitude and dB of the cascade's product. A product that left the double range (huge or
 // non-finite coefficients) counts as the overflow value, so tables stay finite.
-BiquadResponse Finish(const Ccomplx& complx, Complex h)
+inline BiquadResponse Finish(const Ccomplx& complx, Complex h)
 {
     if (!std::isfinite(h.re) || !std::isfinite(h.im))
         h = { kOverflowValue, kOverflowValue };
@@ -166,40 +262,49 @@ int CResponse::ComputeFrequencyResponse(ResponseTables& tables, const FilterDesi
     tables.nyquist = nyq;
     const int sections = UsableSections(design);
     double step = fmax / kRespPoints;
-    double lo = 1000.0;
-    double hi = -1000.0;
+    // Extremes over every evaluated point. A response entirely below -1000 dB (a zero numerator)
+    // is still a response: only a sweep without any point counts as a failure.
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -std::numeric_limits<double>::infinity();
+    int evaluated = 0;
 
     for (int level = 0; level < kRespLevels; ++level) {
         tables.respStep[level] = step;
         const int count = LevelCount(step, nyq, fmax);
         double* db = tables.respDb[level];
-        // Points are evaluated in small blocks, section by section, so that the independent
-        // products of neighbouring frequencies overlap in the pipeline.
+        // Points are evaluated in blocks, section by section, so that the independent products
+        // of neighbouring frequencies overlap in the pipeline; the trigonometry of a point is
+        // computed once for all sections.
         for (int first = 0; first < count; first += kBlockPoints) {
             const int points = std::min(kBlockPoints, count - first);
-            UnitCirclePowers z[kBlockPoints];
-            Complex h[kBlockPoints];
-            for (int p = 0; p < points; ++p) {
-                z[p] = PowersAt(AngleAt((first + p) * step, fs));
-                h[p] = { 1.0, 0.0 };
+            PairBlock b;
+            for (int i = 0; i < kBlockPoints; ++i) {
+                // Lanes past the level's end repeat its last point and are not stored.
+                const int point = first + std::min(i, points - 1);
+                const UnitCirclePowers z = PowersAt(AngleAt(point * step, fs));
+                b.e1re[i / 2][i % 2] = z.e1.re;
+                b.e1im[i / 2][i % 2] = z.e1.im;
+                b.e2re[i / 2][i % 2] = z.e2.re;
+                b.e2im[i / 2][i % 2] = z.e2.im;
+                b.hre[i / 2][i % 2] = 1.0;
+                b.him[i / 2][i % 2] = 0.0;
             }
-            for (int k = 0; k < sections; ++k) {
-                const BIQUAD& q = design.biquads[k];
-                for (int p = 0; p < points; ++p)
-                    h[p] = SectionProduct(complx, h[p], q, z[p]);
-            }
-            for (int p = 0; p < points; ++p) {
-                const double value = Finish(complx, h[p]).dB;
-                db[first + p] = value;
+            for (int k = 0; k < sections; ++k)
+                SectionProductOnPairs(complx, design.biquads[k], b);
+            for (int i = 0; i < points; ++i) {
+                const double value
+                    = Finish(complx, { b.hre[i / 2][i % 2], b.him[i / 2][i % 2] }).dB;
+                db[first + i] = value;
                 lo = std::min(lo, value);
                 hi = std::max(hi, value);
             }
         }
         tables.respCount[level] = count;
+        evaluated += count;
         step = step / 10.0;
     }
 
-    if (hi == -1000.0 || lo == 1000.0)
+    if (evaluated == 0)
         return 0;
 
     tables.respMaxDb = std::clamp(hi, -kAxisLimitDb, kAxisLimitDb);
