@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+// orvane-cli analyze: a filter file read as the Load command reads it, written back as the
+// report of what it holds (the design report of a design, the analysis report of sections).
+#include "cli_support.h"
+#include "commands.h"
+#include "report_clock.h"
+#include "report_writer.h"
+
+#include <QFile>
+
+int RunAnalyzeCommand(const QStringList& arguments)
+{
+    CommandParser command("analyze",
+        QStringLiteral("Reads a filter text as the Load command does: a design report is designed "
+                       "again from its header and written as a design report; any other text is "
+                       "taken by its biquad sections (with its \"fs =\" value, or 48000) and "
+                       "written as an analysis report."),
+        QStringLiteral("FILE"));
+    QCommandLineParser& parser = command.Parser();
+    parser.addPositionalArgument(
+        QStringLiteral("FILE"), QStringLiteral("The filter text to read."));
+    parser.addOption({ { QStringLiteral("o"), QStringLiteral("output") },
+        QStringLiteral("Write the report to this file instead of standard output."),
+        QStringLiteral("file") });
+    int status = kExitSuccess;
+    if (!command.Parse(arguments, 1, status))
+        return status;
+
+    StderrMessages messages;
+    LoadedFilter filter;
+    status = LoadFilterFile(parser.positionalArguments().at(0), filter, messages);
+    if (status != kExitSuccess)
+        return status;
+
+    auto report = NewReportBuffer();
+    SystemReportClock clock;
+    const ReportContext context { *report, filter.spec, filter.design, true, !filter.isDesign,
+        filter.fs / 2, clock, messages };
+    if (parser.isSet(QStringLiteral("output"))) {
+        const QByteArray path = QFile::encodeName(parser.value(QStringLiteral("output")));
+        return SaveReportFile(context, path.constData()) ? kExitSuccess : kExitFailure;
+    }
+    if (!WriteModeReport(context))
+        return kExitFailure;
+    return WriteReportToStdout(*report, messages);
+}

@@ -1,0 +1,10 @@
+// SPDX-License-Identifier: MIT
+// The commands of orvane-cli. Each takes its own arguments (the first one names the program
+// and the command, as a parser expects it) and returns the process exit status.
+#pragma once
+
+#include <QStringList>
+
+int RunDesignCommand(const QStringList& arguments);
+int RunAnalyzeCommand(const QStringList& arguments);
+int RunResponseCommand(const QStringList& arguments);

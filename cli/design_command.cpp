@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: MIT
+// orvane-cli design: a request from the command line, designed as the Create command designs
+// it, written as the design report.
+#include "cli_support.h"
+#include "commands.h"
+#include "report_clock.h"
+#include "report_writer.h"
+
+#include <QFile>
+#include <cstring>
+
+namespace {
+
+struct NamedCode
+{
+    const char* name;
+    int32_t code;
+};
+
+const NamedCode kTypes[] = { { "low-pass", kLowPass }, { "high-pass", kHighPass },
+    { "band-pass", kBandPass }, { "band-stop", kBandStop } };
+const NamedCode kKinds[]
+    = { { "butterworth", kButterworth }, { "chebyshev", kChebyshev }, { "elliptic", kCauer } };
+
+template <size_t N> bool CodeOf(const NamedCode (&table)[N], const QString& name, int32_t& code)
+{
+    for (const NamedCode& entry : table)
+        if (name == QLatin1String(entry.name)) {
+            code = entry.code;
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+int RunDesignCommand(const QStringList& arguments)
+{
+    CommandParser command("design",
+        QStringLiteral("Designs a filter as the Create command does and writes its design report "
+                       "(CR LF lines, the bytes Save writes).\nValues are corrected as the "
+                       "parameter panel corrects them: order held to 1..16, corner frequencies to "
+                       "0..fs/2, ripple to at most 3 dB, attenuation to -120..120 dB."),
+        QString());
+    QCommandLineParser& parser = command.Parser();
+    parser.addOptions({
+        { QStringLiteral("type"),
+            QStringLiteral("Response shape: low-pass, high-pass, band-pass or band-stop."),
+            QStringLiteral("type") },
+        { QStringLiteral("kind"),
+            QStringLiteral("Approximation: butterworth, chebyshev or elliptic."),
+            QStringLiteral("kind") },
+        { QStringLiteral("fs"), QStringLiteral("Sampling frequency in Hz."), QStringLiteral("hz") },
+        { QStringLiteral("fc1"),
+            QStringLiteral("Corner frequency in Hz; the lower band edge of the band types."),
+            QStringLiteral("hz") },
+        { QStringLiteral("fc2"),
+            QStringLiteral("Upper band edge in Hz (band-pass and band-stop only)."),
+            QStringLiteral("hz") },
+        { QStringLiteral("order"), QStringLiteral("Filter order, 1 to 16."), QStringLiteral("n") },
+        { QStringLiteral("ripple"),
+            QStringLiteral("Maximum pass-band ripple in dB (chebyshev, elliptic; default 0.1)."),
+            QStringLiteral("db") },
+        { QStringLiteral("attenuation"),
+            QStringLiteral("Stop-band attenuation target in dB (elliptic; default 60)."),
+            QStringLiteral("db") },
+        { { QStringLiteral("o"), QStringLiteral("output") },
+            QStringLiteral("Write the report to this file instead of standard output."),
+            QStringLiteral("file") },
+    });
+    int status = kExitSuccess;
+    if (!command.Parse(arguments, 0, status))
+        return status;
+
+    for (const char* required : { "type", "kind", "fs", "fc1", "order" })
+        if (!parser.isSet(QString::fromLatin1(required)))
+            return command.UsageError(QStringLiteral("missing --%1").arg(QLatin1String(required)));
+
+    FilterSpec spec {};
+    if (!CodeOf(kTypes, parser.value(QStringLiteral("type")), spec.type))
+        return command.UsageError(QStringLiteral("--type: '%1' is not one of low-pass, high-pass, "
+                                                 "band-pass, band-stop")
+                                      .arg(parser.value(QStringLiteral("type"))));
+    if (!CodeOf(kKinds, parser.value(QStringLiteral("kind")), spec.kind))
+        return command.UsageError(
+            QStringLiteral("--kind: '%1' is not one of butterworth, chebyshev, elliptic")
+                .arg(parser.value(QStringLiteral("kind"))));
+    const bool twoEdges = spec.type == kBandPass || spec.type == kBandStop;
+    if (twoEdges && !parser.isSet(QStringLiteral("fc2")))
+        return command.UsageError(QStringLiteral("missing --fc2 (band-pass and band-stop)"));
+
+    // The preference defaults for the values a kind does not use.
+    spec.ripple = 0.1;
+    spec.attenuation = 60.0;
+    if (!command.ReadNumber("fs", spec.fs, status) || !command.ReadNumber("fc1", spec.fc1, status)
+        || !command.ReadNumber("fc2", spec.fc2, status)
+        || !command.ReadWholeNumber("order", spec.order, status)
+        || !command.ReadNumber("ripple", spec.ripple, status)
+        || !command.ReadNumber("attenuation", spec.attenuation, status))
+        return status;
+
+    StderrMessages messages;
+    FilterDesign design {};
+    if (DesignLikeCreate(spec, design, messages) != 0)
+        return kExitFailure;
+
+    auto report = NewReportBuffer();
+    SystemReportClock clock;
+    const ReportContext context { *report, spec, design, true, false, spec.fs / 2, clock,
+        messages };
+    if (parser.isSet(QStringLiteral("output"))) {
+        const QByteArray path = QFile::encodeName(parser.value(QStringLiteral("output")));
+        return SaveReportFile(context, path.constData()) ? kExitSuccess : kExitFailure;
+    }
+    if (!WriteDesignReport(context))
+        return kExitFailure;
+    return WriteReportToStdout(*report, messages);
+}

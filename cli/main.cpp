@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+// orvane-cli: the filter engine, the analysis and the report formats for scripts. The first
+// argument names the command; each command parses the rest itself.
+#include "cli_support.h"
+#include "commands.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+namespace {
+
+struct Command
+{
+    const char* name;
+    const char* summary;
+    int (*run)(const QStringList& arguments);
+};
+
+const Command kCommands[] = {
+    { "design", "design a filter and write its design report", RunDesignCommand },
+    { "analyze", "read a filter text and write its report", RunAnalyzeCommand },
+    { "response", "write the magnitude response of a filter text as CSV", RunResponseCommand },
+};
+
+void PrintUsage(FILE* out)
+{
+    fputs("Usage: orvane-cli <command> [options]\n\nCommands:\n", out);
+    for (const Command& command : kCommands)
+        fprintf(out, "  %-10s %s\n", command.name, command.summary);
+    fputs("\nRun 'orvane-cli <command> --help' for the options of a command.\n", out);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("orvane-cli"));
+    QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() < 2) {
+        PrintUsage(stderr);
+        return kExitUsage;
+    }
+    const QString name = arguments.at(1);
+    if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
+        PrintUsage(stdout);
+        return kExitSuccess;
+    }
+    for (const Command& command : kCommands) {
+        if (name == QLatin1String(command.name)) {
+            // The command's parser sees "orvane-cli <command>" as its program name.
+            arguments.removeAt(1);
+            arguments[0] = QStringLiteral("orvane-cli %1").arg(name);
+            return command.run(arguments);
+        }
+    }
+    fprintf(stderr, "orvane-cli: unknown command '%s'\n\n", name.toLocal8Bit().constData());
+    PrintUsage(stderr);
+    return kExitUsage;
+}

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+// orvane-cli response: the magnitude response of a filter file's cascade as CSV lines.
+#include "cformat.h"
+#include "cli_support.h"
+#include "commands.h"
+#include "response.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// Enough for any plot, small enough that a typo does not fill the disk.
+constexpr int kMaxPoints = 10000000;
+
+} // namespace
+
+int RunResponseCommand(const QStringList& arguments)
+{
+    CommandParser command("response",
+        QStringLiteral("Writes the magnitude response of the cascade in a filter text (read as "
+                       "the analyze command reads it) as CSV lines \"frequency_hz,magnitude_db\", "
+                       "after a header line, at N points evenly spaced from 0 to fmax."),
+        QStringLiteral("FILE"));
+    QCommandLineParser& parser = command.Parser();
+    parser.addPositionalArgument(
+        QStringLiteral("FILE"), QStringLiteral("The filter text to read."));
+    parser.addOptions({
+        { QStringLiteral("points"), QStringLiteral("Number of points, 2 or more (default 1024)."),
+            QStringLiteral("n") },
+        { QStringLiteral("fmax"),
+            QStringLiteral("Last frequency in Hz (default: half the sampling frequency)."),
+            QStringLiteral("hz") },
+    });
+    int status = kExitSuccess;
+    if (!command.Parse(arguments, 1, status))
+        return status;
+    int points = 1024;
+    double fmax = 0.0;
+    if (!command.ReadWholeNumber("points", points, status)
+        || !command.ReadNumber("fmax", fmax, status))
+        return status;
+    if (points < 2 || points > kMaxPoints)
+        return command.UsageError(
+            QStringLiteral("--points: %1 is not between 2 and %2").arg(points).arg(kMaxPoints));
+    if (parser.isSet(QStringLiteral("fmax")) && !(fmax > 0.0))
+        return command.UsageError(
+            QStringLiteral("--fmax: %1 is not above 0").arg(parser.value(QStringLiteral("fmax"))));
+
+    StderrMessages messages;
+    LoadedFilter filter;
+    status = LoadFilterFile(parser.positionalArguments().at(0), filter, messages);
+    if (status != kExitSuccess)
+        return status;
+    if (!parser.isSet(QStringLiteral("fmax")))
+        fmax = filter.fs / 2;
+
+    CResponse response;
+    std::string csv = "frequency_hz,magnitude_db\n";
+    for (int i = 0; i < points; ++i) {
+        const double f = fmax * i / (points - 1);
+        csv += FormatC(
+            "%.12g,%.12g\n", f, response.ResponseFromBiquads(filter.design, filter.fs, f).dB);
+        if (csv.size() > 65536 || i + 1 == points) {
+            if (fwrite(csv.data(), 1, csv.size(), stdout) != csv.size()) {
+                messages.ShowMessage("Could not write the response to standard output");
+                return kExitFailure;
+            }
+            csv.clear();
+        }
+    }
+    if (fflush(stdout) != 0) {
+        messages.ShowMessage("Could not write the response to standard output");
+        return kExitFailure;
+    }
+    return kExitSuccess;
+}

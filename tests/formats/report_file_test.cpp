@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: MIT
+// Saving a report: the file holds exactly the report, replaces an old one whole, and a save
+// that cannot be completed shows "Could not create File!" and leaves the old file as it was.
+#include "report_fixture.h"
+#include "report_writer.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class SaveReportFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/orvane-save-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        bench.spec = { kButterworth, kLowPass, 1, 36, 0.1, 48000, 1000, 0, 60 };
+        bench.design.nbPoles = 1;
+        bench.design.nbCoefs = 2;
+        bench.design.nbSections = 1;
+        bench.design.biquads[0] = { -0.5, 0, 0.25, 0.25, 0 };
+    }
+    void TearDown() override
+    {
+        chmod(folder.c_str(), 0700);
+        for (const std::string& name : Entries())
+            unlink((folder + "/" + name).c_str());
+        rmdir(folder.c_str());
+    }
+    std::vector<std::string> Entries() const
+    {
+        std::vector<std::string> names;
+        if (DIR* dir = opendir(folder.c_str())) {
+            while (dirent* entry = readdir(dir))
+                if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+                    names.emplace_back(entry->d_name);
+            closedir(dir);
+        }
+        return names;
+    }
+    std::string folder;
+    ReportBench bench;
+};
+
+TEST_F(SaveReportFileTest, WritesTheReportOfTheMode)
+{
+    const std::string path = folder + "/design.txt";
+    ASSERT_EQ(SaveReportFile(bench.Context(), path.c_str()), 1);
+    EXPECT_EQ(ReadFile(path), bench.Text());
+    EXPECT_EQ(bench.Text().rfind("Orvane Filter Designed", 0), 0u);
+    EXPECT_EQ(bench.Text().substr(bench.Text().size() - 4), "\r\n\r\n");
+
+    bench.analyzerMode = true;
+    ASSERT_EQ(SaveReportFile(bench.Context(), path.c_str()), 1);
+    EXPECT_EQ(ReadFile(path).rfind("SAMPLING FREQUENCY\r\n", 0), 0u);
+    EXPECT_EQ(Entries(), std::vector<std::string> { "design.txt" }) << "no temporary file left";
+    EXPECT_TRUE(bench.sink.messages.empty());
+}
+
+TEST_F(SaveReportFileTest, ReplacesALongerFileCompletelyAndKeepsItsPermissions)
+{
+    const std::string path = folder + "/old.txt";
+    WriteFile(path, std::string(200000, 'o'));
+    chmod(path.c_str(), 0640);
+    ASSERT_EQ(SaveReportFile(bench.Context(), path.c_str()), 1);
+    EXPECT_EQ(ReadFile(path), bench.Text());
+    struct stat info
+    {
+    };
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST_F(SaveReportFileTest, NewFileFollowsTheUmask)
+{
+    const mode_t previous = umask(022);
+    const std::string path = folder + "/new.txt";
+    const int saved = SaveReportFile(bench.Context(), path.c_str());
+    umask(previous);
+    ASSERT_EQ(saved, 1);
+    struct stat info
+    {
+    };
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+TEST_F(SaveReportFileTest, WritesThroughASymbolicLink)
+{
+    const std::string target = folder + "/target.txt";
+    const std::string link = folder + "/link.txt";
+    WriteFile(target, "old");
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_EQ(SaveReportFile(bench.Context(), link.c_str()), 1);
+    struct stat info
+    {
+    };
+    ASSERT_EQ(lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(ReadFile(target), bench.Text());
+}
+
+struct UnwritableCase
+{
+    const char* name;
+    const char* relativePath; // below the test folder
+};
+
+class SaveIntoNowhere : public SaveReportFileTest,
+                        public ::testing::WithParamInterface<UnwritableCase>
+{
+};
+
+TEST_P(SaveIntoNowhere, ShowsCouldNotCreateFile)
+{
+    WriteFile(folder + "/plain", "a file, not a folder");
+    ASSERT_EQ(mkdir((folder + "/folder").c_str(), 0700), 0);
+    const std::string path = folder + GetParam().relativePath;
+    EXPECT_EQ(SaveReportFile(bench.Context(), path.c_str()), 0);
+    EXPECT_EQ(bench.sink.messages, std::vector<std::string> { "Could not create File!" });
+    EXPECT_EQ(ReadFile(folder + "/plain"), "a file, not a folder");
+    EXPECT_EQ(Entries().size(), 2u) << "nothing was left behind";
+}
+
+const UnwritableCase kNowhere[] = {
+    { "missing_folder", "/missing/report.txt" },
+    { "file_as_folder", "/plain/report.txt" },
+    { "folder_as_file", "/folder" },
+    { "empty_name_in_folder", "/" },
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, SaveIntoNowhere, ::testing::ValuesIn(kNowhere),
+    [](const testing::TestParamInfo<UnwritableCase>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST_F(SaveReportFileTest, ReadOnlyFolderKeepsTheOldFile)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not stop the super-user";
+    const std::string path = folder + "/old.txt";
+    WriteFile(path, "previous report");
+    chmod(folder.c_str(), 0500);
+    EXPECT_EQ(SaveReportFile(bench.Context(), path.c_str()), 0);
+    chmod(folder.c_str(), 0700);
+    EXPECT_EQ(bench.sink.messages, std::vector<std::string> { "Could not create File!" });
+    EXPECT_EQ(ReadFile(path), "previous report");
+}
+
+// A write that fails after the file was created (here: the file-size limit, which stops the
+// super-user too, as a full disk would) is a failed save, and the old file stays whole.
+TEST_F(SaveReportFileTest, FailedWriteKeepsTheOldFile)
+{
+    const std::string path = folder + "/old.txt";
+    const std::string previous(5000, 'p');
+    WriteFile(path, previous);
+
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 1000;
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int result = SaveReportFile(bench.Context(), path.c_str());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(bench.sink.messages, std::vector<std::string> { "Could not create File!" });
+    EXPECT_EQ(ReadFile(path), previous);
+    EXPECT_EQ(Entries(), std::vector<std::string> { "old.txt" }) << "the partial file is removed";
+}
+
+TEST_F(SaveReportFileTest, RefusedReportWritesNoFile)
+{
+    bench.designMade = false;
+    const std::string path = folder + "/none.txt";
+    EXPECT_EQ(SaveReportFile(bench.Context(), path.c_str()), 0);
+    EXPECT_EQ(bench.sink.messages, std::vector<std::string> { "No filter designed!" });
+    EXPECT_TRUE(Entries().empty());
+}
+
+} // namespace
