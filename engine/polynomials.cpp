@@ -46,21 +46,23 @@ double EvaluateMonic(const double* p, int degree, double x)
     return value;
 }
 
-// |H(f)| of the digital roots alone (no gain), f in Hz.
+// |H(f)| of the digital roots alone (no gain), f in Hz: the product of the ratios
+// (x - zero) / (x - pole) at x = e^{j 2 pi f / fs}. Taking the ratio root by root keeps every
+// partial product near the final value; a product of all the numerator factors divided by the
+// product of all the denominator factors would meet the overflow rule of the division as soon
+// as the denominator product falls far below 1, which it does for narrow high-order bands.
 double RootResponseMagnitude(const EngineState& state, const Ccomplx& cx, double f)
 {
     const double omega = 2.0 * std::numbers::pi * f / state.fs;
     const Complex x { std::cos(omega), std::sin(omega) };
-    Complex num { 1.0, 0.0 };
-    Complex den { 1.0, 0.0 };
+    Complex h { 1.0, 0.0 };
     const int n = state.nbPoles;
     for (int i = 0; i < n; ++i) {
         const Complex dp { x.re - state.zRoots[i].re, x.im - state.zRoots[i].im };
         const Complex dz { x.re - state.zRoots[n + i].re, x.im - state.zRoots[n + i].im };
-        den = { den.re * dp.re - den.im * dp.im, den.re * dp.im + den.im * dp.re };
-        num = { num.re * dz.re - num.im * dz.im, num.re * dz.im + num.im * dz.re };
+        const Complex ratio = cx.ComplexDivide(dz, dp);
+        h = { h.re * ratio.re - h.im * ratio.im, h.re * ratio.im + h.im * ratio.re };
     }
-    const Complex h = cx.ComplexDivide(num, den);
     if (h.re == 0.0)
         return std::fabs(h.im);
     return cx.ComplexModulus(std::fabs(h.re), std::fabs(h.im));

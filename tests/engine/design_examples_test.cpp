@@ -185,3 +185,17 @@ TEST(DesignRecord, CountsCoefficientsAndKeepsTheLeadingTermsMonicAndScaled)
         EXPECT_NEAR(d.numCoefs[0], d.gain, 1e-15 * std::fabs(d.gain)) << TypeName(type);
     }
 }
+
+// The response of the roots alone reaches about 1e51 in the pass band of this filter, far above
+// the division's overflow value: the gain must still bring the pass-band mean to 1.
+TEST(NarrowHighOrderBandPass, GainBringsThePassBandMeanToOne)
+{
+    const double f1 = 1000, f2 = 1010, fs = 48000;
+    const FilterDesign d = Design(MakeSpec(kButterworth, kBandPass, 16, fs, f1, f2));
+    double sum = 0.0;
+    for (int i = 10; i < 90; ++i)
+        sum += std::abs(RootResponse(d, f1 + i * (f2 - f1) / 100, fs));
+    EXPECT_NEAR(sum / 80, 1.0, 1e-9);
+    EXPECT_GT(d.gain, 0.0);
+    EXPECT_LT(d.gain, 1.0 / kOverflowValue);
+}

@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: MIT
+// Butterworth and Chebyshev designs compared with scipy.signal.iirfilter
+// (data/design_reference.txt, written by gen_reference.py): poles and zeros, the magnitude of
+// poles, zeros and gain, and the magnitude of the biquad cascade, all normalised at the type's
+// reference frequency.
+#include "cformat.h"
+#include "design.h"
+#include "engine_test_support.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace enginetest;
+
+namespace {
+
+// Where the reference response is below this, only the shape of the filter matters and digits
+// are lost to cancellation; no comparison there.
+constexpr double kFloorDb = -100.0;
+constexpr double kRootTolerance = 1e-9;
+constexpr double kRootMagnitudeToleranceDb = 1e-4;
+// Second-order sections lose digits for corners far below Nyquist.
+constexpr double kCascadeToleranceDb = 1e-3;
+
+struct ReferenceDesign
+{
+    int kind = 0;
+    int type = 0;
+    int order = 0;
+    double fs = 0;
+    double fc1 = 0;
+    double fc2 = 0;
+    double ripple = 0;
+    std::vector<std::complex<double>> poles;
+    std::vector<std::complex<double>> zeros;
+    std::vector<std::pair<double, double>> magnitudeDb; // (f, dB)
+};
+
+double ReadNumber(std::istringstream& line)
+{
+    std::string word;
+    line >> word;
+    return StrtodC(word.c_str(), nullptr);
+}
+
+std::vector<ReferenceDesign> LoadReference()
+{
+    std::vector<ReferenceDesign> designs;
+    std::ifstream in(ORVANE_ENGINE_TEST_DATA "/design_reference.txt");
+    std::string text;
+    while (std::getline(in, text)) {
+        std::istringstream line(text);
+        std::string tag;
+        line >> tag;
+        if (tag == "design") {
+            ReferenceDesign d;
+            line >> d.kind >> d.type >> d.order;
+            d.fs = ReadNumber(line);
+            d.fc1 = ReadNumber(line);
+            d.fc2 = ReadNumber(line);
+            d.ripple = ReadNumber(line);
+            designs.push_back(d);
+        } else if (tag == "p" || tag == "z") {
+            const double re = ReadNumber(line);
+            const double im = ReadNumber(line);
+            (tag == "p" ? designs.back().poles : designs.back().zeros).emplace_back(re, im);
+        } else if (tag == "m") {
+            const double f = ReadNumber(line);
+            designs.back().magnitudeDb.emplace_back(f, ReadNumber(line));
+        }
+    }
+    return designs;
+}
+
+const std::vector<ReferenceDesign>& Reference()
+{
+    static const std::vector<ReferenceDesign> designs = LoadReference();
+    return designs;
+}
+
+// Largest distance between the reference roots and the design's roots, matching each reference
+// root to the nearest root not matched yet (the lists are multisets in different orders).
+double RootMismatch(
+    const std::vector<std::complex<double>>& reference, const Complex* roots, int count)
+{
+    if (static_cast<int>(reference.size()) != count)
+        return INFINITY;
+    std::vector<bool> taken(count, false);
+    double worst = 0.0;
+    for (const std::complex<double>& r : reference) {
+        int best = -1;
+        double bestDistance = INFINITY;
+        for (int i = 0; i < count; ++i) {
+            const double distance = std::abs(r - std::complex<double>(roots[i].re, roots[i].im));
+            if (!taken[i] && distance < bestDistance) {
+                best = i;
+                bestDistance = distance;
+            }
+        }
+        taken[best] = true;
+        worst = std::max(worst, bestDistance);
+    }
+    return worst;
+}
+
+double ReferenceMagnitude(const FilterDesign& d, const ReferenceDesign& r)
+{
+    const double nyq = 0.5 * r.fs;
+    switch (r.type) {
+    case kLowPass:
+        return std::abs(RootResponse(d, 0.0, r.fs));
+    case kHighPass:
+        return std::abs(RootResponse(d, nyq, r.fs));
+    case kBandPass:
+        return std::abs(RootResponse(d, 0.5 * (r.fc1 + r.fc2), r.fs));
+    default:
+        return std::max(std::abs(RootResponse(d, 0.0, r.fs)), std::abs(RootResponse(d, nyq, r.fs)));
+    }
+}
+
+std::string CaseName(const ::testing::TestParamInfo<ReferenceDesign>& info)
+{
+    const ReferenceDesign& r = info.param;
+    std::string name = FormatC(
+        "%s_%s_Order%d_Fs%g_Fc%g", KindName(r.kind), TypeName(r.type), r.order, r.fs, r.fc1);
+    if (r.type == kBandPass || r.type == kBandStop)
+        name += FormatC("_%g", r.fc2);
+    if (r.kind == kChebyshev)
+        name += FormatC("_Ripple%g", r.ripple);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+            c = c == '.' ? 'p' : '_';
+    return name;
+}
+
+class ScipyReference : public ::testing::TestWithParam<ReferenceDesign>
+{
+protected:
+    void SetUp() override
+    {
+        const ReferenceDesign& r = GetParam();
+        spec = MakeSpec(r.kind, r.type, r.order, r.fs, r.fc1, r.fc2, r.ripple);
+        ASSERT_EQ(DesignFilter(spec, design), 0);
+    }
+
+    FilterSpec spec {};
+    FilterDesign design {};
+};
+
+TEST_P(ScipyReference, PolesAndZerosAgree)
+{
+    const ReferenceDesign& r = GetParam();
+    ASSERT_EQ(design.nbPoles, static_cast<int>(r.poles.size()));
+    EXPECT_LE(RootMismatch(r.poles, design.poles, design.nbPoles), kRootTolerance);
+    EXPECT_LE(RootMismatch(r.zeros, design.zeros, design.nbPoles), kRootTolerance);
+}
+
+TEST_P(ScipyReference, MagnitudeOfRootsAndGainAgrees)
+{
+    const ReferenceDesign& r = GetParam();
+    const double reference = ReferenceMagnitude(design, r);
+    for (const auto& [f, expectedDb] : r.magnitudeDb) {
+        if (expectedDb < kFloorDb)
+            continue;
+        const double db = Db(std::abs(RootResponse(design, f, r.fs)) / reference);
+        EXPECT_NEAR(db, expectedDb, kRootMagnitudeToleranceDb) << "at " << f << " Hz";
+    }
+}
+
+TEST_P(ScipyReference, MagnitudeOfCascadeAgrees)
+{
+    const ReferenceDesign& r = GetParam();
+    for (const auto& [f, expectedDb] : r.magnitudeDb) {
+        if (expectedDb < kFloorDb)
+            continue;
+        const double db = Db(std::abs(CascadeResponse(design, f, r.fs)));
+        EXPECT_NEAR(db, expectedDb, kCascadeToleranceDb) << "at " << f << " Hz";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ButterworthAndChebyshev, ScipyReference, ::testing::ValuesIn(Reference()), CaseName);
+
+TEST(ScipyReferenceData, IsReadable)
+{
+    ASSERT_FALSE(Reference().empty());
+    for (const ReferenceDesign& r : Reference()) {
+        EXPECT_EQ(r.poles.size(), r.zeros.size());
+        EXPECT_FALSE(r.magnitudeDb.empty());
+    }
+}
+
+} // namespace
