@@ -8,9 +8,10 @@
 
 // From the ripple factor state.eps, the bilinear constants state.c and state.cgam, the band
 // edges and spec.attenuation (dB): the stop-band edge state.f3 (Hz), the selectivity state.wr
-// and the elliptic parameters used by CauerPrototypeRoots. Returns 0, or -1 when no Cauer
-// filter of this type meets the request (zero attenuation, stop-band edge on the wrong side of
-// the pass band, or a selectivity that is not a finite number).
+// and the elliptic parameters used by CauerPrototypeRoots. Returns 0; -1 when no Cauer filter
+// of this type meets the request (zero attenuation, an attenuation not above the ripple, a nome
+// outside [0, 1), a stop-band edge or selectivity that is not a finite number, or a stop-band
+// edge on the wrong side of the pass band); -2 when the order does not fit the root list.
 int CauerSelectivity(EngineState& state, const FilterSpec& spec);
 
 // Fills state.sRoots with the Cauer prototype poles (state.np entries) and zeros (state.nz

@@ -255,7 +255,7 @@ TEST_P(NomeReference, MatchesScipy)
 
 INSTANTIATE_TEST_SUITE_P(Scipy, NomeReference, testing::ValuesIn(ReadReference("Q")), RowName);
 
-TEST(ReferenceData, EveryRoutineHasRows)
+TEST(EllipticReferenceData, EveryRoutineHasRows)
 {
     for (const char* tag : { "K", "F", "J", "Q" })
         EXPECT_FALSE(ReadReference(tag).empty()) << "no rows tagged " << tag;
