@@ -362,8 +362,12 @@ void EditFrameTest::loadOfUnreadableTextPostsNothing_data()
     QByteArray a0Of2 = AnalysisReportOf(TwoSections(), 48000.0);
     a0Of2.replace(" a0 =  1.0000000000000000e+000", " a0 =  2.0000000000000000e+000");
     QByteArray binary;
-    for (int i = 0; i < 4096; ++i)
-        binary.append(static_cast<char>((i * 37 + 11) % 256));
+    // Every byte but the line ends, NUL included, in a scrambled order.
+    for (int i = 0; i < 4096; ++i) {
+        const char byte = static_cast<char>((i * 37 + 11) % 256);
+        if (byte != '\r' && byte != '\n')
+            binary.append(byte);
+    }
     QTest::newRow("shorter than 16 characters") << QByteArray("Biquad section");
     QTest::newRow("no biquad section") << QByteArray("Just a note about filters, with no coefficients.\r\n");
     QTest::newRow("a0 of 2") << a0Of2;
@@ -552,6 +556,9 @@ void EditFrameTest::dropOfAFolderShowsTheFileError()
     QTest::keyClicks(editor.frame->Edit(), QStringLiteral("kept"));
     QMimeData data;
     data.setUrls({ QUrl::fromLocalFile(folder.path()) });
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor.frame, &enter);
+    QVERIFY(enter.isAccepted());
     QDropEvent drop(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(editor.frame, &drop);
     QCOMPARE(editor.dialogs.messages.size(), 1);
