@@ -25,6 +25,10 @@ constexpr DesignCase kCases[] = {
     { "Chebyshev/HighPass", kChebyshev, kHighPass },
     { "Chebyshev/BandPass", kChebyshev, kBandPass },
     { "Chebyshev/BandStop", kChebyshev, kBandStop },
+    { "Cauer/LowPass", kCauer, kLowPass },
+    { "Cauer/HighPass", kCauer, kHighPass },
+    { "Cauer/BandPass", kCauer, kBandPass },
+    { "Cauer/BandStop", kCauer, kBandStop },
 };
 
 FilterSpec Order16Request(const DesignCase& c)
