@@ -580,7 +580,7 @@ int CGraphical::MarkerFromMouse(int x)
 {
     EnsureFrequencyGrid();
     const int W1 = freqGrid.width;
-    if (x <= 18 || x > W1 - 4)
+    if (freqGrid.nx == 0 || x <= 18 || x > W1 - 4)
         return 0;
     if (x == markerX || x == W1 - 4)
         return 1;

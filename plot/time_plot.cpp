@@ -182,7 +182,8 @@ void CGraphical::DrawTraces()
 bool CGraphical::OutputFinite() const
 {
     const BurstResult& r = burst->result();
-    if (!std::isfinite(r.peak) || !std::isfinite(r.outputGain))
+    // The cascade's arithmetic stands for an unbounded value with kOverflowValue.
+    if (!(r.peak < kOverflowValue) || !std::isfinite(r.outputGain))
         return false;
     const auto output = burst->outputSamples();
     for (int k = 0; k < r.simulated && k < kBurstSamples; ++k) {

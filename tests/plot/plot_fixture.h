@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: MIT
+// Shared state, plotter and window-free host for the plot tests, with pixel helpers.
+#pragma once
+
+#include "burst_simulation.h"
+#include "cformat.h"
+#include "design.h"
+#include "graphical.h"
+#include "headless_host.h"
+#include "response.h"
+#include "util.h"
+
+#include <QRect>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+class PlotFixture : public ::testing::Test
+{
+protected:
+    PlotFixture()
+    {
+        plot.SetHost(&host);
+        plot.FrequencySurface().SetTextLog(&freqTexts);
+        plot.TimeSurface().SetTextLog(&timeTexts);
+    }
+
+    // A design through the engine and its response through the sweep, as the window's design
+    // sequence does; the display range is f. min 0 and f. max fmax.
+    void Design(int kind, int type, int order, double fs, double fc1, double fc2, double fmax)
+    {
+        spec = FilterSpec {};
+        spec.kind = kind;
+        spec.type = type;
+        spec.order = order;
+        spec.fs = fs;
+        spec.fc1 = fc1;
+        spec.fc2 = fc2;
+        spec.ripple = 1;
+        spec.attenuation = 60;
+        spec.coefCapacity = 36;
+        design = FilterDesign {};
+        ASSERT_EQ(DesignFilter(spec, design), 0);
+        fMin = 0;
+        fMax = fmax;
+        ASSERT_EQ(
+            response.ComputeFrequencyResponse(*tables, design, fs, fmax, fs, 20, analyzerMode), 1);
+        host.SetDesignValid(true);
+    }
+
+    void PlaceMarker(double hz)
+    {
+        host.ShowFrequency(hz);
+        plot.MarkerFromFrequency(hz);
+    }
+
+    // Clears the text logs and paints both pictures.
+    void Paint()
+    {
+        freqTexts.clear();
+        timeTexts.clear();
+        plot.Paint();
+    }
+
+    QRgb FreqPixel(int x, int y) { return plot.FrequencySurface().Pixel(x, y); }
+    QRgb TimePixel(int x, int y) { return plot.TimeSurface().Pixel(x, y); }
+
+    static int CountColour(CDrawSurface& s, const QRect& r, QRgb colour)
+    {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += s.Pixel(x, y) == (colour | 0xff000000u);
+        return n;
+    }
+    static QRect Whole(CDrawSurface& s) { return QRect(0, 0, s.Width(), s.Height()); }
+
+    static std::vector<std::string> Texts(const std::vector<TextRecord>& log, QRgb colour)
+    {
+        std::vector<std::string> out;
+        for (const TextRecord& t : log)
+            if (t.colour == (colour | 0xff000000u))
+                out.push_back(t.text);
+        return out;
+    }
+    static const TextRecord* Find(const std::vector<TextRecord>& log, const std::string& text)
+    {
+        for (const TextRecord& t : log)
+            if (t.text == text)
+                return &t;
+        return nullptr;
+    }
+
+    std::unique_ptr<ResponseTables> tables = std::make_unique<ResponseTables>();
+    FilterSpec spec {};
+    FilterDesign design {};
+    double fMin = 0;
+    double fMax = 24000;
+    double markerFrequency = 0;
+    int32_t logScale = 0;
+    int32_t analyzerMode = 0;
+    PlotState state { *tables, spec, design, fMin, fMax, markerFrequency, logScale, analyzerMode };
+    CGraphical plot { state };
+    CHeadlessPlotHost host { state, plot };
+    CResponse response;
+    std::vector<TextRecord> freqTexts;
+    std::vector<TextRecord> timeTexts;
+};

@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: MIT
+// GoogleTest entry point with the GUI application that fonts and painting need.
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
