@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: MIT
+// One full paint of both pictures, as every marker drag step costs it.
+#include "burst_simulation.h"
+#include "design.h"
+#include "graphical.h"
+#include "headless_host.h"
+#include "response.h"
+
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+// Fonts and painting need a GUI application; without a display the offscreen platform serves.
+void EnsureGuiApplication()
+{
+    static int argc = 1;
+    static char name[] = "bench_plot";
+    static char* argv[] = { name, nullptr };
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(argc, argv);
+}
+
+struct Scene
+{
+    std::unique_ptr<ResponseTables> tables = std::make_unique<ResponseTables>();
+    FilterSpec spec {};
+    FilterDesign design {};
+    double fMin = 0;
+    double fMax = 30000;
+    double markerFrequency = 0;
+    int32_t logScale = 0;
+    int32_t analyzerMode = 0;
+    PlotState state { *tables, spec, design, fMin, fMax, markerFrequency, logScale, analyzerMode };
+    CGraphical plot { state };
+    CHeadlessPlotHost host { state, plot };
+
+    // A Chebyshev band pass of order 16 (16 sections), marker in its pass band, a 2 ms span
+    // so that the output is drawn from the x32 signal.
+    bool Build(int log)
+    {
+        spec.kind = kChebyshev;
+        spec.type = kBandPass;
+        spec.order = 16;
+        spec.fs = 48000;
+        spec.fc1 = 1000;
+        spec.fc2 = 4000;
+        spec.ripple = 1;
+        spec.attenuation = 60;
+        spec.coefCapacity = 36;
+        logScale = log;
+        if (DesignFilter(spec, design) != 0 || design.nbSections != 16)
+            return false;
+        CResponse response;
+        if (response.ComputeFrequencyResponse(*tables, design, 48000, fMax, 48000, 20, 0) != 1)
+            return false;
+        plot.SetHost(&host);
+        host.SetDesignValid(true);
+        plot.SetTMax(0.002);
+        host.ShowFrequency(2500);
+        plot.MarkerFromFrequency(2500);
+        plot.Paint();
+        return plot.Burst().result().status == 0 && plot.Burst().result().pps > 1;
+    }
+};
+
+void BM_PaintBothPictures(benchmark::State& state)
+{
+    EnsureGuiApplication();
+    auto scene = std::make_unique<Scene>();
+    if (!scene->Build(static_cast<int>(state.range(0)))) {
+        state.SkipWithError("the scene could not be built");
+        return;
+    }
+    for (auto _ : state) {
+        scene->plot.Paint();
+        benchmark::DoNotOptimize(scene->plot.FrequencySurface().Pixel(100, 100));
+    }
+}
+BENCHMARK(BM_PaintBothPictures)->Arg(0)->Arg(1)->ArgName("log")->Unit(benchmark::kMillisecond);
+
+} // namespace
