@@ -166,7 +166,8 @@ void EditFrameTest::opensAtItsPlaceWithItsTitleAndFont()
     QCOMPARE(font.weight(), QFont::Normal);
     QVERIFY(!font.italic() && !font.underline() && !font.strikeOut());
     const QFontMetrics metrics(font);
-    QVERIFY2(metrics.height() >= 13 && metrics.height() <= 16, qPrintable(QString::number(metrics.height())));
+    QVERIFY2(metrics.height() >= 13 && metrics.height() <= 16,
+        qPrintable(QString::number(metrics.height())));
     QVERIFY2(metrics.averageCharWidth() >= 6 && metrics.averageCharWidth() <= 9,
         qPrintable(QString::number(metrics.averageCharWidth())));
     QCOMPARE(editor.frame->ToolBar()->font(), font);
@@ -205,7 +206,8 @@ void EditFrameTest::toolbarButtonsHaveTooltipsAndPrompts()
     }
     QCOMPARE(editor.frame->Action(kCmdSaveAs)->statusTip(),
         QStringLiteral("Save the active document with a new name"));
-    QCOMPARE(editor.frame->Action(kCmdPaste)->statusTip(), QStringLiteral("Insert Clipboard contents"));
+    QCOMPARE(
+        editor.frame->Action(kCmdPaste)->statusTip(), QStringLiteral("Insert Clipboard contents"));
     QCOMPARE(editor.frame->Action(kCmdStatusBar)->toolTip(), QStringLiteral("Toggle StatusBar"));
 }
 
@@ -369,7 +371,8 @@ void EditFrameTest::loadOfUnreadableTextPostsNothing_data()
             binary.append(byte);
     }
     QTest::newRow("shorter than 16 characters") << QByteArray("Biquad section");
-    QTest::newRow("no biquad section") << QByteArray("Just a note about filters, with no coefficients.\r\n");
+    QTest::newRow("no biquad section")
+        << QByteArray("Just a note about filters, with no coefficients.\r\n");
     QTest::newRow("a0 of 2") << a0Of2;
     QTest::newRow("binary with NUL bytes") << binary;
     QTest::newRow("64520 characters") << QByteArray(kMaxFilterText, 'x');
@@ -526,8 +529,8 @@ void EditFrameTest::saveNoticesOnlyAChangedText()
 
 void EditFrameTest::dropOpensOnlyTheFirstFile()
 {
-    const QStringList paths = { Path(QStringLiteral("drop1.txt")), Path(QStringLiteral("drop2.txt")),
-        Path(QStringLiteral("drop3.txt")) };
+    const QStringList paths = { Path(QStringLiteral("drop1.txt")),
+        Path(QStringLiteral("drop2.txt")), Path(QStringLiteral("drop3.txt")) };
     for (int i = 0; i < paths.size(); ++i)
         QVERIFY(WriteAll(paths[i], QByteArray("dropped file ") + QByteArray::number(i + 1)));
     Editor editor;
@@ -572,15 +575,14 @@ void EditFrameTest::textFromApplication_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("suggested");
     QTest::addColumn<bool>("shown");
-    QTest::newRow("design report")
-        << DesignReportOf(LowPassButterworth4()) << QStringLiteral("Orvane_LP_But_O4_Fc1000@Fs48000")
-        << QStringLiteral("Orvane_LP_But_O4_Fc1000@Fs48000") << true;
-    QTest::newRow("analysis report") << AnalysisReportOf(TwoSections(), 48000.0)
-                                     << QStringLiteral("Show & Edit ")
-                                     << QStringLiteral("Filter Quadripoles for the Analysis") << true;
-    QTest::newRow("text without section")
-        << QByteArray("SAMPLING FREQUENCY\r\nfs = 48000\r\n") << QStringLiteral("Show & Edit ")
-        << QString() << false;
+    QTest::newRow("design report") << DesignReportOf(LowPassButterworth4())
+                                   << QStringLiteral("Orvane_LP_But_O4_Fc1000@Fs48000")
+                                   << QStringLiteral("Orvane_LP_But_O4_Fc1000@Fs48000") << true;
+    QTest::newRow("analysis report")
+        << AnalysisReportOf(TwoSections(), 48000.0) << QStringLiteral("Show & Edit ")
+        << QStringLiteral("Filter Quadripoles for the Analysis") << true;
+    QTest::newRow("text without section") << QByteArray("SAMPLING FREQUENCY\r\nfs = 48000\r\n")
+                                          << QStringLiteral("Show & Edit ") << QString() << false;
 }
 
 void EditFrameTest::textFromApplication()

@@ -2,6 +2,7 @@
 // The hand-off between the application and the editor window: opening with the report of the
 // mode, texts read back and designed again or analysed, the order of the notices, and the
 // state left by texts that are not filters.
+#include "design.h"
 #include "edit_frame.h"
 #include "editor_handoff.h"
 #include "editor_menu.h"
@@ -10,7 +11,6 @@
 #include "orvane_app.h"
 #include "report_writer.h"
 #include "validate.h"
-#include "design.h"
 
 #include <QFile>
 #include <QPlainTextEdit>
@@ -225,8 +225,10 @@ void EditorHandoffTest::openingInAnalyzerShowsTheAnalysisReport()
     session.Analyse(TwoSections(), 44100.0);
     session.handoff.OpenEditor();
     QCOMPARE(session.Frame()->windowTitle(), QStringLiteral("Filter Parameters View & Edit"));
-    QCOMPARE(session.Frame()->SuggestedName(), QStringLiteral("Filter Quadripoles for the Analysis"));
-    QVERIFY(session.Frame()->Edit()->toPlainText().startsWith(QStringLiteral("SAMPLING FREQUENCY")));
+    QCOMPARE(
+        session.Frame()->SuggestedName(), QStringLiteral("Filter Quadripoles for the Analysis"));
+    QVERIFY(
+        session.Frame()->Edit()->toPlainText().startsWith(QStringLiteral("SAMPLING FREQUENCY")));
     QVERIFY(qAbs(session.Frame()->EditSpec().fs - 44100.0) < 1e-9);
 }
 
@@ -273,7 +275,8 @@ void EditorHandoffTest::editedSectionAnalysedBeforeEditorMarkedClosed()
     Session session;
     session.Analyse(TwoSections(), 48000.0);
     session.handoff.OpenEditor();
-    QTextCursor cursor = session.Frame()->Edit()->document()->find(QStringLiteral("Biquad section  2"));
+    QTextCursor cursor
+        = session.Frame()->Edit()->document()->find(QStringLiteral("Biquad section  2"));
     cursor = session.Frame()->Edit()->document()->find(QStringLiteral(" b0 = "), cursor);
     QVERIFY(!cursor.isNull());
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
@@ -314,13 +317,14 @@ void EditorHandoffTest::a0Of2IsNotAValidFilterAndChangesNothing()
     session.handoff.OpenEditor();
     CEdit_Frame* frame = session.Frame();
     frame->OnCommand(kCmdNew);
-    QTest::keyClicks(frame->Edit(),
+    frame->Edit()->insertPlainText(
         QStringLiteral("fs = 48000\n Biquad section 1 :\n a0 = 2, b0 = 1\n a1 = 0, b1 = 0\n"
                        " a2 = 0, b2 = 0\n"));
     session.host.dialogs.saveAnswers = { Path(QStringLiteral("a0.txt")) };
     frame->OnCommand(kCmdSaveAs);
     session.Deliver();
-    QCOMPARE(session.host.dialogs.MessageTexts(), QStringList({ "Not a valid Orvane filter File" }));
+    QCOMPARE(
+        session.host.dialogs.MessageTexts(), QStringList({ "Not a valid Orvane filter File" }));
     QVERIFY(session.host.calls.isEmpty());
     QVERIFY(SameBytes(&session.App().spec, &spec, sizeof spec));
     QVERIFY(SameBytes(&session.App().design, &design, sizeof design));

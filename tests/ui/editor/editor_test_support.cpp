@@ -3,8 +3,8 @@
 #include "editor_test_support.h"
 
 #include "design.h"
-#include "validate.h"
 #include "report_writer.h"
+#include "validate.h"
 
 #include <memory>
 
@@ -21,7 +21,8 @@ QByteArray WriteReport(const FilterSpec& spec, const FilterDesign& design, bool 
     auto buffer = std::make_unique<ReportBuffer>();
     const FixedReportClock clock({ 5, 5, 2026, 9, 7 });
     IgnoredMessages messages;
-    const ReportContext context { *buffer, spec, design, true, analyzer, fs / 2.0, clock, messages };
+    const ReportContext context { *buffer, spec, design, true, analyzer, fs / 2.0, clock,
+        messages };
     if (WriteModeReport(context) == 0)
         return {};
     return QByteArray(buffer->reportText, buffer->reportLength);

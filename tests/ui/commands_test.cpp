@@ -1,0 +1,642 @@
+// SPDX-License-Identifier: MIT
+// The commands and modes of the main window with answered dialogs: Analyze, Create, Load, Save,
+// Filter Editor and Help, and the files and texts they refuse.
+#include "cformat.h"
+#include "graphical.h"
+#include "report_reader.h"
+#include "ui_test_support.h"
+
+#include <QRadioButton>
+#include <QTest>
+#include <cmath>
+
+namespace {
+
+// The editor side as the commands see it: a text that ReadEditorFilter reads as the editor
+// does (sections first, then the header's sampling frequency), and a log of the calls.
+class FakeEditor : public EditorPort
+{
+public:
+    void OpenEditor() override
+    {
+        calls << QStringLiteral("open");
+        open = true;
+    }
+    int RefreshEditor() override
+    {
+        calls << QStringLiteral("refresh");
+        return open ? 1 : 0;
+    }
+    int ShowReportInEditor() override
+    {
+        calls << QStringLiteral("show");
+        return 1;
+    }
+    void CloseEditor() override
+    {
+        calls << QStringLiteral("close");
+        open = false;
+    }
+    bool IsOpen() const override { return open; }
+    int ReadEditorFilter(FilterSpec& spec, FilterDesign& design) override
+    {
+        spec = FilterSpec {};
+        double fs = 0;
+        if (ReadBiquadSections(text.constData(), design, fs) < 1)
+            return 0;
+        spec.fs = fs;
+        return 1;
+    }
+    void SetEditorTitle(const QString& path) override { calls << QStringLiteral("title ") + path; }
+
+    QStringList calls;
+    QByteArray text;
+    bool open = false;
+};
+
+class FakeHelp : public HelpPort
+{
+public:
+    int Initialize() override
+    {
+        calls << QStringLiteral("init");
+        return 77;
+    }
+    void CloseAll() override { calls << QStringLiteral("close all"); }
+    QWidget* DisplayDefaultTopic(const QString& file, QWidget* owner) override
+    {
+        calls << QStringLiteral("display ") + file;
+        window.setParent(owner, Qt::Window);
+        return &window;
+    }
+    void Uninitialize(int cookie) override { calls << QStringLiteral("shut down %1").arg(cookie); }
+
+    QStringList calls;
+    QWidget window;
+};
+
+// Two sections of a hand-written analysis text: a first-order and a second-order low pass.
+QByteArray SectionsText(bool withFs)
+{
+    QByteArray text;
+    if (withFs)
+        text += "SAMPLING FREQUENCY\r\n------------------\r\nfs = 8000\r\n\r\n";
+    text += "Biquads\r\n-------\r\n Biquad section  1 :\r\n"
+            " a0 = 1,  b0 = 0.2\r\n a1 = -0.6,  b1 = 0.2\r\n a2 = 0,  b2 = 0\r\n"
+            " Biquad section  2 :\r\n"
+            " a0 = 1,  b0 = 0.0675\r\n a1 = -1.143,  b1 = 0.135\r\n a2 = 0.4128,  b2 = 0.0675\r\n";
+    return text;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool PanelWhollyDisabled(COrvaneDlg& d)
+{
+    for (int id : { Ctl::LowPass, Ctl::HighPass, Ctl::BandPass, Ctl::BandStop, Ctl::Butterworth,
+             Ctl::Chebyshev, Ctl::Cauer, Ctl::Fs, Ctl::Fc1, Ctl::Fc2, Ctl::Order, Ctl::Attenuation,
+             Ctl::Ripple }) {
+        if (d.Control(id)->isEnabled())
+            return false;
+    }
+    return true;
+}
+
+bool SameSections(const FilterDesign& a, const FilterDesign& b)
+{
+    if (a.nbSections != b.nbSections)
+        return false;
+    for (int i = 0; i < a.nbSections; ++i) {
+        const double x[] = { a.biquads[i].a1, a.biquads[i].a2, a.biquads[i].b0, a.biquads[i].b1,
+            a.biquads[i].b2 };
+        const double y[] = { b.biquads[i].a1, b.biquads[i].a2, b.biquads[i].b0, b.biquads[i].b1,
+            b.biquads[i].b2 };
+        for (int k = 0; k < 5; ++k)
+            if (std::fabs(x[k] - y[k]) > 1e-14 * (1 + std::fabs(x[k])))
+                return false;
+    }
+    return true;
+}
+
+void Click(QWidget* widget)
+{
+    static_cast<QAbstractButton*>(widget)->click();
+}
+
+} // namespace
+
+class CommandsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void analyzeAnsweredNoChangesNothing();
+    void analyzeAnsweredYesDisablesPanelAtOnce();
+    void analyzeInAnalyzerReadsTheEditor();
+    void analyzeInAnalyzerWithoutSections();
+    void createLeavesAnalyzer();
+    void createStaysInAnalyzerOnNo();
+
+    void loadDialogAsksForAnExistingTextFile();
+    void loadReadsAtMost65534Bytes();
+    void loadDesignReportRestoresPanel();
+    void loadAnalysisText_data();
+    void loadAnalysisText();
+    void loadRejectedTextChangesNothing_data();
+    void loadRejectedTextChangesNothing();
+    void loadVanishedFile();
+    void loadDirectory();
+    void loadOddFileNames_data();
+    void loadOddFileNames();
+
+    void saveBeforeDesign();
+    void saveDesignLoadsBackToSameFilter();
+    void saveAnalysisLoadsBackToSameFilter();
+    void saveDialogFolders();
+    void saveIntoMissingFolder();
+    void saveAfterRejectedRadioDescribesHeldDesign();
+
+    void filterEditorWithoutAndWithEditor();
+    void helpWithoutFileDoesNothing();
+    void helpOpensViewerAndQuitShutsItDown();
+
+private:
+    std::unique_ptr<TestStore> store;
+    std::unique_ptr<QTemporaryDir> files;
+    QString File(const QString& name) const { return files->path() + QLatin1Char('/') + name; }
+};
+
+void CommandsTest::init()
+{
+    store = std::make_unique<TestStore>();
+    files = std::make_unique<QTemporaryDir>();
+}
+
+void CommandsTest::cleanup()
+{
+    files.reset();
+    store.reset();
+}
+
+void CommandsTest::analyzeAnsweredNoChangesNothing()
+{
+    TestWindow w(*store);
+    FakeEditor editor;
+    w.dialog->SetEditorPort(&editor);
+    w.dialogs.answers << MessageAnswer::No;
+    Click(w.dialog->Control(Ctl::Analyze));
+    QCOMPARE(w.dialogs.messages.size(), 1);
+    QCOMPARE(w.dialogs.messages[0].text,
+        QStringLiteral(
+            "Do you want to leave the Filter Synthesizer,\n and enter the Filter Analyzer ?"));
+    QCOMPARE(w.dialogs.messages[0].caption, QStringLiteral("Orvane"));
+    QCOMPARE(w.dialogs.messages[0].icon, MessageIcon::Question);
+    QCOMPARE(w.app->analyzerMode, 0);
+    QVERIFY(w.Enabled(Ctl::Fs));
+    QVERIFY(editor.calls.isEmpty());
+    QCOMPARE(w.app->designMade, 0);
+}
+
+void CommandsTest::analyzeAnsweredYesDisablesPanelAtOnce()
+{
+    TestWindow w(*store);
+    FakeEditor editor;
+    w.dialog->SetEditorPort(&editor);
+    Click(w.dialog->Radio(Ctl::Cauer));
+    Click(w.dialog->Radio(Ctl::BandStop));
+    const QString title = w.dialog->windowTitle();
+    w.dialogs.messages.clear();
+    Click(w.dialog->Control(Ctl::Analyze));
+    QCOMPARE(w.dialogs.messages.size(), 2);
+    QCOMPARE(w.dialogs.messages[1].text,
+        QStringLiteral("Use the Text Editor window to modify the Biquad coefs,\nand click on "
+                       "'Analyze' again after your modifications."));
+    QCOMPARE(w.dialogs.messages[1].icon, MessageIcon::Information);
+    QCOMPARE(w.app->analyzerMode, 1);
+    QVERIFY(w.dialog->DesignValid());
+    // The design ran through the panel's type and kind without enabling a single field.
+    QVERIFY(PanelWhollyDisabled(*w.dialog));
+    QCOMPARE(editor.calls, QStringList { QStringLiteral("open") });
+    QCOMPARE(w.dialog->windowTitle(), title);
+}
+
+void CommandsTest::analyzeInAnalyzerReadsTheEditor()
+{
+    TestWindow w(*store);
+    FakeEditor editor;
+    w.dialog->SetEditorPort(&editor);
+    Click(w.dialog->Control(Ctl::Analyze));
+    editor.text = SectionsText(true);
+    Click(w.dialog->Control(Ctl::Analyze));
+    QCOMPARE(w.dialog->windowTitle(), QStringLiteral("Orvane : Filter Analyzer"));
+    QCOMPARE(w.app->design.nbSections, 2);
+    QVERIFY(std::fabs(w.app->design.biquads[1].a2 - 0.4128) < 1e-15);
+    QCOMPARE(w.Text(Ctl::Fs), QStringLiteral("8000 Hz"));
+    QVERIFY(std::fabs(w.app->tables.nyquist - 4000) < 1e-12);
+    QVERIFY(std::fabs(w.app->markerFrequency - 600) < 1e-9);
+    QVERIFY(PanelWhollyDisabled(*w.dialog));
+}
+
+void CommandsTest::analyzeInAnalyzerWithoutSections()
+{
+    TestWindow w(*store);
+    FakeEditor editor;
+    w.dialog->SetEditorPort(&editor);
+    Click(w.dialog->Control(Ctl::Analyze));
+    editor.text = "no sections here";
+    w.dialogs.messages.clear();
+    Click(w.dialog->Control(Ctl::Analyze));
+    QCOMPARE(w.dialogs.Texts(),
+        QStringList { QStringLiteral("No coherent Biquad Filter to analyze...") });
+    QCOMPARE(w.dialog->windowTitle(), QStringLiteral("Orvane : Filter Analyzer"));
+}
+
+void CommandsTest::createLeavesAnalyzer()
+{
+    TestWindow w(*store);
+    FakeEditor editor;
+    w.dialog->SetEditorPort(&editor);
+    Click(w.dialog->Control(Ctl::Analyze));
+    w.dialogs.messages.clear();
+    Click(w.dialog->Control(Ctl::Create));
+    QCOMPARE(w.dialogs.messages[0].text,
+        QStringLiteral(
+            "Do you want to leave the Filter Analyzer,\n and enter the Filter Synthesizer ?"));
+    QCOMPARE(w.app->analyzerMode, 0);
+    QCOMPARE(w.dialog->windowTitle(), QStringLiteral("Orvane : Filter Synthesizer"));
+    QVERIFY(w.Enabled(Ctl::Fs));
+    QVERIFY(w.Enabled(Ctl::Fc1));
+    QVERIFY(!w.Enabled(Ctl::Fc2));
+    QVERIFY(editor.calls.contains(QStringLiteral("close")));
+    QVERIFY(w.dialog->DesignValid());
+}
+
+void CommandsTest::createStaysInAnalyzerOnNo()
+{
+    TestWindow w(*store);
+    Click(w.dialog->Control(Ctl::Analyze));
+    w.dialogs.answers << MessageAnswer::No;
+    Click(w.dialog->Control(Ctl::Create));
+    QCOMPARE(w.app->analyzerMode, 1);
+    QVERIFY(PanelWhollyDisabled(*w.dialog));
+}
+
+void CommandsTest::loadDialogAsksForAnExistingTextFile()
+{
+    TestWindow w(*store);
+    Click(w.dialog->Control(Ctl::Load));
+    QCOMPARE(w.dialogs.openRequests.size(), 1);
+    const FileDialogRequest& r = w.dialogs.openRequests[0];
+    QCOMPARE(r.filters, TextFileFilters());
+    QCOMPARE(r.defaultSuffix, QStringLiteral("txt"));
+    QCOMPARE(r.initialName, QStringLiteral("*.txt"));
+    QVERIFY(r.mustExist);
+    QCOMPARE(r.owner, w.dialog.get());
+    QCOMPARE(r.initialFolder, QString::fromLocal8Bit(w.app->moduleDir));
+    QVERIFY(w.dialogs.messages.isEmpty());
+}
+
+void CommandsTest::loadReadsAtMost65534Bytes()
+{
+    TestWindow w(*store);
+    QByteArray text = SectionsText(true);
+    text += QByteArray(70000 - text.size(), ' ');
+    WriteFile(File(QStringLiteral("big.txt")), text);
+    w.dialogs.openPaths << File(QStringLiteral("big.txt"));
+    Click(w.dialog->Control(Ctl::Load));
+    QCOMPARE(w.app->report.reportLength, 65534);
+    QCOMPARE(w.app->report.reportText[65533], ' ');
+    QCOMPARE(w.app->report.reportText[65534], '\0');
+    QCOMPARE(w.app->analyzerMode, 1);
+    QCOMPARE(w.app->loadedFilePath, File(QStringLiteral("big.txt")));
+}
+
+void CommandsTest::loadDesignReportRestoresPanel()
+{
+    TestWindow w(*store);
+    FakeEditor editor;
+    w.dialog->SetEditorPort(&editor);
+    editor.open = true;
+    w.Type(Ctl::Order, QStringLiteral("4"));
+    Click(w.dialog->Control(Ctl::Create));
+    const FilterDesign designed = w.app->design;
+    w.dialogs.savePaths << File(QStringLiteral("design.txt"));
+    Click(w.dialog->Control(Ctl::Save));
+    QVERIFY(ReadFile(File(QStringLiteral("design.txt"))).startsWith("Orvane Filter Designed"));
+
+    w.Type(Ctl::Order, QStringLiteral("7"));
+    w.Type(Ctl::Fs, QStringLiteral("44100"));
+    Click(w.dialog->Radio(Ctl::HighPass));
+    w.dialog->SetTimeScale(5);
+    editor.calls.clear();
+    w.dialogs.messages.clear();
+    w.dialogs.openPaths << File(QStringLiteral("design.txt"));
+    Click(w.dialog->Control(Ctl::Load));
+    QVERIFY2(w.dialogs.messages.isEmpty(), qPrintable(w.dialogs.Texts().join('|')));
+    QCOMPARE(w.Text(Ctl::Order), QStringLiteral("4"));
+    QCOMPARE(w.Text(Ctl::Fs), QStringLiteral("48000 Hz"));
+    QVERIFY(w.dialog->Radio(Ctl::LowPass)->isChecked());
+    QCOMPARE(w.dialog->windowTitle(), QStringLiteral("Orvane : Filter Synthesizer"));
+    QVERIFY(w.dialog->DesignValid());
+    QVERIFY(SameSections(w.app->design, designed));
+    QCOMPARE(w.Text(Ctl::TmaxDisplay), QStringLiteral("50 ms"));
+    QVERIFY(!editor.calls.contains(QStringLiteral("refresh")));
+    QCOMPARE(store->Value(QStringLiteral("FileInPath")).toString(), files->path());
+}
+
+void CommandsTest::loadAnalysisText_data()
+{
+    QTest::addColumn<bool>("withFs");
+    QTest::addColumn<double>("fs");
+    QTest::newRow("with its fs = line") << true << 8000.0;
+    QTest::newRow("without one, 48000") << false << 48000.0;
+}
+
+void CommandsTest::loadAnalysisText()
+{
+    QFETCH(bool, withFs);
+    QFETCH(double, fs);
+    TestWindow w(*store);
+    WriteFile(File(QStringLiteral("sections.txt")), SectionsText(withFs));
+    w.dialogs.openPaths << File(QStringLiteral("sections.txt"));
+    Click(w.dialog->Control(Ctl::Load));
+    QVERIFY2(w.dialogs.messages.isEmpty(), qPrintable(w.dialogs.Texts().join('|')));
+    QCOMPARE(w.dialog->windowTitle(), QStringLiteral("Orvane : Filter Analyzer"));
+    QCOMPARE(w.app->analyzerMode, 1);
+    QCOMPARE(w.app->design.nbSections, 2);
+    QVERIFY(std::fabs(w.app->spec.fs - fs) < 1e-9);
+    QCOMPARE(w.Text(Ctl::Fs), QString::fromLatin1(FormatC("%g Hz", fs).c_str()));
+    QVERIFY(PanelWhollyDisabled(*w.dialog));
+    QVERIFY(w.dialog->DesignValid());
+    w.dialog->PaintGraphs();
+    const QImage& image = w.app->plotter.FrequencyImage();
+    // f. max stays as it was: the curve spans the columns up to the sections' Nyquist frequency.
+    int columns = 0;
+    for (int x = 40; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixel(x, y) == PlotColours::kCurve) {
+                ++columns;
+                break;
+            }
+        }
+    }
+    const int expected = int(1000 * (fs / 2) / w.app->fMax);
+    QVERIFY2(
+        std::abs(columns - std::min(expected, 1000)) < 5, qPrintable(QString::number(columns)));
+}
+
+void CommandsTest::loadRejectedTextChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("fromAnalyzer");
+    QTest::newRow("plain text in synthesizer") << QByteArray("just some words\n") << false;
+    QTest::newRow("plain text in analyzer") << QByteArray("just some words\n") << true;
+    QTest::newRow("empty file") << QByteArray() << false;
+    QTest::newRow("binary bytes") << QByteArray("\x00\xff\x01Biquad section\x00\x80", 20) << true;
+    QTest::newRow("a0 of 0.5") << QByteArray(
+        " Biquad section 1 :\n a0 = 0.5\n a1 = 0\n a2 = 0\n b0 = 1\n b1 = 0\n b2 = 0\n")
+                               << false;
+}
+
+void CommandsTest::loadRejectedTextChangesNothing()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, fromAnalyzer);
+    TestWindow w(*store);
+    if (fromAnalyzer) {
+        WriteFile(File(QStringLiteral("sections.txt")), SectionsText(true));
+        w.dialogs.openPaths << File(QStringLiteral("sections.txt"));
+        Click(w.dialog->Control(Ctl::Load));
+    } else {
+        Click(w.dialog->Control(Ctl::Create));
+    }
+    const FilterDesign before = w.app->design;
+    const int mode = w.app->analyzerMode;
+    const QString title = w.dialog->windowTitle();
+    const bool fsEnabled = w.Enabled(Ctl::Fs);
+    WriteFile(File(QStringLiteral("rejected.txt")), content);
+    w.dialogs.messages.clear();
+    w.dialogs.openPaths << File(QStringLiteral("rejected.txt"));
+    Click(w.dialog->Control(Ctl::Load));
+    QCOMPARE(w.dialogs.Texts(), QStringList { QStringLiteral("Not a valid Orvane filter File") });
+    QCOMPARE(w.app->analyzerMode, mode);
+    QVERIFY(SameSections(w.app->design, before));
+    QCOMPARE(w.dialog->windowTitle(), title);
+    QCOMPARE(w.Enabled(Ctl::Fs), fsEnabled);
+    QVERIFY(w.dialog->DesignValid());
+    // Save still writes the filter on screen.
+    w.dialogs.messages.clear();
+    w.dialogs.savePaths << File(QStringLiteral("after.txt"));
+    Click(w.dialog->Control(Ctl::Save));
+    QVERIFY(w.dialogs.messages.isEmpty());
+    FilterDesign saved {};
+    double fs = 0;
+    QCOMPARE(ReadBiquadSections(ReadFile(File(QStringLiteral("after.txt"))).constData(), saved, fs),
+        before.nbSections);
+}
+
+void CommandsTest::loadVanishedFile()
+{
+    TestWindow w(*store);
+    const QString path = File(QStringLiteral("gone.txt"));
+    w.dialogs.openPaths << path;
+    Click(w.dialog->Control(Ctl::Load));
+    QCOMPARE(w.dialogs.Texts(),
+        QStringList { QStringLiteral("Could not open File %1: error 2\n").arg(path) });
+    QCOMPARE(w.app->loadedFilePath, path);
+    QCOMPARE(w.app->analyzerMode, 0);
+}
+
+void CommandsTest::loadDirectory()
+{
+    TestWindow w(*store);
+    w.dialogs.openPaths << files->path();
+    Click(w.dialog->Control(Ctl::Load));
+    QCOMPARE(w.dialogs.Texts(), QStringList { QStringLiteral("Could not read the File") });
+}
+
+void CommandsTest::loadOddFileNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("spaces") << QStringLiteral("my filter file.txt");
+    QTest::newRow("quotes") << QStringLiteral("it's \"quoted\".txt");
+    QTest::newRow("non-ASCII") << QStringLiteral("Filtre \u00e9t\u00e9 \u4e2d.txt");
+}
+
+void CommandsTest::loadOddFileNames()
+{
+    QFETCH(QString, name);
+    TestWindow w(*store);
+    Click(w.dialog->Control(Ctl::Create));
+    w.dialogs.savePaths << File(name);
+    Click(w.dialog->Control(Ctl::Save));
+    QVERIFY(QFileInfo::exists(File(name)));
+    w.dialogs.openPaths << File(name);
+    Click(w.dialog->Control(Ctl::Load));
+    QVERIFY2(w.dialogs.messages.isEmpty(), qPrintable(w.dialogs.Texts().join('|')));
+    QCOMPARE(w.app->loadedFilePath, File(name));
+    QCOMPARE(QString::fromLocal8Bit(w.app->loadFolder), files->path());
+}
+
+void CommandsTest::saveBeforeDesign()
+{
+    TestWindow w(*store);
+    Click(w.dialog->Control(Ctl::Save));
+    QCOMPARE(w.dialogs.Texts(),
+        (QStringList { QStringLiteral("No filter designed!"), QStringLiteral("Nothing to Save") }));
+    QVERIFY(w.dialogs.saveRequests.isEmpty());
+}
+
+void CommandsTest::saveDesignLoadsBackToSameFilter()
+{
+    TestWindow w(*store);
+    Click(w.dialog->Radio(Ctl::Chebyshev));
+    Click(w.dialog->Radio(Ctl::BandPass));
+    w.Type(Ctl::Order, QStringLiteral("5"));
+    Click(w.dialog->Control(Ctl::Create));
+    const FilterSpec spec = w.app->spec;
+    const FilterDesign design = w.app->design;
+    w.dialogs.savePaths << File(QStringLiteral("cheby.txt"));
+    Click(w.dialog->Control(Ctl::Save));
+    QCOMPARE(w.dialogs.saveRequests[0].initialName, QString::fromLatin1(w.app->defaultFileName));
+    FilterSpec read {};
+    QCOMPARE(ReadReportHeader(ReadFile(File(QStringLiteral("cheby.txt"))).constData(), read), 1);
+    QCOMPARE(read.order, spec.order);
+    QCOMPARE(read.type, spec.type);
+    QVERIFY(std::fabs(read.fc2 - spec.fc2) < 1e-6 * spec.fc2);
+    w.Type(Ctl::Order, QStringLiteral("2"));
+    Click(w.dialog->Radio(Ctl::Butterworth));
+    w.dialogs.openPaths << File(QStringLiteral("cheby.txt"));
+    Click(w.dialog->Control(Ctl::Load));
+    QVERIFY(SameSections(w.app->design, design));
+    QCOMPARE(w.app->spec.kind, int(kChebyshev));
+}
+
+void CommandsTest::saveAnalysisLoadsBackToSameFilter()
+{
+    TestWindow w(*store);
+    WriteFile(File(QStringLiteral("sections.txt")), SectionsText(true));
+    w.dialogs.openPaths << File(QStringLiteral("sections.txt"));
+    Click(w.dialog->Control(Ctl::Load));
+    const FilterDesign design = w.app->design;
+    w.dialogs.savePaths << File(QStringLiteral("analysis.txt"));
+    Click(w.dialog->Control(Ctl::Save));
+    const QByteArray saved = ReadFile(File(QStringLiteral("analysis.txt")));
+    QVERIFY(saved.startsWith("SAMPLING FREQUENCY\r\n"));
+    QVERIFY(saved.contains("fs = 8000\r\n"));
+    w.app->design = FilterDesign {};
+    w.dialogs.openPaths << File(QStringLiteral("analysis.txt"));
+    Click(w.dialog->Control(Ctl::Load));
+    QVERIFY(SameSections(w.app->design, design));
+    QVERIFY(std::fabs(w.app->spec.fs - 8000) < 1e-9);
+}
+
+void CommandsTest::saveDialogFolders()
+{
+    TestWindow w(*store);
+    Click(w.dialog->Control(Ctl::Create));
+    Click(w.dialog->Control(Ctl::Save));
+    QCOMPARE(w.dialogs.saveRequests.size(), 1);
+    const FileDialogRequest& first = w.dialogs.saveRequests[0];
+    QCOMPARE(first.initialFolder, QString::fromLocal8Bit(w.app->moduleDir));
+    QVERIFY(first.promptOverwrite);
+    QCOMPARE(first.defaultSuffix, QStringLiteral("txt"));
+    QCOMPARE(first.filters, TextFileFilters());
+    QCOMPARE(first.initialName, QStringLiteral("Orvane_LP_But_O2_Fc1000@Fs48000"));
+
+    const QString sub = File(QStringLiteral("out"));
+    QDir().mkpath(sub);
+    w.dialogs.savePaths << sub + QStringLiteral("/one.txt");
+    Click(w.dialog->Control(Ctl::Save));
+    Click(w.dialog->Control(Ctl::Save));
+    QCOMPARE(w.dialogs.saveRequests[2].initialFolder, sub);
+}
+
+void CommandsTest::saveIntoMissingFolder()
+{
+    TestWindow w(*store);
+    Click(w.dialog->Control(Ctl::Create));
+    w.dialogs.savePaths << File(QStringLiteral("missing/folder/x.txt"));
+    Click(w.dialog->Control(Ctl::Save));
+    QCOMPARE(w.dialogs.Texts(), QStringList { QStringLiteral("Could not create File!") });
+}
+
+void CommandsTest::saveAfterRejectedRadioDescribesHeldDesign()
+{
+    TestWindow w(*store);
+    w.Type(Ctl::Order, QStringLiteral("4"));
+    Click(w.dialog->Control(Ctl::Create));
+    w.Type(Ctl::Fs, QStringLiteral("0"));
+    w.Type(Ctl::Order, QStringLiteral("9"));
+    Click(w.dialog->Radio(Ctl::Chebyshev));
+    QVERIFY(w.dialogs.messages.isEmpty());
+    w.dialogs.savePaths << File(QStringLiteral("held.txt"));
+    Click(w.dialog->Control(Ctl::Save));
+    FilterSpec read {};
+    QCOMPARE(ReadReportHeader(ReadFile(File(QStringLiteral("held.txt"))).constData(), read), 1);
+    QCOMPARE(read.order, 4);
+    QCOMPARE(read.kind, int(kButterworth));
+    QVERIFY(std::fabs(read.fs - 48000) < 1e-9);
+}
+
+void CommandsTest::filterEditorWithoutAndWithEditor()
+{
+    TestWindow w(*store);
+    Click(w.dialog->Control(Ctl::FilterEditor));
+    QVERIFY(w.dialogs.messages.isEmpty());
+    FakeEditor editor;
+    w.dialog->SetEditorPort(&editor);
+    Click(w.dialog->Control(Ctl::Create));
+    Click(w.dialog->Control(Ctl::FilterEditor));
+    Click(w.dialog->Control(Ctl::FilterEditor));
+    QCOMPARE(editor.calls, (QStringList { QStringLiteral("open"), QStringLiteral("show") }));
+    QVERIFY(QByteArray(w.app->report.reportText, w.app->report.reportLength)
+                .startsWith("Orvane Filter Designed"));
+}
+
+void CommandsTest::helpWithoutFileDoesNothing()
+{
+    TestWindow w(*store);
+    FakeHelp help;
+    w.app->helpFilePath[0] = '\0';
+    w.dialog->SetHelpPort(&help);
+    Click(w.dialog->Control(Ctl::Help));
+    QVERIFY(help.calls.isEmpty());
+    QCOMPARE(w.dialog->HelpCookie(), 0);
+    w.dialog->SetHelpPort(nullptr);
+}
+
+void CommandsTest::helpOpensViewerAndQuitShutsItDown()
+{
+    TestWindow w(*store);
+    FakeHelp help;
+    std::strcpy(w.app->helpFilePath, "/opt/orvane/bin/Orvane2.0.chm");
+    w.dialog->SetHelpPort(&help);
+    QCOMPARE(w.dialog->HelpCookie(), 77);
+    Click(w.dialog->Control(Ctl::Help));
+    QCOMPARE(help.calls,
+        (QStringList { QStringLiteral("init"), QStringLiteral("close all"),
+            QStringLiteral("display /opt/orvane/bin/Orvane2.0.chm") }));
+    QCOMPARE(w.dialog->HelpWindow(), &help.window);
+    QCOMPARE(help.window.size(), QSize(900, 780));
+    Click(w.dialog->Control(Ctl::Quit));
+    QCOMPARE(help.calls.last(), QStringLiteral("shut down 77"));
+    w.dialog->SetHelpPort(nullptr);
+    help.window.setParent(nullptr);
+}
+
+QTEST_MAIN(CommandsTest)
+#include "commands_test.moc"
