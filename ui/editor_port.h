@@ -60,6 +60,10 @@ public:
     virtual void SetTimeScale(double seconds) = 0;
     // Sets the window caption; an empty text gives "Orvane".
     virtual void SetTitle(const QString& text) = 0;
+    // Writes the report of the current mode into the report buffer (the analysis report in the
+    // Filter Analyzer, the design report otherwise), with the window's boxes for the writer's
+    // messages and the window's report clock; true when the buffer then holds a report.
+    virtual bool WriteReportForMode() = 0;
 };
 
 // The help viewer (implemented in ui/help/).

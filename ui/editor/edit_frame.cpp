@@ -181,8 +181,12 @@ void CEdit_Frame::CreateAccelerators()
 
 void CEdit_Frame::CreateTextFont()
 {
+    // The desktop's "monospace" alias may resolve to a face that is not fixed pitch; the
+    // faces named first are.
     textFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    textFont.setStyleHint(QFont::Monospace, QFont::PreferDefault);
+    textFont.setFamilies({ QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono"),
+        QStringLiteral("Courier New"), textFont.family() });
+    textFont.setStyleHint(QFont::TypeWriter, QFont::PreferDefault);
     textFont.setFixedPitch(true);
     textFont.setWeight(QFont::Normal);
     textFont.setItalic(false);
@@ -338,8 +342,9 @@ bool CEdit_Frame::LoadEditorFile(const QString& path)
         return false;
     }
     if (bytes.size() > kMaxEditorFileBytes) {
-        ShowFileError(path, QStringLiteral("The file is larger than the editor's limit of %1 bytes.")
-                                .arg(kMaxEditorFileBytes));
+        ShowFileError(path,
+            QStringLiteral("The file is larger than the editor's limit of %1 bytes.")
+                .arg(kMaxEditorFileBytes));
         return false;
     }
     file.close();

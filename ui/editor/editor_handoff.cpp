@@ -12,8 +12,7 @@ EditorHandoff::EditorHandoff(DesignHost& host, EditorPrinting* givenPrinting)
     : host(host)
     , ownPrinting(givenPrinting == nullptr ? std::make_unique<QtEditorPrinting>() : nullptr)
     , printing(givenPrinting == nullptr ? *ownPrinting : *givenPrinting)
-{
-}
+{ }
 
 EditorHandoff::~EditorHandoff()
 {

@@ -24,8 +24,7 @@ public:
         : QEvent(NoticeType())
         , code(code)
         , lastText(std::move(lastText))
-    {
-    }
+    { }
 
     static QEvent::Type NoticeType()
     {

@@ -19,8 +19,8 @@ QUrl ChmUrl(const QString& objectPath)
 {
     QUrl url;
     url.setScheme(kScheme);
-    url.setPath(objectPath.startsWith(QLatin1Char('/')) ? objectPath
-                                                         : QLatin1Char('/') + objectPath);
+    url.setPath(
+        objectPath.startsWith(QLatin1Char('/')) ? objectPath : QLatin1Char('/') + objectPath);
     return url;
 }
 
