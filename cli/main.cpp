@@ -20,6 +20,7 @@ const Command kCommands[] = {
     { "design", "design a filter and write its design report", RunDesignCommand },
     { "analyze", "read a filter text and write its report", RunAnalyzeCommand },
     { "response", "write the magnitude response of a filter text as CSV", RunResponseCommand },
+    { "plot", "draw the frequency and time pictures of a filter text as a PNG", RunPlotCommand },
 };
 
 void PrintUsage(FILE* out)
@@ -34,7 +35,9 @@ void PrintUsage(FILE* out)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication application(argc, argv);
+    const std::unique_ptr<QCoreApplication> application = IsPlotCommand(argc, argv)
+        ? MakePlotApplication(argc, argv)
+        : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvane-cli"));
     QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() < 2) {
