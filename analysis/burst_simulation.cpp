@@ -94,8 +94,7 @@ int BurstSimulation::Run(
 // The burst frequency m: a positive request moves both markers to it; otherwise the markers
 // are reconciled, the application's value winning when it is positive. Returns
 // kBurstNoFrequency when no positive frequency is found.
-int BurstSimulation::ChooseFrequency(
-    const BurstRequest& request, BurstMarkers markers, double& m) const
+int BurstSimulation::ChooseFrequency(const BurstRequest& request, BurstMarkers markers, double& m)
 {
     if (request.frequency > 0.0) {
         m = request.frequency;

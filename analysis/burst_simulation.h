@@ -118,7 +118,7 @@ private:
         double h8[kH8Taps];
     };
 
-    int ChooseFrequency(const BurstRequest& request, BurstMarkers markers, double& m) const;
+    static int ChooseFrequency(const BurstRequest& request, BurstMarkers markers, double& m);
     int CheckDisplay(const BurstRequest& request, const BurstMarkers& markers, double m);
     void FindBurstEnd(int gridWidth);
     void Simulate(const FilterDesign& design, int gridWidth);
