@@ -14,7 +14,7 @@ struct BiquadResponse
 {
     double re;
     double im;
-    double magnitude; // linear; kOverflowValue when the product overflowed or is undefined
+    double magnitude; // linear; that of (kOverflowValue, kOverflowValue) after an overflow
     double dB; // 20 log10(magnitude); a zero magnitude gives about -6153.05 dB
 };
 
