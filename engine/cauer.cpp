@@ -35,7 +35,8 @@ double SelectivityModulus(const EngineState& state, double attenuationDb)
 }
 
 // Digital stop-band edge in Hz of the prototype frequency wr: the bilinear map for the one-edge
-// types, the upper root of the band transformation for the band types.
+// types; for the band types the lower of its two images, the larger root x = cos(2 pi f3 / fs)
+// of the band transformation.
 double StopBandEdge(const EngineState& state)
 {
     const double cw = state.c * state.wr;

@@ -56,7 +56,7 @@ Roots ReadRoots(std::istringstream& in, const char* tag)
     return roots;
 }
 
-std::vector<ReferenceCase> ReadCases()
+std::vector<ReferenceCase> ParseCases()
 {
     std::vector<ReferenceCase> cases;
     std::ifstream file(ORVANE_ENGINE_TEST_DATA "/cauer_reference.txt");
@@ -86,6 +86,13 @@ std::vector<ReferenceCase> ReadCases()
         }
         cases.push_back(c);
     }
+    return cases;
+}
+
+// The reference file, read once.
+const std::vector<ReferenceCase>& ReadCases()
+{
+    static const std::vector<ReferenceCase> cases = ParseCases();
     return cases;
 }
 
