@@ -253,13 +253,19 @@ TEST_P(LogRangeTest, FmaxAboveOneAndAHalfNyquistIsCorrected)
 {
     logScale = 1;
     fMax = GetParam().fMax;
+    fMin = fMax / 1000;
     tables->nyquist = 24000;
     tables->respTopDb = 0;
     tables->respBottomDb = -120;
+    PlaceMarker(2000);
     Paint();
     EXPECT_DOUBLE_EQ(fMax, GetParam().expectedFmax);
     EXPECT_DOUBLE_EQ(fMin, GetParam().expectedFmax / 1000);
     EXPECT_NE(Find(freqTexts, FormatLabel(GetParam().expectedFmax, 6)), nullptr);
+    // The marker keeps its frequency and moves to its column on the corrected scale.
+    EXPECT_DOUBLE_EQ(plot.MarkerFreq(), 2000);
+    const double decades = std::log10(2000 / (GetParam().expectedFmax / 1000));
+    EXPECT_EQ(plot.MarkerX(), 40 + static_cast<int>(std::round(decades * 1000 / 3)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Nyquist24000, LogRangeTest,
@@ -528,6 +534,21 @@ TEST_F(MouseTest, WholePlotRespondsWhateverFmin)
     EXPECT_DOUBLE_EQ(plot.MarkerFreq(), 10000);
 }
 
+// The column stored for a frequency is a column of the picture, as the pointer's is, so that
+// the pointer on the marker is recognised before the next paint.
+TEST_F(MouseTest, FrequencyColumnIsAPictureColumn)
+{
+    fMin = 10000;
+    fMax = 20000;
+    Paint();
+    EXPECT_EQ(plot.MarkerFromFrequency(15000), 1);
+    EXPECT_EQ(plot.MarkerX(), 540);
+    const int repaints = host.RepaintRequests();
+    EXPECT_EQ(plot.MarkerFromMouse(540), 1);
+    EXPECT_EQ(host.RepaintRequests(), repaints);
+    EXPECT_DOUBLE_EQ(plot.MarkerFreq(), 15000);
+}
+
 TEST_F(MouseTest, BoundsOfThePicture)
 {
     PlaceMarker(1000);
@@ -569,6 +590,39 @@ TEST_F(CurveTest, HighDensityPictureKeepsTheGridWithinTheBuffers)
     EXPECT_LE(plot.TimeGrid().gridWidth, 2047);
     EXPECT_GT(plot.TimeGrid().gridWidth, 1000);
     EXPECT_EQ(plot.TimeResponse(spec, design, 1000), 0);
+}
+
+// A picture with fewer than five rows has no major row above the axis: the dB axis gets its
+// bottom label only, never a label computed from a division by zero.
+TEST_F(FrameTest, ShortPictureHasOnlyTheAxisLabel)
+{
+    host.SetPictureSize(PlotPicture::Frequency, 1060, 50);
+    host.SetPictureSize(PlotPicture::Time, 300, 50);
+    tables->respTopDb = 0;
+    tables->respBottomDb = -120;
+    Paint();
+    EXPECT_EQ(plot.FrequencyGrid().nh, 0);
+    std::vector<std::string> db;
+    for (const TextRecord& t : freqTexts)
+        if (t.align == TextAlign::RightBaseline)
+            db.push_back(t.text);
+    EXPECT_EQ(db, std::vector<std::string> { "-120" });
+}
+
+// A level-2 table that ends at its first entry stops the first decade at once; the curve then
+// starts at its first point in the second decade, not with a line from a stale pen position.
+TEST_F(FrameTest, LogCurveWithAnEmptyFirstDecadeStartsAtItsFirstPoint)
+{
+    FillFlat(*tables, 20000, 24000, -6);
+    tables->respCount[2] = 1;
+    host.SetDesignValid(true);
+    logScale = 1;
+    fMax = 20000;
+    PlaceMarker(5000);
+    Paint();
+    CDrawSurface& s = plot.FrequencySurface();
+    EXPECT_EQ(CountColour(s, QRect(0, 0, 40 + 333, H), kCurve), 0);
+    EXPECT_GT(CountColour(s, QRect(40 + 333, 0, 700, H), kCurve), 600);
 }
 
 TEST_F(FrameTest, TinyPicturesDrawOnlyTheirBackground)
