@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+// The scene of the documentation's screenshots: the real main window with a Chebyshev band
+// pass designed and the editor open beside it ("editor"), or the help viewer over it ("help").
+// Run under a virtual display; settings go to the folder that XDG_CONFIG_HOME names.
+#include "dialogs.h"
+#include "editor_handoff.h"
+#include "help_viewer.h"
+#include "orvane_app.h"
+#include "orvane_dlg.h"
+#include "startup.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <cstring>
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    const bool showHelp = argc > 1 && std::strcmp(argv[1], "help") == 0;
+    const auto app = std::make_unique<COrvaneApp>();
+    app->ResetStartState();
+    app->OpenSettingsStore();
+    const QByteArray helpFile
+        = QFile::encodeName(LocateHelpFile(QCoreApplication::applicationDirPath()));
+    std::strncpy(app->helpFilePath, helpFile.constData(), sizeof app->helpFilePath - 1);
+
+    QtDialogs dialogs;
+    COrvaneDlg window(*app, dialogs);
+    EditorHandoff editor(window);
+    ChmHelpPort help;
+    window.SetEditorPort(&editor);
+    window.SetHelpPort(&help);
+    window.move(0, 0);
+    window.show();
+
+    window.Radio(Ctl::BandPass)->click();
+    window.Radio(Ctl::Chebyshev)->click();
+    window.Field(Ctl::Fs)->setText(QStringLiteral("48000 Hz"));
+    window.Field(Ctl::Fc1)->setText(QStringLiteral("500 Hz"));
+    window.Field(Ctl::Fc2)->setText(QStringLiteral("2000 Hz"));
+    window.Field(Ctl::Order)->setText(QStringLiteral("4"));
+    window.Field(Ctl::Ripple)->setText(QStringLiteral("1 dB"));
+    window.OnCreate();
+    if (showHelp) {
+        window.OnHelp();
+    } else {
+        window.OnFilterEditor();
+        if (CEdit_Frame* frame = editor.Frame())
+            frame->move(860, 300);
+    }
+    const int result = QApplication::exec();
+    window.SetEditorPort(nullptr);
+    window.SetHelpPort(nullptr);
+    return result;
+}
