@@ -49,35 +49,17 @@ struct InvariantCase
     double rippleDb;
 };
 
-std::vector<InvariantCase> AllCases()
+std::string CaseName(const InvariantCase& c)
 {
-    const double ripples[] = { 0.05, 0.5, 1, 3 };
-    std::vector<InvariantCase> cases;
-    for (int kind : { kButterworth, kChebyshev })
-        for (int type = kLowPass; type <= kBandStop; ++type) {
-            const bool band = type == kBandPass || type == kBandStop;
-            for (int order = 1; order <= kMaxOrder; ++order) {
-                int index = 0;
-                for (const Request& r : band
-                        ? std::vector<Request>(std::begin(kTwoEdge), std::end(kTwoEdge))
-                        : std::vector<Request>(std::begin(kOneEdge), std::end(kOneEdge))) {
-                    cases.push_back({ kind, type, order, r, ripples[(order + index++) % 4] });
-                }
-            }
-        }
-    return cases;
+    return FormatC("%s %s order %d fs %g fc1 %g fc2 %g ripple %g", KindName(c.kind),
+        TypeName(c.type), c.order, c.request.fs, c.request.fc1, c.request.fc2, c.rippleDb);
 }
 
-std::string CaseName(const ::testing::TestParamInfo<InvariantCase>& info)
+struct KindAndType
 {
-    const InvariantCase& c = info.param;
-    std::string name = FormatC("%s_%s_Order%d_Fs%g_Fc%g_%g_Ripple%g", KindName(c.kind),
-        TypeName(c.type), c.order, c.request.fs, c.request.fc1, c.request.fc2, c.rippleDb);
-    for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '_')
-            ch = ch == '.' ? 'p' : '_';
-    return name;
-}
+    int kind;
+    int type;
+};
 
 // Product of the polynomials 1 + c1 z^-1 + c2 z^-2 (c2 = 0 for a first-order section) in long
 // double, in rising powers of z^-1.
@@ -97,36 +79,54 @@ std::vector<long double> SectionProduct(const FilterDesign& d, bool numerator)
     return product;
 }
 
-class DesignInvariants : public ::testing::TestWithParam<InvariantCase>
+// One test per kind and type, each running over orders 1 to 16 and the requests above.
+class DesignInvariants : public ::testing::TestWithParam<KindAndType>
 {
 protected:
-    void SetUp() override
+    template <typename Check> void ForEachDesign(Check check)
     {
-        const InvariantCase& c = GetParam();
-        spec = MakeSpec(
-            c.kind, c.type, c.order, c.request.fs, c.request.fc1, c.request.fc2, c.rippleDb);
-        ASSERT_EQ(DesignFilter(spec, design, state), 0);
-        band = c.type == kBandPass || c.type == kBandStop;
+        const double ripples[] = { 0.05, 0.5, 1, 3 };
+        const int type = GetParam().type;
+        const bool band = type == kBandPass || type == kBandStop;
+        const std::vector<Request> requests = band
+            ? std::vector<Request>(std::begin(kTwoEdge), std::end(kTwoEdge))
+            : std::vector<Request>(std::begin(kOneEdge), std::end(kOneEdge));
+        for (int order = 1; order <= kMaxOrder; ++order) {
+            for (size_t index = 0; index < requests.size(); ++index) {
+                const InvariantCase c { GetParam().kind, type, order, requests[index],
+                    ripples[(order + index) % 4] };
+                SCOPED_TRACE(CaseName(c));
+                const FilterSpec spec = MakeSpec(c.kind, c.type, c.order, c.request.fs,
+                    c.request.fc1, c.request.fc2, c.rippleDb);
+                FilterDesign design {};
+                EngineState state;
+                const int result = DesignFilter(spec, design, state);
+                EXPECT_EQ(result, 0);
+                if (result == 0)
+                    check(c, spec, design, state);
+            }
+        }
     }
-
-    FilterSpec spec {};
-    FilterDesign design {};
-    EngineState state;
-    bool band = false;
 };
 
 TEST_P(DesignInvariants, HasOneSectionPerPairOfPoles)
 {
-    const int n = GetParam().order;
-    EXPECT_EQ(design.nbPoles, band ? 2 * n : n);
-    EXPECT_EQ(design.nbCoefs, design.nbPoles + 1);
-    EXPECT_EQ(design.nbSections, (design.nbPoles + 1) / 2);
+    ForEachDesign([](const InvariantCase& c, const FilterSpec&, const FilterDesign& design,
+                      const EngineState&) {
+        const bool band = c.type == kBandPass || c.type == kBandStop;
+        EXPECT_EQ(design.nbPoles, band ? 2 * c.order : c.order);
+        EXPECT_EQ(design.nbCoefs, design.nbPoles + 1);
+        EXPECT_EQ(design.nbSections, (design.nbPoles + 1) / 2);
+    });
 }
 
 TEST_P(DesignInvariants, KeepsEveryPoleInsideTheUnitCircle)
 {
-    for (int i = 0; i < design.nbPoles; ++i)
-        EXPECT_LT(std::hypot(design.poles[i].re, design.poles[i].im), 1.0 - 1e-12) << i;
+    ForEachDesign([](const InvariantCase&, const FilterSpec&, const FilterDesign& design,
+                      const EngineState&) {
+        for (int i = 0; i < design.nbPoles; ++i)
+            EXPECT_LT(std::hypot(design.poles[i].re, design.poles[i].im), 1.0 - 1e-12) << i;
+    });
 }
 
 // Relative rounding error of evaluating the section numerators at frequency f: their terms
@@ -147,33 +147,36 @@ double NumeratorConditioning(const FilterDesign& d, double f, double fs)
 // times the conditioning of the numerators at the reference frequency where that is larger.
 TEST_P(DesignInvariants, CascadeIsOneAtTheReferenceFrequency)
 {
-    const double nyq = 0.5 * spec.fs;
-    const BIQUAD* b = design.biquads;
-    const int count = design.nbSections;
-    double magnitude = 0.0;
-    double conditioning = 1.0;
-    switch (spec.type) {
-    case kLowPass:
-        magnitude = CascadeMagnitude(b, count, 0.0, nyq);
-        conditioning = NumeratorConditioning(design, 0.0, spec.fs);
-        break;
-    case kHighPass:
-        magnitude = CascadeMagnitude(b, count, nyq, nyq);
-        conditioning = NumeratorConditioning(design, nyq, spec.fs);
-        break;
-    case kBandPass: {
-        const double centre = 0.5 * (state.f1 + state.f2);
-        magnitude = CascadeMagnitude(b, count, centre, nyq);
-        conditioning = NumeratorConditioning(design, centre, spec.fs);
-        break;
-    }
-    default:
-        magnitude
-            = std::max(CascadeMagnitude(b, count, 0.0, nyq), CascadeMagnitude(b, count, nyq, nyq));
-        conditioning = std::max(NumeratorConditioning(design, 0.0, spec.fs),
-            NumeratorConditioning(design, nyq, spec.fs));
-    }
-    EXPECT_NEAR(magnitude, 1.0, std::max(1e-12, 1e-15 * conditioning));
+    ForEachDesign([](const InvariantCase&, const FilterSpec& spec, const FilterDesign& design,
+                      const EngineState& state) {
+        const double nyq = 0.5 * spec.fs;
+        const BIQUAD* b = design.biquads;
+        const int count = design.nbSections;
+        double magnitude = 0.0;
+        double conditioning = 1.0;
+        switch (spec.type) {
+        case kLowPass:
+            magnitude = CascadeMagnitude(b, count, 0.0, nyq);
+            conditioning = NumeratorConditioning(design, 0.0, spec.fs);
+            break;
+        case kHighPass:
+            magnitude = CascadeMagnitude(b, count, nyq, nyq);
+            conditioning = NumeratorConditioning(design, nyq, spec.fs);
+            break;
+        case kBandPass: {
+            const double centre = 0.5 * (state.f1 + state.f2);
+            magnitude = CascadeMagnitude(b, count, centre, nyq);
+            conditioning = NumeratorConditioning(design, centre, spec.fs);
+            break;
+        }
+        default:
+            magnitude = std::max(
+                CascadeMagnitude(b, count, 0.0, nyq), CascadeMagnitude(b, count, nyq, nyq));
+            conditioning = std::max(NumeratorConditioning(design, 0.0, spec.fs),
+                NumeratorConditioning(design, nyq, spec.fs));
+        }
+        EXPECT_NEAR(magnitude, 1.0, std::max(1e-12, 1e-15 * conditioning));
+    });
 }
 
 // The sections hold the same poles and zeros as the polynomials: the product of their
@@ -181,39 +184,43 @@ TEST_P(DesignInvariants, CascadeIsOneAtTheReferenceFrequency)
 // numerator.
 TEST_P(DesignInvariants, CascadeMultipliesOutToThePolynomials)
 {
-    const std::vector<long double> den = SectionProduct(design, false);
-    const std::vector<long double> num = SectionProduct(design, true);
-    const int count = design.nbCoefs;
-    ASSERT_GE(static_cast<int>(den.size()), count);
-    std::vector<double> expectedDen(den.size(), 0.0);
-    std::vector<double> expectedNum(num.size(), 0.0);
-    double scaleDen = 0.0;
-    double scaleNum = 0.0;
-    for (int k = 0; k < count; ++k) {
-        expectedDen[k] = design.denCoefs[k];
-        expectedNum[k] = design.numCoefs[k] / design.numCoefs[0];
-        scaleDen = std::max(scaleDen, std::fabs(expectedDen[k]));
-        scaleNum = std::max(scaleNum, std::fabs(expectedNum[k]));
-    }
-    for (size_t k = 0; k < den.size(); ++k) {
-        EXPECT_NEAR(static_cast<double>(den[k]), expectedDen[k], 1e-12 * scaleDen) << "z^-" << k;
-        EXPECT_NEAR(static_cast<double>(num[k] / num[0]), expectedNum[k], 1e-12 * scaleNum)
-            << "z^-" << k;
-    }
+    ForEachDesign([](const InvariantCase&, const FilterSpec&, const FilterDesign& design,
+                      const EngineState&) {
+        const std::vector<long double> den = SectionProduct(design, false);
+        const std::vector<long double> num = SectionProduct(design, true);
+        const int count = design.nbCoefs;
+        ASSERT_GE(static_cast<int>(den.size()), count);
+        std::vector<double> expectedDen(den.size(), 0.0);
+        std::vector<double> expectedNum(num.size(), 0.0);
+        double scaleDen = 0.0;
+        double scaleNum = 0.0;
+        for (int k = 0; k < count; ++k) {
+            expectedDen[k] = design.denCoefs[k];
+            expectedNum[k] = design.numCoefs[k] / design.numCoefs[0];
+            scaleDen = std::max(scaleDen, std::fabs(expectedDen[k]));
+            scaleNum = std::max(scaleNum, std::fabs(expectedNum[k]));
+        }
+        for (size_t k = 0; k < den.size(); ++k) {
+            EXPECT_NEAR(static_cast<double>(den[k]), expectedDen[k], 1e-12 * scaleDen)
+                << "z^-" << k;
+            EXPECT_NEAR(static_cast<double>(num[k] / num[0]), expectedNum[k], 1e-12 * scaleNum)
+                << "z^-" << k;
+        }
+    });
 }
 
-// Ratio of the size of the terms of a monic polynomial of roots to its value at z = x (x = 1
-// or -1): how much the direct-form sum that defines the gain loses to cancellation.
+// Ratio of the size of the terms of a polynomial to its value at z = x (x = 1 or -1), the value
+// taken from its roots: how much the direct-form sum that defines the gain loses to cancellation.
 double PolynomialConditioning(const double* coefficients, const Complex* roots, int count, double x)
 {
     double terms = 0.0;
     for (int k = 0; k <= count; ++k)
-        terms += std::fabs(coefficients[k]);
+        terms += std::fabs(coefficients[k] / coefficients[0]);
     long double value = 1.0L;
     for (int i = 0; i < count; ++i)
         value *= std::abs(std::complex<long double>(1.0L)
             - std::complex<long double>(roots[i].re, roots[i].im) * static_cast<long double>(x));
-    return terms * std::fabs(coefficients[0]) / static_cast<double>(value);
+    return terms / static_cast<double>(value);
 }
 
 // Low Pass and High Pass: the response of poles, zeros and gain at 0 Hz or Nyquist is 1 / scale,
@@ -221,39 +228,49 @@ double PolynomialConditioning(const double* coefficients, const Complex* roots, 
 // middle 80 % of the band is 1. Band Stop: the mean over both pass bands is 1.
 TEST_P(DesignInvariants, GainMeetsItsDefinition)
 {
-    const double fs = spec.fs;
-    const double nyq = 0.5 * fs;
-    auto magnitude = [&](double f) { return std::abs(RootResponse(design, f, fs)); };
-    switch (spec.type) {
-    case kLowPass:
-    case kHighPass: {
-        const double x = spec.type == kLowPass ? 1.0 : -1.0;
-        const double conditioning
-            = PolynomialConditioning(design.denCoefs, design.poles, design.nbPoles, x)
-            + PolynomialConditioning(design.numCoefs, design.zeros, design.nbPoles, x);
-        const double reference = magnitude(spec.type == kLowPass ? 0.0 : nyq);
-        EXPECT_NEAR(reference * state.scale, 1.0, 1e-12 + 1e-15 * conditioning);
-        break;
-    }
-    case kBandPass: {
-        double sum = 0.0;
-        for (int i = 10; i < 90; ++i)
-            sum += magnitude(state.f1 + i * (state.f2 - state.f1) / 100);
-        EXPECT_NEAR(sum / 80, 1.0, 1e-9);
-        break;
-    }
-    default: {
-        double sum = 0.0;
-        for (int i = 0; i < 90; ++i)
-            sum += magnitude(i * state.f1 / 100);
-        for (int i = 10; i < 90; ++i)
-            sum += magnitude(state.f2 + i * (nyq - state.f2) / 100);
-        EXPECT_NEAR(sum / 170, 1.0, 1e-9);
-    }
-    }
+    ForEachDesign([](const InvariantCase&, const FilterSpec& spec, const FilterDesign& design,
+                      const EngineState& state) {
+        const double fs = spec.fs;
+        const double nyq = 0.5 * fs;
+        auto magnitude = [&](double f) { return std::abs(RootResponse(design, f, fs)); };
+        switch (spec.type) {
+        case kLowPass:
+        case kHighPass: {
+            const double x = spec.type == kLowPass ? 1.0 : -1.0;
+            const double conditioning
+                = PolynomialConditioning(design.denCoefs, design.poles, design.nbPoles, x)
+                + PolynomialConditioning(design.numCoefs, design.zeros, design.nbPoles, x);
+            const double reference = magnitude(spec.type == kLowPass ? 0.0 : nyq);
+            EXPECT_NEAR(reference * state.scale, 1.0, 1e-12 + 1e-15 * conditioning);
+            break;
+        }
+        case kBandPass: {
+            double sum = 0.0;
+            for (int i = 10; i < 90; ++i)
+                sum += magnitude(state.f1 + i * (state.f2 - state.f1) / 100);
+            EXPECT_NEAR(sum / 80, 1.0, 1e-9);
+            break;
+        }
+        default: {
+            double sum = 0.0;
+            for (int i = 0; i < 90; ++i)
+                sum += magnitude(i * state.f1 / 100);
+            for (int i = 10; i < 90; ++i)
+                sum += magnitude(state.f2 + i * (nyq - state.f2) / 100);
+            EXPECT_NEAR(sum / 170, 1.0, 1e-9);
+        }
+        }
+    });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ButterworthAndChebyshev, DesignInvariants, ::testing::ValuesIn(AllCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(ButterworthAndChebyshev, DesignInvariants,
+    ::testing::Values(KindAndType { kButterworth, kLowPass },
+        KindAndType { kButterworth, kHighPass }, KindAndType { kButterworth, kBandPass },
+        KindAndType { kButterworth, kBandStop }, KindAndType { kChebyshev, kLowPass },
+        KindAndType { kChebyshev, kHighPass }, KindAndType { kChebyshev, kBandPass },
+        KindAndType { kChebyshev, kBandStop }),
+    [](const ::testing::TestParamInfo<KindAndType>& info) {
+        return std::string(KindName(info.param.kind)) + TypeName(info.param.type);
+    });
 
 } // namespace

@@ -124,68 +124,90 @@ double ReferenceMagnitude(const FilterDesign& d, const ReferenceDesign& r)
     }
 }
 
-std::string CaseName(const ::testing::TestParamInfo<ReferenceDesign>& info)
+std::string CaseName(const ReferenceDesign& r)
 {
-    const ReferenceDesign& r = info.param;
     std::string name = FormatC(
-        "%s_%s_Order%d_Fs%g_Fc%g", KindName(r.kind), TypeName(r.type), r.order, r.fs, r.fc1);
+        "%s %s order %d fs %g fc1 %g", KindName(r.kind), TypeName(r.type), r.order, r.fs, r.fc1);
     if (r.type == kBandPass || r.type == kBandStop)
-        name += FormatC("_%g", r.fc2);
+        name += FormatC(" fc2 %g", r.fc2);
     if (r.kind == kChebyshev)
-        name += FormatC("_Ripple%g", r.ripple);
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
-            c = c == '.' ? 'p' : '_';
+        name += FormatC(" ripple %g", r.ripple);
     return name;
 }
 
-class ScipyReference : public ::testing::TestWithParam<ReferenceDesign>
+struct KindAndType
+{
+    int kind;
+    int type;
+};
+
+// One test per kind and type, each running over every reference design of that kind and type
+// (the data file is read once, when the first of them runs).
+class ScipyReference : public ::testing::TestWithParam<KindAndType>
 {
 protected:
-    void SetUp() override
+    template <typename Check> void ForEachDesign(Check check)
     {
-        const ReferenceDesign& r = GetParam();
-        spec = MakeSpec(r.kind, r.type, r.order, r.fs, r.fc1, r.fc2, r.ripple);
-        ASSERT_EQ(DesignFilter(spec, design), 0);
+        int compared = 0;
+        for (const ReferenceDesign& r : Reference()) {
+            if (r.kind != GetParam().kind || r.type != GetParam().type)
+                continue;
+            SCOPED_TRACE(CaseName(r));
+            const FilterSpec spec = MakeSpec(r.kind, r.type, r.order, r.fs, r.fc1, r.fc2, r.ripple);
+            FilterDesign design {};
+            const int result = DesignFilter(spec, design);
+            EXPECT_EQ(result, 0);
+            if (result == 0)
+                check(r, design);
+            ++compared;
+        }
+        EXPECT_GT(compared, 0) << "no reference designs of this kind and type";
     }
-
-    FilterSpec spec {};
-    FilterDesign design {};
 };
 
 TEST_P(ScipyReference, PolesAndZerosAgree)
 {
-    const ReferenceDesign& r = GetParam();
-    ASSERT_EQ(design.nbPoles, static_cast<int>(r.poles.size()));
-    EXPECT_LE(RootMismatch(r.poles, design.poles, design.nbPoles), kRootTolerance);
-    EXPECT_LE(RootMismatch(r.zeros, design.zeros, design.nbPoles), kRootTolerance);
+    ForEachDesign([](const ReferenceDesign& r, const FilterDesign& design) {
+        ASSERT_EQ(design.nbPoles, static_cast<int>(r.poles.size()));
+        EXPECT_LE(RootMismatch(r.poles, design.poles, design.nbPoles), kRootTolerance);
+        EXPECT_LE(RootMismatch(r.zeros, design.zeros, design.nbPoles), kRootTolerance);
+    });
 }
 
 TEST_P(ScipyReference, MagnitudeOfRootsAndGainAgrees)
 {
-    const ReferenceDesign& r = GetParam();
-    const double reference = ReferenceMagnitude(design, r);
-    for (const auto& [f, expectedDb] : r.magnitudeDb) {
-        if (expectedDb < kFloorDb)
-            continue;
-        const double db = Db(std::abs(RootResponse(design, f, r.fs)) / reference);
-        EXPECT_NEAR(db, expectedDb, kRootMagnitudeToleranceDb) << "at " << f << " Hz";
-    }
+    ForEachDesign([](const ReferenceDesign& r, const FilterDesign& design) {
+        const double reference = ReferenceMagnitude(design, r);
+        for (const auto& [f, expectedDb] : r.magnitudeDb) {
+            if (expectedDb < kFloorDb)
+                continue;
+            const double db = Db(std::abs(RootResponse(design, f, r.fs)) / reference);
+            EXPECT_NEAR(db, expectedDb, kRootMagnitudeToleranceDb) << "at " << f << " Hz";
+        }
+    });
 }
 
 TEST_P(ScipyReference, MagnitudeOfCascadeAgrees)
 {
-    const ReferenceDesign& r = GetParam();
-    for (const auto& [f, expectedDb] : r.magnitudeDb) {
-        if (expectedDb < kFloorDb)
-            continue;
-        const double db = Db(std::abs(CascadeResponse(design, f, r.fs)));
-        EXPECT_NEAR(db, expectedDb, kCascadeToleranceDb) << "at " << f << " Hz";
-    }
+    ForEachDesign([](const ReferenceDesign& r, const FilterDesign& design) {
+        for (const auto& [f, expectedDb] : r.magnitudeDb) {
+            if (expectedDb < kFloorDb)
+                continue;
+            const double db = Db(std::abs(CascadeResponse(design, f, r.fs)));
+            EXPECT_NEAR(db, expectedDb, kCascadeToleranceDb) << "at " << f << " Hz";
+        }
+    });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ButterworthAndChebyshev, ScipyReference, ::testing::ValuesIn(Reference()), CaseName);
+INSTANTIATE_TEST_SUITE_P(ButterworthAndChebyshev, ScipyReference,
+    ::testing::Values(KindAndType { kButterworth, kLowPass },
+        KindAndType { kButterworth, kHighPass }, KindAndType { kButterworth, kBandPass },
+        KindAndType { kButterworth, kBandStop }, KindAndType { kChebyshev, kLowPass },
+        KindAndType { kChebyshev, kHighPass }, KindAndType { kChebyshev, kBandPass },
+        KindAndType { kChebyshev, kBandStop }),
+    [](const ::testing::TestParamInfo<KindAndType>& info) {
+        return std::string(KindName(info.param.kind)) + TypeName(info.param.type);
+    });
 
 TEST(ScipyReferenceData, IsReadable)
 {
