@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: MIT
+// The editor hand-off driven through the real main window: Filter Editor, Create and Analyze
+// with answered dialogs, texts edited in the editor and read back by the window.
+#include "edit_frame.h"
+#include "editor_handoff.h"
+#include "editor_menu.h"
+#include "editor_test_support.h"
+#include "orvane_app.h"
+#include "orvane_dlg.h"
+#include "report_clock.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+// The main window with the editor side wired in, as the program builds it.
+struct MainWindow
+{
+    MainWindow()
+        : app(std::make_unique<COrvaneApp>())
+    {
+        app->ResetStartState();
+        app->OpenSettingsStore();
+        window = std::make_unique<COrvaneDlg>(*app, dialogs);
+        window->SetReportClock(&clock);
+        handoff = std::make_unique<EditorHandoff>(*window, &printing);
+        window->SetEditorPort(handoff.get());
+        window->show();
+    }
+    ~MainWindow()
+    {
+        window->SetEditorPort(nullptr);
+        handoff.reset();
+        window.reset();
+    }
+
+    void Deliver()
+    {
+        QCoreApplication::sendPostedEvents(handoff.get(), 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // A Low Pass Butterworth of order 4 at 1000 Hz, 48000 Hz, designed with Create.
+    void CreateLowPass()
+    {
+        window->Radio(Ctl::LowPass)->click();
+        window->Radio(Ctl::Butterworth)->click();
+        window->Field(Ctl::Fs)->setText(QStringLiteral("48000 Hz"));
+        window->Field(Ctl::Fc1)->setText(QStringLiteral("1000 Hz"));
+        window->Field(Ctl::Order)->setText(QStringLiteral("4"));
+        window->OnCreate();
+    }
+    CEdit_Frame* Editor() const { return handoff->Frame(); }
+    bool Replace(const QString& from, const QString& to) const
+    {
+        QTextCursor cursor = Editor()->Edit()->document()->find(from);
+        if (cursor.isNull())
+            return false;
+        cursor.insertText(to);
+        return true;
+    }
+
+    std::unique_ptr<COrvaneApp> app;
+    FakeDialogs dialogs;
+    PdfPrinting printing;
+    FixedReportClock clock { LocalDateTime { 5, 5, 2026, 9, 7 } };
+    std::unique_ptr<COrvaneDlg> window;
+    std::unique_ptr<EditorHandoff> handoff;
+};
+
+} // namespace
+
+class EditorMainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void filterEditorWithoutDesign();
+    void filterEditorShowsTheDesignAndEditedOrderDesignsAgain();
+    void analyzeOpensTheAnalysisReportAndClosingAnalysesTheEdit();
+    void createLeavingTheAnalyzerClosesTheEditor();
+
+private:
+    QTemporaryDir folder;
+};
+
+void EditorMainWindowTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(folder.isValid());
+}
+
+void EditorMainWindowTest::filterEditorWithoutDesign()
+{
+    MainWindow main;
+    main.window->OnFilterEditor();
+    QVERIFY(main.Editor() != nullptr);
+    QCOMPARE(main.app->editorOpen, 1);
+    QCOMPARE(main.dialogs.MessageTexts(), QStringList({ "No filter designed!" }));
+    QVERIFY(main.Editor()->Edit()->toPlainText().isEmpty());
+    QCOMPARE(main.Editor()->windowTitle(), QStringLiteral("Filter Parameters View & Edit"));
+}
+
+void EditorMainWindowTest::filterEditorShowsTheDesignAndEditedOrderDesignsAgain()
+{
+    MainWindow main;
+    main.CreateLowPass();
+    QCOMPARE(main.app->design.nbSections, 2);
+    main.window->OnFilterEditor();
+    QCOMPARE(main.Editor()->windowTitle(), QStringLiteral("Orvane_LP_But_O4_Fc1000@Fs48000"));
+    QVERIFY(main.Replace(QStringLiteral("Order 4"), QStringLiteral("Order 6")));
+
+    const QString path = folder.filePath(QStringLiteral("order6.txt"));
+    main.dialogs.saveAnswers = { path };
+    main.Editor()->OnCommand(kCmdSaveAs);
+    main.Deliver();
+    QCOMPARE(main.app->spec.order, 6);
+    QCOMPARE(main.app->design.nbSections, 3);
+    QCOMPARE(main.window->Field(Ctl::Order)->text(), QStringLiteral("6"));
+    QCOMPARE(main.dialogs.MessageTexts(), QStringList());
+}
+
+void EditorMainWindowTest::analyzeOpensTheAnalysisReportAndClosingAnalysesTheEdit()
+{
+    MainWindow main;
+    main.CreateLowPass();
+    main.dialogs.questionAnswer = MessageAnswer::Yes;
+    main.window->OnAnalyze();
+    QCOMPARE(main.app->analyzerMode, 1);
+    QVERIFY(main.Editor() != nullptr);
+    QVERIFY(main.Editor()->Edit()->toPlainText().startsWith(QStringLiteral("SAMPLING FREQUENCY")));
+    QCOMPARE(main.Editor()->SuggestedName(), QStringLiteral("Filter Quadripoles for the Analysis"));
+
+    QTextCursor cursor
+        = main.Editor()->Edit()->document()->find(QStringLiteral("Biquad section  2"));
+    cursor = main.Editor()->Edit()->document()->find(QStringLiteral(" b0 = "), cursor);
+    QVERIFY(!cursor.isNull());
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(QStringLiteral(" b0 =  5.0000000000000000e-001"));
+    main.Editor()->close();
+    QCOMPARE(main.app->editorOpen, 1);
+    main.Deliver();
+    QCOMPARE(main.app->editorOpen, 0);
+    QVERIFY(main.Editor() == nullptr);
+    QCOMPARE(main.app->design.nbSections, 2);
+    QVERIFY(qAbs(main.app->design.biquads[1].b0 - 0.5) < 1e-15);
+    QVERIFY(qAbs(main.app->spec.fs - 48000.0) < 1e-9);
+}
+
+void EditorMainWindowTest::createLeavingTheAnalyzerClosesTheEditor()
+{
+    MainWindow main;
+    main.CreateLowPass();
+    main.dialogs.questionAnswer = MessageAnswer::Yes;
+    main.window->OnAnalyze();
+    QPointer<CEdit_Frame> editor = main.Editor();
+    QVERIFY(!editor.isNull());
+    main.window->OnCreate();
+    QCOMPARE(main.app->analyzerMode, 0);
+    QCOMPARE(main.app->editorOpen, 0);
+    main.Deliver();
+    QVERIFY(editor.isNull());
+    QCOMPARE(main.app->design.nbSections, 2);
+}
+
+QTEST_MAIN(EditorMainWindowTest)
+#include "editor_main_window_test.moc"
