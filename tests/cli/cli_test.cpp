@@ -1,0 +1,344 @@
+// SPDX-License-Identifier: MIT
+// orvane-cli end to end: a design written to a file, analysed and turned into a response, the
+// reports compared with the library's own, and the error paths with their messages and exit
+// statuses.
+#include "design.h"
+#include "report_fixture.h"
+#include "report_reader.h"
+#include "report_writer.h"
+#include "response.h"
+#include "validate.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <regex>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct CliResult
+{
+    int status; // exit status, or -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class CliTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/orvane-cli-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override
+    {
+        if (DIR* dir = opendir(folder.c_str())) {
+            while (dirent* entry = readdir(dir)) {
+                const std::string name = entry->d_name;
+                if (name != "." && name != "..")
+                    unlink((folder + "/" + name).c_str());
+            }
+            closedir(dir);
+        }
+        rmdir(folder.c_str());
+    }
+    std::string Path(const char* name) const { return folder + "/" + name; }
+
+    // Runs orvane-cli with the arguments; standard output and error go through files.
+    CliResult Run(const std::vector<std::string>& arguments)
+    {
+        std::vector<char*> argv;
+        std::string program = ORVANE_CLI_PATH;
+        argv.push_back(program.data());
+        std::vector<std::string> copies = arguments;
+        for (std::string& a : copies)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const std::string outPath = Path(".stdout");
+        const std::string errPath = Path(".stderr");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(
+            &actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(
+            &actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = 0;
+        const int spawned
+            = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        CliResult result { -1, {}, {} };
+        if (spawned != 0)
+            return result;
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        if (WIFEXITED(wstatus))
+            result.status = WEXITSTATUS(wstatus);
+        result.out = ReadFile(outPath);
+        result.err = ReadFile(errPath);
+        return result;
+    }
+
+    std::string folder;
+};
+
+// The report the library writes for a request, with the date line left out.
+std::string ReportAfterDate(const std::string& report)
+{
+    const size_t firstLineEnd = report.find("\r\n");
+    return firstLineEnd == std::string::npos ? std::string() : report.substr(firstLineEnd);
+}
+
+std::string LibraryDesignReport(FilterSpec spec)
+{
+    ReportBench bench;
+    EXPECT_EQ(ValidateFilterSpec(spec), 1);
+    EXPECT_EQ(DesignFilter(spec, bench.design), 0);
+    bench.spec = spec;
+    EXPECT_EQ(WriteDesignReport(bench.Context()), 1);
+    return bench.Text();
+}
+
+const std::regex kDateLine("Orvane Filter Designed  :  [ 1-3][0-9] "
+                           "(jan\\.|feb\\.|mar\\.|apr\\.|may |jun\\.|jul\\.|aug\\.|sep\\.|oct\\."
+                           "|nov\\.|dec\\.) [0-9]{4} at [ 12][0-9]:[ 1-5][0-9]\r\n.*",
+    std::regex::extended);
+
+const std::vector<std::string> kLowPassArguments = { "design", "--type", "low-pass", "--kind",
+    "butterworth", "--fs", "48000", "--fc1", "1000", "--order", "4" };
+const FilterSpec kLowPassSpec = { kButterworth, kLowPass, 4, 36, 0.1, 48000, 1000, 0, 60 };
+
+TEST_F(CliTest, DesignAnalyzeAndResponseOfOneFilter)
+{
+    std::vector<std::string> design = kLowPassArguments;
+    design.insert(design.end(), { "-o", Path("lp.txt") });
+    const CliResult designed = Run(design);
+    ASSERT_EQ(designed.status, 0) << designed.err;
+    EXPECT_TRUE(designed.out.empty());
+    const std::string file = ReadFile(Path("lp.txt"));
+    EXPECT_TRUE(std::regex_match(file.substr(0, 52), kDateLine)) << file.substr(0, 52);
+    const std::string expected = ReportAfterDate(LibraryDesignReport(kLowPassSpec));
+    EXPECT_EQ(ReportAfterDate(file), expected);
+
+    // The same report on standard output.
+    const CliResult printed = Run(kLowPassArguments);
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    EXPECT_EQ(ReportAfterDate(printed.out), expected);
+
+    // A design report is designed again from its header.
+    const CliResult analysed = Run({ "analyze", Path("lp.txt") });
+    ASSERT_EQ(analysed.status, 0) << analysed.err;
+    EXPECT_EQ(ReportAfterDate(analysed.out), expected);
+
+    // The response of the designed cascade, 0 .. Nyquist.
+    const CliResult response = Run({ "response", Path("lp.txt") });
+    ASSERT_EQ(response.status, 0) << response.err;
+    std::istringstream lines(response.out);
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line, "frequency_hz,magnitude_db");
+    FilterSpec spec = kLowPassSpec;
+    FilterDesign cascade {};
+    ASSERT_EQ(ValidateFilterSpec(spec), 1);
+    ASSERT_EQ(DesignFilter(spec, cascade), 0);
+    CResponse reference;
+    int count = 0;
+    double f = 0;
+    while (std::getline(lines, line)) {
+        double dB = 0;
+        ASSERT_EQ(sscanf(line.c_str(), "%lf,%lf", &f, &dB), 2) << line;
+        EXPECT_NEAR(f, 24000.0 * count / 1023, 1e-6);
+        const double expectedDb = reference.ResponseFromBiquads(cascade, 48000, f).dB;
+        EXPECT_NEAR(dB, expectedDb, 1e-9 * std::max(1.0, std::fabs(expectedDb))) << line;
+        ++count;
+    }
+    EXPECT_EQ(count, 1024);
+    EXPECT_NEAR(f, 24000.0, 1e-9);
+}
+
+TEST_F(CliTest, ResponseWithItsOwnPointsAndLimit)
+{
+    ASSERT_EQ(
+        Run({ "design", "--type", "band-pass", "--kind", "chebyshev", "--fs", "8000", "--fc1",
+                "500", "--fc2", "1500", "--order", "3", "--ripple", "0.5", "-o", Path("bp.txt") })
+            .status,
+        0);
+    const CliResult response
+        = Run({ "response", Path("bp.txt"), "--points", "5", "--fmax", "1000" });
+    ASSERT_EQ(response.status, 0) << response.err;
+    std::istringstream lines(response.out);
+    std::string line;
+    std::getline(lines, line);
+    const double frequencies[] = { 0, 250, 500, 750, 1000 };
+    for (double expected : frequencies) {
+        ASSERT_TRUE(std::getline(lines, line));
+        EXPECT_NEAR(strtod(line.c_str(), nullptr), expected, 1e-9) << line;
+    }
+    EXPECT_FALSE(std::getline(lines, line));
+}
+
+TEST_F(CliTest, AnalysisReportComesBackByteForByte)
+{
+    ReportBench bench;
+    bench.design.nbSections = 2;
+    bench.design.biquads[0] = { -1.2, 0.5, 0.3, 0.6, 0.3 };
+    bench.design.biquads[1] = { -0.4, 0, 0.7, -0.7, 0 };
+    bench.nyquist = 22050;
+    ASSERT_EQ(WriteAnalysisReport(bench.Context()), 1);
+    WriteFile(Path("sections.txt"), bench.Text());
+
+    const CliResult analysed = Run({ "analyze", Path("sections.txt"), "-o", Path("again.txt") });
+    ASSERT_EQ(analysed.status, 0) << analysed.err;
+    EXPECT_EQ(ReadFile(Path("again.txt")), bench.Text());
+}
+
+TEST_F(CliTest, SectionsWithoutFsAreAnalysedAt48000)
+{
+    WriteFile(
+        Path("hand.txt"), "Biquad section 1\na0 = 1 a1 = 0 a2 = 0 b0 = 0.5 b1 = 0.5 b2 = 0\n");
+    const CliResult analysed = Run({ "analyze", Path("hand.txt") });
+    ASSERT_EQ(analysed.status, 0) << analysed.err;
+    EXPECT_EQ(
+        analysed.out.rfind("SAMPLING FREQUENCY\r\n------------------\r\nfs = 48000\r\n", 0), 0u);
+    const CliResult response = Run({ "response", Path("hand.txt"), "--points", "2" });
+    ASSERT_EQ(response.status, 0) << response.err;
+    EXPECT_NE(response.out.find("\n24000,"), std::string::npos) << response.out;
+}
+
+TEST_F(CliTest, OnlyTheFirst65534BytesOfAFileAreRead)
+{
+    std::string text = "fs = 8000\nBiquad section 1\na0 = 1 a1 = 0 a2 = 0 b0 = 1 b1 = 0 b2 = 0\n";
+    text += std::string(65534 - text.size(), ' ');
+    text += "Biquad section 2\na0 = 1 a1 = 0 a2 = 0 b0 = 1 b1 = 0 b2 = 0\n";
+    WriteFile(Path("long.txt"), text);
+    const CliResult analysed = Run({ "analyze", Path("long.txt") });
+    ASSERT_EQ(analysed.status, 0) << analysed.err;
+    EXPECT_NE(analysed.out.find("#define NBSECTIONS 1\r\n"), std::string::npos);
+}
+
+TEST_F(CliTest, HelpOfTheToolAndOfEachCommand)
+{
+    const CliResult tool = Run({ "--help" });
+    EXPECT_EQ(tool.status, 0);
+    for (const char* command : { "design", "analyze", "response" }) {
+        EXPECT_NE(tool.out.find(command), std::string::npos);
+        const CliResult help = Run({ command, "--help" });
+        EXPECT_EQ(help.status, 0) << command;
+        EXPECT_EQ(help.out.rfind(std::string("Usage: orvane-cli ") + command, 0), 0u) << help.out;
+    }
+    EXPECT_NE(Run({ "design", "--help" }).out.find("--attenuation"), std::string::npos);
+}
+
+struct ErrorCase
+{
+    const char* name;
+    std::vector<std::string> arguments; // "@" stands for the test folder
+    int status;
+    const char* message; // part of standard error
+};
+
+class CliErrors : public CliTest, public ::testing::WithParamInterface<ErrorCase>
+{
+};
+
+TEST_P(CliErrors, ExitStatusAndMessage)
+{
+    WriteFile(Path("hello.txt"), "hello, no filter here\n");
+    WriteFile(Path("cauer.txt"),
+        "Orvane Filter Designed  :   5 may  2026 at  9: 7\nType : Low Pass, fc = 1000 @ fs = "
+        "48000\n"
+        "Kind : Cauer (Elliptic), Order 4, ripple 0.5 dB, attenuation 0 dB\n");
+    std::vector<std::string> arguments;
+    for (const std::string& a : GetParam().arguments)
+        arguments.push_back(a[0] == '@' ? folder + a.substr(1) : a);
+    const CliResult result = Run(arguments);
+    EXPECT_EQ(result.status, GetParam().status) << result.err;
+    EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result.err;
+    EXPECT_TRUE(result.out.empty()) << result.out;
+}
+
+std::vector<std::string> LowPassWith(std::vector<std::string> changes)
+{
+    std::vector<std::string> arguments = kLowPassArguments;
+    for (size_t i = 0; i + 1 < changes.size(); i += 2) {
+        bool replaced = false;
+        for (size_t k = 1; k + 1 < arguments.size(); ++k)
+            if (arguments[k] == changes[i]) {
+                if (changes[i + 1].empty())
+                    arguments.erase(arguments.begin() + k, arguments.begin() + k + 2);
+                else
+                    arguments[k + 1] = changes[i + 1];
+                replaced = true;
+                break;
+            }
+        if (!replaced)
+            arguments.insert(arguments.end(), { changes[i], changes[i + 1] });
+    }
+    return arguments;
+}
+
+const ErrorCase kErrors[] = {
+    { "no_command", {}, 2, "Usage: orvane-cli <command>" },
+    { "unknown_command", { "plotter" }, 2, "unknown command 'plotter'" },
+    { "unknown_option", LowPassWith({ "--colour", "red" }), 2, "Unknown option" },
+    { "missing_sampling_frequency", LowPassWith({ "--fs", "" }), 2, "missing --fs" },
+    { "unit_after_a_number", LowPassWith({ "--fs", "48kHz" }), 2, "--fs: '48kHz' is not a number" },
+    { "decimal_comma", LowPassWith({ "--fc1", "1000,5" }), 2, "--fc1: '1000,5' is not a number" },
+    { "infinite_number", LowPassWith({ "--fs", "inf" }), 2, "--fs: 'inf' is not a number" },
+    { "fractional_order", LowPassWith({ "--order", "4.5" }), 2,
+        "--order: '4.5' is not a whole number" },
+    { "unknown_type", LowPassWith({ "--type", "lowpass" }), 2, "--type: 'lowpass'" },
+    { "unknown_kind", LowPassWith({ "--kind", "bessel" }), 2, "--kind: 'bessel'" },
+    { "band_without_second_edge", LowPassWith({ "--type", "band-pass" }), 2, "missing --fc2" },
+    { "extra_argument", { "design", "extra" }, 2, "unexpected argument 'extra'" },
+    { "invalid_parameters", LowPassWith({ "--fs", "0" }), 1,
+        "Parameters not valid for this type of filter: error -1" },
+    { "design_fails", LowPassWith({ "--kind", "elliptic", "--attenuation", "0" }), 1,
+        "Could not design the filter: error -2" },
+    { "unwritable_output", LowPassWith({ "-o", "@/missing/lp.txt" }), 1, "Could not create File!" },
+    { "analyze_without_file", { "analyze" }, 2, "missing FILE" },
+    { "analyze_two_files", { "analyze", "a", "b" }, 2, "unexpected argument 'b'" },
+    { "analyze_missing_file", { "analyze", "@/none.txt" }, 1, "Could not open File " },
+    { "analyze_a_folder", { "analyze", "@" }, 1, "Could not read the File" },
+    { "analyze_not_a_filter", { "analyze", "@/hello.txt" }, 1, "Not a valid Orvane filter File" },
+    { "analyze_design_that_fails", { "analyze", "@/cauer.txt" }, 1,
+        "Could not design the filter: error -2" },
+    { "response_not_a_filter", { "response", "@/hello.txt" }, 1, "Not a valid Orvane filter File" },
+    { "response_one_point", { "response", "@/hello.txt", "--points", "1" }, 2,
+        "--points: 1 is not between 2" },
+    { "response_points_not_a_number", { "response", "@/hello.txt", "--points", "many" }, 2,
+        "--points: 'many' is not a whole number" },
+    { "response_negative_limit", { "response", "@/hello.txt", "--fmax", "-1" }, 2,
+        "--fmax: -1 is not above 0" },
+};
+
+INSTANTIATE_TEST_SUITE_P(Errors, CliErrors, ::testing::ValuesIn(kErrors),
+    [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+
+} // namespace
