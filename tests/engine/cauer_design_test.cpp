@@ -201,9 +201,9 @@ TEST(CauerRoots, OddOrderBandStopJoinsItsTwoRealPolesToTheLastZeroPair)
 
 // ---- The elliptic masks ----
 
-// Requests over every type and order with ripples from 0.01 to 3 dB and attenuations from 20 to
+// Requests of one type and order with ripples from 0.01 to 3 dB and attenuations from 20 to
 // 120 dB, corners and bands from near 0 Hz to near Nyquist, narrow and wide.
-std::vector<FilterSpec> MaskRequests()
+std::vector<FilterSpec> MaskRequests(int type, int order)
 {
     const double fs = 48000.0;
     const double nyq = fs / 2.0;
@@ -213,21 +213,15 @@ std::vector<FilterSpec> MaskRequests()
     const double bands[][2] = { { 0.01, 0.03 }, { 0.3, 0.31 }, { 0.05, 0.95 }, { 0.2, 0.6 },
         { 0.001, 0.02 }, { 0.6, 0.62 }, { 0.9, 0.999 }, { 0.3, 0.3002 } };
     std::vector<FilterSpec> requests;
-    for (int type = kLowPass; type <= kBandStop; ++type) {
-        const bool band = type == kBandPass || type == kBandStop;
-        for (int order = 1; order <= kMaxOrder; ++order) {
-            for (const auto& ra : rippleAndAttenuation) {
-                if (band) {
-                    for (const auto& edges : bands) {
-                        requests.push_back(CauerSpec(
-                            type, order, fs, edges[0] * nyq, edges[1] * nyq, ra[0], ra[1]));
-                    }
-                } else {
-                    for (double corner : corners)
-                        requests.push_back(
-                            CauerSpec(type, order, fs, corner * nyq, 0.0, ra[0], ra[1]));
-                }
+    for (const auto& ra : rippleAndAttenuation) {
+        if (type == kBandPass || type == kBandStop) {
+            for (const auto& edges : bands) {
+                requests.push_back(
+                    CauerSpec(type, order, fs, edges[0] * nyq, edges[1] * nyq, ra[0], ra[1]));
             }
+        } else {
+            for (double corner : corners)
+                requests.push_back(CauerSpec(type, order, fs, corner * nyq, 0.0, ra[0], ra[1]));
         }
     }
     return requests;
@@ -239,7 +233,7 @@ std::vector<FilterSpec> MaskRequests()
 //   arcsine next to 1, has lost digits;
 // - 1 - k^2 below 1e-5 (the stop band starts a hair above the pass band): that difference, and
 //   with it the attenuation, has lost digits.
-std::string OutsideDoublePrecision(const DesignRun& run, const Bands& bands, double nyq)
+bool WithinDoublePrecision(const DesignRun& run, const Bands& bands, double nyq)
 {
     const double margin = 2e-3 * nyq;
     const auto nearEnd
@@ -247,65 +241,47 @@ std::string OutsideDoublePrecision(const DesignRun& run, const Bands& bands, dou
     for (const auto* list : { &bands.pass, &bands.stop }) {
         for (const Interval& band : *list) {
             if (nearEnd(band.low) || nearEnd(band.high))
-                return FormatC("a band edge within 0.2 %% of Nyquist of 0 Hz or Nyquist "
-                               "(f3 = %g Hz)",
-                    run.state->f3);
+                return false;
         }
     }
-    if (1.0 - run.state->m < 1e-5)
-        return FormatC("1 - k^2 = %g", 1.0 - run.state->m);
-    return "";
+    return 1.0 - run.state->m >= 1e-5;
 }
 
-class CauerMasks : public testing::TestWithParam<FilterSpec>
+// Every request of a type and order ends in a valid design or a refusal; the designs within double
+// precision meet the ripple and the attenuation on the cascade's dense response.
+class CauerMasks : public testing::TestWithParam<TypeAndOrder>
 {
 };
 
 TEST_P(CauerMasks, ValidFilterMeetingRippleAndAttenuationOrRefused)
 {
-    const FilterSpec& spec = GetParam();
-    const DesignRun run = RunDesign(spec);
-    if (run.result != 0) {
-        // The stop-band edge rounds onto the pass band, or to a NaN or to 0 Hz.
-        EXPECT_EQ(run.result, -1);
-        EXPECT_TRUE(IsAllZero(run.design));
-        return;
-    }
-    ExpectValidDesign(spec, run);
-
-    const EngineState& s = *run.state;
-    const Bands bands = EllipticBands(spec.type, spec.fs, s.f1, s.f2, s.f3);
-    const std::string outside = OutsideDoublePrecision(run, bands, s.nyq);
-    if (!outside.empty()) {
-        RecordProperty("masks", "not measured: " + outside);
-        return;
-    }
-    const MaskMeasure m = MeasureMasks(run.design, spec.fs, bands, 1e-13 * spec.fs);
-    EXPECT_LE(m.passRippleDb, spec.ripple + kMaskToleranceDb);
-    EXPECT_GE(m.stopAttenuationDb, spec.attenuation - kMaskToleranceDb)
-        << "worst at " << m.worstStopFrequency << " Hz, f3 = " << s.f3 << " Hz";
-}
-
-INSTANTIATE_TEST_SUITE_P(Requests, CauerMasks, testing::ValuesIn(MaskRequests()),
-    [](const testing::TestParamInfo<FilterSpec>& info) { return SpecName(info.param); });
-
-TEST(CauerMaskRequests, EveryTypeAndOrderIsMeasured)
-{
-    bool measured[5][kMaxOrder + 1] = {};
-    for (const FilterSpec& spec : MaskRequests()) {
+    int measured = 0;
+    for (const FilterSpec& spec : MaskRequests(GetParam().type, GetParam().order)) {
+        SCOPED_TRACE(SpecName(spec));
         const DesignRun run = RunDesign(spec);
-        if (run.result != 0)
+        if (run.result != 0) {
+            // The stop-band edge rounds onto the pass band, or to a NaN or to 0 Hz.
+            EXPECT_EQ(run.result, -1);
+            EXPECT_TRUE(IsAllZero(run.design));
             continue;
-        const Bands bands
-            = EllipticBands(spec.type, spec.fs, run.state->f1, run.state->f2, run.state->f3);
-        if (OutsideDoublePrecision(run, bands, run.state->nyq).empty())
-            measured[spec.type][spec.order] = true;
+        }
+        ExpectValidDesign(spec, run);
+
+        const EngineState& s = *run.state;
+        const Bands bands = EllipticBands(spec.type, spec.fs, s.f1, s.f2, s.f3);
+        if (!WithinDoublePrecision(run, bands, s.nyq))
+            continue;
+        ++measured;
+        const MaskMeasure m = MeasureMasks(run.design, spec.fs, bands, 1e-13 * spec.fs);
+        EXPECT_LE(m.passRippleDb, spec.ripple + kMaskToleranceDb);
+        EXPECT_GE(m.stopAttenuationDb, spec.attenuation - kMaskToleranceDb)
+            << "worst at " << m.worstStopFrequency << " Hz, f3 = " << s.f3 << " Hz";
     }
-    for (int type = kLowPass; type <= kBandStop; ++type) {
-        for (int order = 1; order <= kMaxOrder; ++order)
-            EXPECT_TRUE(measured[type][order]) << TypeName(type) << " order " << order;
-    }
+    EXPECT_GT(measured, 0) << "no request of this type and order within double precision";
 }
+
+INSTANTIATE_TEST_SUITE_P(Requests, CauerMasks,
+    testing::ValuesIn(TypesAndOrders(kMaxOrder, kMaxOrder)), TypeAndOrderName);
 
 // ---- Requests that must fail ----
 

@@ -140,75 +140,69 @@ double ReferenceLevelDb(const Roots& poles, const Roots& zeros, const FilterSpec
         RootsDb(poles, zeros, spec.fs, 0.0), RootsDb(poles, zeros, spec.fs, spec.fs / 2.0));
 }
 
-class CauerReference : public testing::TestWithParam<ReferenceCase>
+// One test per type and order, over every reference case of that type and order.
+class CauerReference : public testing::TestWithParam<TypeAndOrder>
 {
+protected:
+    std::vector<ReferenceCase> Cases() const
+    {
+        std::vector<ReferenceCase> cases;
+        for (const ReferenceCase& c : ReadCases()) {
+            if (c.spec.type == GetParam().type && c.spec.order == GetParam().order)
+                cases.push_back(c);
+        }
+        return cases;
+    }
 };
 
 TEST_P(CauerReference, PolesAndZerosMatchScipy)
 {
-    const ReferenceCase& c = GetParam();
-    const DesignRun run = RunDesign(c.spec);
-    ASSERT_EQ(run.result, 0);
-    const int n = run.design.nbPoles;
-    const bool band = c.spec.type == kBandPass || c.spec.type == kBandStop;
-    const double tolerance = band ? kBandRootTolerance : kOneEdgeRootTolerance;
-    EXPECT_LE(RootSetDistance(DesignRoots(run.design.poles, n), c.poles), tolerance);
-    EXPECT_LE(RootSetDistance(DesignRoots(run.design.zeros, n), c.zeros), tolerance);
+    const std::vector<ReferenceCase> cases = Cases();
+    ASSERT_FALSE(cases.empty()) << "no reference data";
+    for (const ReferenceCase& c : cases) {
+        SCOPED_TRACE(SpecName(c.spec));
+        const DesignRun run = RunDesign(c.spec);
+        ASSERT_EQ(run.result, 0);
+        const int n = run.design.nbPoles;
+        const bool band = c.spec.type == kBandPass || c.spec.type == kBandStop;
+        const double tolerance = band ? kBandRootTolerance : kOneEdgeRootTolerance;
+        EXPECT_LE(RootSetDistance(DesignRoots(run.design.poles, n), c.poles), tolerance);
+        EXPECT_LE(RootSetDistance(DesignRoots(run.design.zeros, n), c.zeros), tolerance);
+    }
 }
 
-class CauerBandReference : public testing::TestWithParam<ReferenceCase>
+INSTANTIATE_TEST_SUITE_P(
+    Scipy, CauerReference, testing::ValuesIn(TypesAndOrders(16, 8)), TypeAndOrderName);
+
+// The band types carry magnitudes too; the one-edge types are compared by their roots alone.
+class CauerBandReference : public CauerReference
 {
 };
 
 TEST_P(CauerBandReference, MagnitudeMatchesScipy)
 {
-    const ReferenceCase& c = GetParam();
-    ASSERT_FALSE(c.frequencies.empty());
-    const DesignRun run = RunDesign(c.spec);
-    ASSERT_EQ(run.result, 0);
-    const int n = run.design.nbPoles;
-    const Roots poles = DesignRoots(run.design.poles, n);
-    const Roots zeros = DesignRoots(run.design.zeros, n);
-    const double reference = ReferenceLevelDb(poles, zeros, c.spec);
-    for (size_t i = 0; i < c.frequencies.size(); ++i) {
-        if (c.magnitudesDb[i] < kMagnitudeFloorDb)
-            continue;
-        const double db = RootsDb(poles, zeros, c.spec.fs, c.frequencies[i]) - reference;
-        EXPECT_NEAR(db, c.magnitudesDb[i], kBandMagnitudeToleranceDb)
-            << "at " << c.frequencies[i] << " Hz";
+    const std::vector<ReferenceCase> cases = Cases();
+    ASSERT_FALSE(cases.empty()) << "no reference data";
+    for (const ReferenceCase& c : cases) {
+        SCOPED_TRACE(SpecName(c.spec));
+        ASSERT_FALSE(c.frequencies.empty());
+        const DesignRun run = RunDesign(c.spec);
+        ASSERT_EQ(run.result, 0);
+        const int n = run.design.nbPoles;
+        const Roots poles = DesignRoots(run.design.poles, n);
+        const Roots zeros = DesignRoots(run.design.zeros, n);
+        const double reference = ReferenceLevelDb(poles, zeros, c.spec);
+        for (size_t i = 0; i < c.frequencies.size(); ++i) {
+            if (c.magnitudesDb[i] < kMagnitudeFloorDb)
+                continue;
+            const double db = RootsDb(poles, zeros, c.spec.fs, c.frequencies[i]) - reference;
+            EXPECT_NEAR(db, c.magnitudesDb[i], kBandMagnitudeToleranceDb)
+                << "at " << c.frequencies[i] << " Hz";
+        }
     }
 }
 
-std::string CaseName(const testing::TestParamInfo<ReferenceCase>& info)
-{
-    return SpecName(info.param.spec) + "_" + std::to_string(info.index);
-}
-
-INSTANTIATE_TEST_SUITE_P(Scipy, CauerReference, testing::ValuesIn(ReadCases()), CaseName);
-
-// The band types carry magnitudes; the one-edge types are compared by their roots alone.
-std::vector<ReferenceCase> ReadBandCases()
-{
-    std::vector<ReferenceCase> cases;
-    for (const ReferenceCase& c : ReadCases()) {
-        if (c.spec.type == kBandPass || c.spec.type == kBandStop)
-            cases.push_back(c);
-    }
-    return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(Scipy, CauerBandReference, testing::ValuesIn(ReadBandCases()), CaseName);
-
-TEST(CauerReferenceData, CoversEveryTypeAndOrder)
-{
-    bool seen[5][17] = {};
-    for (const ReferenceCase& c : ReadCases())
-        seen[c.spec.type][c.spec.order] = true;
-    for (int type = kLowPass; type <= kBandStop; ++type) {
-        const int maxOrder = type == kBandPass || type == kBandStop ? 8 : 16;
-        for (int order = 1; order <= maxOrder; ++order)
-            EXPECT_TRUE(seen[type][order]) << TypeName(type) << " order " << order;
-    }
-}
+INSTANTIATE_TEST_SUITE_P(
+    Scipy, CauerBandReference, testing::ValuesIn(TypesAndOrders(0, 8)), TypeAndOrderName);
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <gtest/gtest.h>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -68,6 +69,31 @@ inline std::string SpecName(const FilterSpec& s)
             ch = '_';
     }
     return name;
+}
+
+// A group of test cases: one type and one order.
+struct TypeAndOrder
+{
+    int type;
+    int order;
+};
+
+// Every type with the orders 1 .. oneEdgeMax (Low Pass, High Pass) and 1 .. bandMax (Band Pass,
+// Band Stop).
+inline std::vector<TypeAndOrder> TypesAndOrders(int oneEdgeMax, int bandMax)
+{
+    std::vector<TypeAndOrder> groups;
+    for (int type = kLowPass; type <= kBandStop; ++type) {
+        const int maxOrder = type == kBandPass || type == kBandStop ? bandMax : oneEdgeMax;
+        for (int order = 1; order <= maxOrder; ++order)
+            groups.push_back({ type, order });
+    }
+    return groups;
+}
+
+inline std::string TypeAndOrderName(const testing::TestParamInfo<TypeAndOrder>& info)
+{
+    return std::string(TypeName(info.param.type)) + "_Order" + std::to_string(info.param.order);
 }
 
 // A design together with the working state it left behind.

@@ -52,18 +52,6 @@ std::vector<ReferenceRow> ReadReference(const std::string& tag)
     return rows;
 }
 
-std::string RowName(const testing::TestParamInfo<ReferenceRow>& info)
-{
-    std::string name = info.param.tag + "_" + std::to_string(info.index);
-    for (size_t i = 0; i < info.param.values.size() && i < 2; ++i)
-        name += "_" + FormatC("%.3g", info.param.values[i]);
-    for (char& ch : name) {
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    }
-    return name;
-}
-
 TEST(EllipticK, ClosedFormsAndLimits)
 {
     EXPECT_NEAR(EllipticK(1.0), kPi / 2.0, 1e-15); // m = 0
@@ -196,64 +184,47 @@ TEST(ModulusFromNome, NomeWithoutModulusGivesNaNPromptly)
         EXPECT_TRUE(std::isnan(ModulusFromNome(q))) << "q " << q;
 }
 
-class CompleteIntegralReference : public testing::TestWithParam<ReferenceRow>
+// Each routine against its rows of the scipy.special data, one trace per row.
+TEST(EllipticReference, CompleteIntegralMatchesScipy)
 {
-};
-
-TEST_P(CompleteIntegralReference, MatchesScipy)
-{
-    const double mc = GetParam().values[0];
-    const double expected = GetParam().values[1];
-    EXPECT_LE(std::fabs(EllipticK(mc) - expected), 4e-16 * expected) << "mc " << mc;
+    for (const ReferenceRow& row : ReadReference("K")) {
+        const double mc = row.values[0];
+        const double expected = row.values[1];
+        EXPECT_LE(std::fabs(EllipticK(mc) - expected), 4e-16 * expected) << "mc " << mc;
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scipy, CompleteIntegralReference, testing::ValuesIn(ReadReference("K")), RowName);
-
-class IncompleteIntegralReference : public testing::TestWithParam<ReferenceRow>
+TEST(EllipticReference, IncompleteIntegralMatchesScipy)
 {
-};
-
-TEST_P(IncompleteIntegralReference, MatchesScipy)
-{
-    const double phi = GetParam().values[0];
-    const double m = GetParam().values[1];
-    const double expected = GetParam().values[2];
-    EXPECT_LE(Deviation(EllipticF(phi, m), expected), 5e-15) << "phi " << phi << " m " << m;
+    for (const ReferenceRow& row : ReadReference("F")) {
+        const double phi = row.values[0];
+        const double m = row.values[1];
+        EXPECT_LE(Deviation(EllipticF(phi, m), row.values[2]), 5e-15)
+            << "phi " << phi << " m " << m;
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scipy, IncompleteIntegralReference, testing::ValuesIn(ReadReference("F")), RowName);
-
-class JacobiReference : public testing::TestWithParam<ReferenceRow>
+TEST(EllipticReference, JacobiFunctionsMatchScipy)
 {
-};
-
-TEST_P(JacobiReference, MatchesScipy)
-{
-    const double u = GetParam().values[0];
-    const double m = GetParam().values[1];
-    const JacobiValues v = JacobiElliptic(u, m);
-    EXPECT_NEAR(v.sn, GetParam().values[2], 1e-13) << "u " << u << " m " << m;
-    EXPECT_NEAR(v.cn, GetParam().values[3], 1e-13) << "u " << u << " m " << m;
-    EXPECT_NEAR(v.dn, GetParam().values[4], 1e-13) << "u " << u << " m " << m;
-    EXPECT_LE(Deviation(v.phi, GetParam().values[5]), 1e-13) << "u " << u << " m " << m;
+    for (const ReferenceRow& row : ReadReference("J")) {
+        const double u = row.values[0];
+        const double m = row.values[1];
+        const JacobiValues v = JacobiElliptic(u, m);
+        EXPECT_NEAR(v.sn, row.values[2], 1e-13) << "u " << u << " m " << m;
+        EXPECT_NEAR(v.cn, row.values[3], 1e-13) << "u " << u << " m " << m;
+        EXPECT_NEAR(v.dn, row.values[4], 1e-13) << "u " << u << " m " << m;
+        EXPECT_LE(Deviation(v.phi, row.values[5]), 1e-13) << "u " << u << " m " << m;
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scipy, JacobiReference, testing::ValuesIn(ReadReference("J")), RowName);
-
-class NomeReference : public testing::TestWithParam<ReferenceRow>
+TEST(EllipticReference, ModulusFromNomeMatchesScipy)
 {
-};
-
-TEST_P(NomeReference, MatchesScipy)
-{
-    const double q = GetParam().values[0];
-    const double k = GetParam().values[1];
-    EXPECT_LE(std::fabs(ModulusFromNome(q) - k), 1e-14 * k) << "q " << q;
+    for (const ReferenceRow& row : ReadReference("Q")) {
+        const double q = row.values[0];
+        const double k = row.values[1];
+        EXPECT_LE(std::fabs(ModulusFromNome(q) - k), 1e-14 * k) << "q " << q;
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Scipy, NomeReference, testing::ValuesIn(ReadReference("Q")), RowName);
 
 TEST(EllipticReferenceData, EveryRoutineHasRows)
 {
