@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 static QJsonObject ResourceRoot()
 {
@@ -133,8 +134,17 @@ DialogUnits DialogUnitsForFont(const QFont& font)
 static QWidget* MakeControl(QWidget* parent, const ControlTemplate& c)
 {
     if (c.kind == QLatin1String("group")) {
+        // As on the dialogs the template comes from, the caption sits on the frame's top line
+        // instead of above it, so the frame keeps the rectangle of the template.
         auto* box = new QGroupBox(c.caption, parent);
         box->setFocusPolicy(Qt::NoFocus);
+        const int half = QFontMetrics(parent->font()).height() / 2;
+        box->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); "
+                                          "border-radius: 2px; margin-top: %1px; }"
+                                          "QGroupBox::title { subcontrol-origin: margin; "
+                                          "subcontrol-position: top left; left: 6px; "
+                                          "padding: 0px 2px; background-color: palette(window); }")
+                               .arg(half));
         return box;
     }
     if (c.kind == QLatin1String("frame"))
@@ -148,6 +158,7 @@ static QWidget* MakeControl(QWidget* parent, const ControlTemplate& c)
     if (c.kind == QLatin1String("radio")) {
         auto* radio = new QRadioButton(c.caption, parent);
         radio->setAutoExclusive(false);
+        radio->setStyleSheet(QStringLiteral("QRadioButton { spacing: 3px; }"));
         radio->setFocusPolicy(Qt::ClickFocus);
         return radio;
     }
@@ -184,7 +195,12 @@ BuiltDialog BuildDialog(QWidget* parent, const DialogTemplate& dialog, const Dia
         QWidget* widget = MakeControl(parent, c);
         if (!widget)
             continue;
-        widget->setGeometry(units.ToPixels(c.rect));
+        QRect rect = units.ToPixels(c.rect);
+        // A radio's caption needs a little more room beside this toolkit's indicator than the
+        // template gives it: the radio grows to its caption, never shrinks.
+        if (c.kind == QLatin1String("radio"))
+            rect.setWidth(std::max(rect.width(), widget->sizeHint().width()));
+        widget->setGeometry(rect);
         widget->setObjectName(c.id >= 0 ? QStringLiteral("ctl%1").arg(c.id) : QString());
         built.all << widget;
         if (c.id >= 0)
