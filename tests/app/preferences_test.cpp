@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <cmath>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -124,6 +125,12 @@ struct LoadCase
     const char* storedAfter;
 };
 
+// Test lists show the case's name instead of its bytes.
+void PrintTo(const LoadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class LoadFilterSpec : public Preferences, public ::testing::WithParamInterface<LoadCase>
 {
 };
@@ -205,6 +212,11 @@ struct DwordCase
     uint32_t expected;
 };
 
+void PrintTo(const DwordCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class DBRounding : public Preferences, public ::testing::WithParamInterface<DwordCase>
 {
 };
@@ -231,6 +243,11 @@ struct TimeScaleCase
     QByteArray stored;
     double expected;
 };
+
+void PrintTo(const TimeScaleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TimeScale : public Preferences, public ::testing::WithParamInterface<TimeScaleCase>
 {
@@ -269,6 +286,11 @@ struct MilliHertzCase
     double hz;
     const char* stored;
 };
+
+void PrintTo(const MilliHertzCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FrequencyTimes1000 : public Preferences, public ::testing::WithParamInterface<MilliHertzCase>
 {
@@ -456,6 +478,11 @@ struct KeyPathCase
     const char* file; // below the configuration folder, "" when the path cannot be mapped
     const char* group;
 };
+
+void PrintTo(const KeyPathCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class KeyPath : public SettingsFolder, public ::testing::WithParamInterface<KeyPathCase>
 {

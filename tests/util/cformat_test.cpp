@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -14,6 +15,12 @@ struct FormatCase
     double value;
     const char* expected;
 };
+
+// Test lists show the case's name instead of its bytes.
+void PrintTo(const FormatCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FormatDouble : public ::testing::TestWithParam<FormatCase>
 {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -40,6 +41,12 @@ struct LengthCase
     std::string text;
     int expected;
 };
+
+// Test lists show the case's name instead of its bytes.
+void PrintTo(const LengthCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PrintableLength : public ::testing::TestWithParam<LengthCase>
 {
@@ -76,6 +83,11 @@ struct ScanCase
     const char* text;
     double expected;
 };
+
+void PrintTo(const ScanCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ScanNumber : public ::testing::TestWithParam<ScanCase>
 {
@@ -130,6 +142,11 @@ struct RoundTripCase
     double value;
 };
 
+void PrintTo(const RoundTripCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class FieldRoundTrip : public ::testing::TestWithParam<RoundTripCase>
 {
 };
@@ -165,6 +182,11 @@ struct FindCase
     const char* word;
     int expected;
 };
+
+void PrintTo(const FindCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FindNoCase : public ::testing::TestWithParam<FindCase>
 {
@@ -203,6 +225,11 @@ struct ValueCase
     double x;
     double expected;
 };
+
+void PrintTo(const ValueCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RoundTo3Digits : public ::testing::TestWithParam<ValueCase>
 {
@@ -286,6 +313,11 @@ struct StepCase
     double expected;
 };
 
+void PrintTo(const StepCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class Step125 : public ::testing::TestWithParam<StepCase>
 {
 };
@@ -354,6 +386,11 @@ struct LabelCase
     const char* expected;
 };
 
+void PrintTo(const LabelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class FormatLabelTest : public ::testing::TestWithParam<LabelCase>
 {
 };
@@ -398,6 +435,11 @@ struct DirectoryCase
     std::string path;
     std::string expected;
 };
+
+void PrintTo(const DirectoryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DirectoryOf : public ::testing::TestWithParam<DirectoryCase>
 {
