@@ -1,9 +1,29 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs what is missing, builds Orvane and starts it.
+# Installs what is missing, builds Orvane and starts it. Without a display it runs a headless
+# demonstration instead: orvane-cli designs the stored default filter (Low Pass Butterworth,
+# order 2, 1000 Hz at 48000 Hz) and writes its report and the PNG of both graphs to ./orvane-demo/.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root=$(cd "$(dirname "$0")/.." && pwd)
+start=$(pwd)
+cd "$root"
 bash scripts/install-deps.sh
-cmake --preset dev -DORVANE_TESTS=OFF -DORVANE_BENCH=OFF
+cmake --preset dev -DORVANE_TESTS=OFF -DORVANE_BENCH=OFF >/dev/null
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display: running the headless demonstration with orvane-cli instead of the window."
+  cmake --build --preset dev -j "$(nproc)" --target orvane-cli >/dev/null
+  export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+  demo="$start/orvane-demo"
+  mkdir -p "$demo"
+  cli="$root/build/cli/orvane-cli"
+  "$cli" design --type low-pass --kind butterworth --fs 48000 --fc1 1000 --order 2 \
+    -o "$demo/Orvane_LP_But_O2_Fc1000@Fs48000.txt"
+  "$cli" plot "$demo/Orvane_LP_But_O2_Fc1000@Fs48000.txt" -o "$demo/Orvane_LP_But_O2_Fc1000@Fs48000.png"
+  echo "$demo/Orvane_LP_But_O2_Fc1000@Fs48000.txt"
+  echo "$demo/Orvane_LP_But_O2_Fc1000@Fs48000.png"
+  exit 0
+fi
 cmake --build --preset dev -j "$(nproc)"
-echo "The main window is not built yet."
+# Orvane writes its "DEBUG" marker into the working directory: start it in the build folder.
+cd "$root/build"
+exec "$root/build/ui/orvane"
