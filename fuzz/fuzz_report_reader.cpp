@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+// Fuzz target of the report reader: any bytes, cut to what a Load hands over (65534 bytes and a
+// NUL), must give the reader's result codes with cleared records, and never a read or write
+// outside the text or the records.
+#include "report_reader.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr size_t kLoadLimit = 65534;
+
+bool IsCleared(const void* record, size_t size)
+{
+    const unsigned char* bytes = static_cast<const unsigned char*>(record);
+    for (size_t i = 0; i < size; ++i)
+        if (bytes[i])
+            return false;
+    return true;
+}
+
+void Check(bool condition)
+{
+    if (!condition)
+        __builtin_trap();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > kLoadLimit)
+        size = kLoadLimit;
+    // Exactly the text and its NUL, so that a read past the end is caught.
+    const std::unique_ptr<char[]> text(new char[size + 1]);
+    memcpy(text.get(), data, size);
+    text[size] = '\0';
+
+    FilterSpec spec;
+    memset(&spec, 0xa5, sizeof spec);
+    const int header = ReadReportHeader(text.get(), spec);
+    Check(header == 0 || header == 1);
+    Check(header == 1 ? spec.order > 0 && spec.coefCapacity == kMaxRoots
+                      : IsCleared(&spec, sizeof spec));
+
+    FilterDesign design;
+    memset(&design, 0xa5, sizeof design);
+    double fs = -1.0;
+    const int sections = ReadBiquadSections(text.get(), design, fs);
+    Check(sections >= -1 && sections <= kMaxSections);
+    Check(fs == 0.0 || (fs > 0.0 && fs < 1e10));
+    Check(design.nbSections == (sections > 0 ? sections : 0));
+    for (int i = design.nbSections; i < kMaxSections; ++i)
+        Check(IsCleared(&design.biquads[i], sizeof(BIQUAD)));
+
+    FilterTextKind kind = RecogniseFilterText(text.get(), spec, design, fs);
+    Check(kind != FilterTextKind::kDesign || (header == 1 && spec.fs > 0.0));
+    Check(kind != FilterTextKind::kSections || sections > 0);
+    return 0;
+}
