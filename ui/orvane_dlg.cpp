@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <cmath>
@@ -356,6 +357,24 @@ void COrvaneDlg::OnFreqMouseMove(QPoint position)
         currentCursor = chosen;
         ShowCursor(currentCursor);
     }
+}
+
+// A press on the window outside the frequency frame ends any drag with the arrow cursor.
+void COrvaneDlg::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        dragging = false;
+        currentCursor = arrowCursor;
+        ShowCursor(currentCursor);
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void COrvaneDlg::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        OnFreqMouseUp();
+    QDialog::mouseReleaseEvent(event);
 }
 
 void COrvaneDlg::OnFreqMouseUp()

@@ -564,6 +564,12 @@ void MainWindowTest::dragEndsWhenPointerLeavesFrame()
     QVERIFY(!w.dialog->Dragging());
     QTest::mouseMove(frame, QPoint(600, 100));
     QVERIFY(std::fabs(w.app->markerFrequency - marker) < 1e-9);
+    QTest::mouseRelease(frame, Qt::LeftButton, {}, QPoint(600, 100));
+    QCOMPARE(w.dialog->CurrentCursor().shape(), Qt::ArrowCursor);
+    // A press on the window beside the graphs starts no drag.
+    QTest::mousePress(w.dialog.get(), Qt::LeftButton, {}, QPoint(2, 2));
+    QVERIFY(!w.dialog->Dragging());
+    QCOMPARE(w.dialog->CurrentCursor().shape(), Qt::ArrowCursor);
 }
 
 void MainWindowTest::showSpecClampsOrderAndRipple()

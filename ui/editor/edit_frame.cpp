@@ -66,8 +66,9 @@ QString FirstDroppedFile(const QList<QUrl>& urls)
 
 } // namespace
 
-CEdit_Frame::CEdit_Frame(UiDialogs& dialogs, EditorPrinting& printing, QObject* noticeReceiver)
-    : QMainWindow(nullptr)
+CEdit_Frame::CEdit_Frame(
+    UiDialogs& dialogs, EditorPrinting& printing, QObject* noticeReceiver, QWidget* owner)
+    : QMainWindow(owner, Qt::Window)
     , dialogs(dialogs)
     , printing(printing)
     , noticeReceiver(noticeReceiver)

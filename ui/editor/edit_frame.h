@@ -32,8 +32,11 @@ class CEdit_Frame : public QMainWindow
 {
     Q_OBJECT
 public:
-    // Notices go to noticeReceiver; dialogs and printing answer the window's questions.
-    CEdit_Frame(UiDialogs& dialogs, EditorPrinting& printing, QObject* noticeReceiver);
+    // Notices go to noticeReceiver; dialogs and printing answer the window's questions. The
+    // window is a top-level window of its own; an owner (the main window) keeps it usable
+    // while the owner runs as a modal dialog, which blocks every window it does not own.
+    CEdit_Frame(UiDialogs& dialogs, EditorPrinting& printing, QObject* noticeReceiver,
+        QWidget* owner = nullptr);
     ~CEdit_Frame() override;
 
     // Runs a command by its number, as the menu, the toolbar and the accelerators do.

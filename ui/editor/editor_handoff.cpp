@@ -28,7 +28,7 @@ CEdit_Frame* EditorHandoff::Frame() const
 void EditorHandoff::OpenEditor()
 {
     frame = nullptr;
-    frame = new CEdit_Frame(host.Dialogs(), printing, this);
+    frame = new CEdit_Frame(host.Dialogs(), printing, this, host.Window());
     frame->show();
     frame->raise();
     frame->SetEditorTitle(QString::fromLatin1(kEditorOpenTitle));

@@ -34,7 +34,6 @@ int main(int argc, char** argv)
     window.SetEditorPort(&editor);
     window.SetHelpPort(&help);
     window.move(0, 0);
-    window.show();
 
     window.Radio(Ctl::BandPass)->click();
     window.Radio(Ctl::Chebyshev)->click();
@@ -44,6 +43,7 @@ int main(int argc, char** argv)
     window.Field(Ctl::Order)->setText(QStringLiteral("4"));
     window.Field(Ctl::Ripple)->setText(QStringLiteral("1 dB"));
     window.OnCreate();
+    window.show();
     if (showHelp) {
         window.OnHelp();
     } else {
@@ -51,7 +51,8 @@ int main(int argc, char** argv)
         if (CEdit_Frame* frame = editor.Frame())
             frame->move(860, 300);
     }
-    const int result = QApplication::exec();
+    // Modal, as the program runs it: the editor and the help viewer stay usable beside it.
+    const int result = window.exec();
     window.SetEditorPort(nullptr);
     window.SetHelpPort(nullptr);
     return result;
