@@ -36,18 +36,18 @@ void CPictureFrame::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         emit leftButtonDown(event->position().toPoint());
-    QWidget::mousePressEvent(event);
+    event->accept();
 }
 
 void CPictureFrame::mouseMoveEvent(QMouseEvent* event)
 {
     emit mouseMoved(event->position().toPoint());
-    QWidget::mouseMoveEvent(event);
+    event->accept();
 }
 
 void CPictureFrame::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         emit leftButtonUp(event->position().toPoint());
-    QWidget::mouseReleaseEvent(event);
+    event->accept();
 }
