@@ -36,14 +36,27 @@ void ExpandRoots(EngineState& state, const Complex* roots, int count, double* co
     std::copy_n(re, count + 1, coefficients);
 }
 
-// Value of the monic polynomial 1 + p[1] z^-1 + ... + p[N] z^-N at z = 1 / x, by Horner's rule
-// in x.
-double EvaluateMonic(const double* p, int degree, double x)
+// an / pn of the reference gain: the two monic polynomials evaluated at the real point x, as
+// the product over the roots of (x - pole) / (x - zero). Expanded coefficients of a high-order
+// filter whose corner lies far below Nyquist cancel almost completely when summed at x = 1, so
+// Horner's rule on them can give a ratio of the wrong size or sign, or a numerator of exactly
+// 0; the root factors carry no such cancellation. The imaginary parts cancel between conjugates.
+// Returns false when a zero lies exactly on x, where the numerator vanishes.
+bool ReferenceRatio(const EngineState& state, const Ccomplx& cx, double x, double& ratio)
 {
-    double value = 1.0;
-    for (int k = 1; k <= degree; ++k)
-        value = value * x + p[k];
-    return value;
+    const int n = state.nbPoles;
+    Complex product { 1.0, 0.0 };
+    for (int i = 0; i < n; ++i) {
+        const Complex dp { x - state.zRoots[i].re, -state.zRoots[i].im };
+        const Complex dz { x - state.zRoots[n + i].re, -state.zRoots[n + i].im };
+        if (dz.re == 0.0 && dz.im == 0.0)
+            return false;
+        const Complex factor = cx.ComplexDivide(dp, dz);
+        product = { product.re * factor.re - product.im * factor.im,
+            product.re * factor.im + product.im * factor.re };
+    }
+    ratio = product.re;
+    return true;
 }
 
 // |H(f)| of the digital roots alone (no gain), f in Hz: the product of the ratios
@@ -122,10 +135,9 @@ void ComputeReferenceGain(EngineState& state)
     case kLowPass:
     case kHighPass: {
         const double x = state.type == kLowPass ? 1.0 : -1.0;
-        const double pn = EvaluateMonic(state.num, state.nbPoles, x);
-        const double an = EvaluateMonic(state.den, state.nbPoles, x);
+        double ratio = 0.0;
         // A numerator that vanishes at the reference point leaves nothing to scale by.
-        state.gain = pn == 0.0 ? 1.0 : an / (pn * state.scale);
+        state.gain = ReferenceRatio(state, cx, x, ratio) ? ratio / state.scale : 1.0;
         break;
     }
     case kBandPass:

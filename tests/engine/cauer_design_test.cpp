@@ -368,19 +368,29 @@ TEST(CauerHostileRequests, EndInAValidFilterOrAFailure)
     }
 }
 
-// Zeros near z = 1 cancel in the numerator at 0 Hz; once the sum is exactly 0 the gain would be
-// infinite.
-TEST(CauerHostileRequests, LowCornerKeepsAFiniteGain)
+// Zeros and poles near z = 1: their direct-form coefficients cancel almost completely when
+// summed at 0 Hz, which once gave a gain of the wrong size or sign, or an infinite one. Poles,
+// zeros and gain must still give 1 / scale at 0 Hz.
+TEST(CauerHostileRequests, LowCornerKeepsItsReferenceGain)
 {
     for (double ripple : { 0.01, 0.1, 0.5, 1.0, 3.0 }) {
         for (double attenuation : { 20.0, 40.0, 60.0, 80.0, 120.0 }) {
             const FilterSpec spec = CauerSpec(kLowPass, 7, 48000.0, 2.4, 0.0, ripple, attenuation);
             SCOPED_TRACE(SpecName(spec));
             const DesignRun run = RunDesign(spec);
-            if (run.result == 0)
-                ExpectValidDesign(spec, run);
-            else
+            if (run.result != 0) {
                 EXPECT_EQ(run.result, -1);
+                continue;
+            }
+            ExpectValidDesign(spec, run);
+            const FilterDesign& d = run.design;
+            std::vector<std::complex<double>> poles, zeros;
+            for (int i = 0; i < d.nbPoles; ++i) {
+                poles.emplace_back(d.poles[i].re, d.poles[i].im);
+                zeros.emplace_back(d.zeros[i].re, d.zeros[i].im);
+            }
+            const double dcDb = RootsDb(poles, zeros, spec.fs, 0.0) + 20.0 * std::log10(d.gain);
+            EXPECT_NEAR(dcDb, -20.0 * std::log10(run.state->scale), 1e-6);
         }
     }
 }

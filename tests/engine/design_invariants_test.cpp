@@ -209,23 +209,10 @@ TEST_P(DesignInvariants, CascadeMultipliesOutToThePolynomials)
     });
 }
 
-// Ratio of the size of the terms of a polynomial to its value at z = x (x = 1 or -1), the value
-// taken from its roots: how much the direct-form sum that defines the gain loses to cancellation.
-double PolynomialConditioning(const double* coefficients, const Complex* roots, int count, double x)
-{
-    double terms = 0.0;
-    for (int k = 0; k <= count; ++k)
-        terms += std::fabs(coefficients[k] / coefficients[0]);
-    long double value = 1.0L;
-    for (int i = 0; i < count; ++i)
-        value *= std::abs(std::complex<long double>(1.0L)
-            - std::complex<long double>(roots[i].re, roots[i].im) * static_cast<long double>(x));
-    return terms / static_cast<double>(value);
-}
-
 // Low Pass and High Pass: the response of poles, zeros and gain at 0 Hz or Nyquist is 1 / scale,
-// as closely as the direct-form sums the gain is taken from allow. Band Pass: the mean over the
-// middle 80 % of the band is 1. Band Stop: the mean over both pass bands is 1.
+// also for corners far below Nyquist, where the direct-form coefficients cancel when summed. Band
+// Pass: the mean over the middle 80 % of the band is 1. Band Stop: the mean over both pass bands
+// is 1.
 TEST_P(DesignInvariants, GainMeetsItsDefinition)
 {
     ForEachDesign([](const InvariantCase&, const FilterSpec& spec, const FilterDesign& design,
@@ -236,12 +223,8 @@ TEST_P(DesignInvariants, GainMeetsItsDefinition)
         switch (spec.type) {
         case kLowPass:
         case kHighPass: {
-            const double x = spec.type == kLowPass ? 1.0 : -1.0;
-            const double conditioning
-                = PolynomialConditioning(design.denCoefs, design.poles, design.nbPoles, x)
-                + PolynomialConditioning(design.numCoefs, design.zeros, design.nbPoles, x);
             const double reference = magnitude(spec.type == kLowPass ? 0.0 : nyq);
-            EXPECT_NEAR(reference * state.scale, 1.0, 1e-12 + 1e-15 * conditioning);
+            EXPECT_NEAR(reference * state.scale, 1.0, 1e-12);
             break;
         }
         case kBandPass: {
