@@ -10,8 +10,13 @@
 
 QIcon AppIcon()
 {
-    const QString artwork = QStringLiteral(":/resources/icons/orvane.png");
-    return QFile::exists(artwork) ? QIcon(artwork) : QIcon();
+    QIcon icon;
+    for (const QString& artwork : { QStringLiteral(":/resources/icons/orvane.png"),
+             QStringLiteral(":/resources/icons/orvane-16.png") }) {
+        if (QFile::exists(artwork))
+            icon.addFile(artwork);
+    }
+    return icon;
 }
 
 CAboutDlg::CAboutDlg(QWidget* parent)

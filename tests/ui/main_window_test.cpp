@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The main window driven as a user drives it: first start, the parameter panel's corrections,
 // the display controls, Create, marker dragging, the key filter and bad input.
+#include "about_dlg.h"
 #include "cformat.h"
 #include "graphical.h"
 #include "picture_frame.h"
@@ -657,6 +658,11 @@ void MainWindowTest::aboutIsOfferedInContextMenu()
     actions.last()->trigger();
     QCOMPARE(title, QStringLiteral("About Orvane"));
     QVERIFY(texts.contains(QStringLiteral("Orvane, Version 2.0")));
+    // The window and the About box carry the application icon when its artwork is built in.
+    if (QFile::exists(QStringLiteral(":/resources/icons/orvane.png"))) {
+        QVERIFY(!AppIcon().isNull());
+        QVERIFY(!w.dialog->windowIcon().isNull());
+    }
 }
 
 void MainWindowTest::anyFieldTextIsHandled_data()
