@@ -89,6 +89,7 @@ private slots:
     void showSpecClampsOrderAndRipple();
     void spinStepKeepsMarkerFrequency();
     void lowSamplingFrequencyKeepsFmax();
+    void zeroFmaxAtStartShowsThe30kHzInUse();
     void graphFramesAreExactly1060Wide();
     void aboutIsOfferedInContextMenu();
 
@@ -610,6 +611,17 @@ void MainWindowTest::lowSamplingFrequencyKeepsFmax()
     QCOMPARE(w.Text(Ctl::FmaxDisplay), QStringLiteral("0.5 Hz"));
     w.dialog->PaintGraphs();
     QVERIFY(HasCurve(w.app->plotter.FrequencyImage()));
+}
+
+void MainWindowTest::zeroFmaxAtStartShowsThe30kHzInUse()
+{
+    // A stored sampling frequency of -0 passes the preferences' "below 0" test and derives an
+    // f. max of 0; start-up then uses 30 kHz, and the display says so.
+    store->Seed(QStringLiteral("FS"), QStringLiteral("-0"));
+    TestWindow w(*store);
+    QVERIFY(std::fabs(w.app->fMax - 30000) < 1e-9);
+    QCOMPARE(w.Text(Ctl::FmaxDisplay), QStringLiteral("30 kHz"));
+    QCOMPARE(store->Value(QStringLiteral("FmaxX1000")).toString(), QStringLiteral("30000000"));
 }
 
 void MainWindowTest::graphFramesAreExactly1060Wide()
