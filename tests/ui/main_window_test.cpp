@@ -3,6 +3,7 @@
 // the display controls, Create, marker dragging, the key filter and bad input.
 #include "about_dlg.h"
 #include "cformat.h"
+#include "comma_locale.h"
 #include "graphical.h"
 #include "picture_frame.h"
 #include "ui_test_support.h"
@@ -93,6 +94,7 @@ private slots:
     void graphFramesAreExactly1060Wide();
     void aboutIsOfferedInContextMenu();
 
+    void decimalCommaLocaleKeepsPoints();
     void anyFieldTextIsHandled_data();
     void anyFieldTextIsHandled();
     void absurdSettingsGiveUsableWindow();
@@ -675,6 +677,27 @@ void MainWindowTest::aboutIsOfferedInContextMenu()
         QVERIFY(!AppIcon().isNull());
         QVERIFY(!w.dialog->windowIcon().isNull());
     }
+}
+
+void MainWindowTest::decimalCommaLocaleKeepsPoints()
+{
+    const std::string name = CommaLocaleName();
+    if (name.empty())
+        QSKIP("no locale with a decimal comma (localedef and the de_DE source are needed)");
+    TestWindow w(*store);
+    ScopedProcessLocale locale(name);
+    QVERIFY(locale.Active());
+    w.Type(Ctl::Fs, QStringLiteral("44,1 kHz"));
+    w.Type(Ctl::Fc1, QStringLiteral("2.5"));
+    w.Type(Ctl::Ripple, QStringLiteral("0,25"));
+    Click(w.dialog->Radio(Ctl::Chebyshev));
+    QCOMPARE(w.Text(Ctl::Fs), QStringLiteral("44.1 Hz"));
+    QCOMPARE(w.Text(Ctl::Fc1), QStringLiteral("2.5 Hz"));
+    QCOMPARE(w.Text(Ctl::Ripple), QStringLiteral("0.25 dB"));
+    QCOMPARE(w.app->design.nbSections, 1);
+    QCOMPARE(store->Value(QStringLiteral("FS")).toString(), QStringLiteral("44.100000"));
+    w.dialog->SetTimeScale(0.02);
+    QCOMPARE(store->Value(QStringLiteral("TIMESCALE")).toString(), QStringLiteral("0.020000"));
 }
 
 void MainWindowTest::anyFieldTextIsHandled_data()
