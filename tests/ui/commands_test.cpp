@@ -405,7 +405,9 @@ void CommandsTest::loadRejectedTextChangesNothing_data()
     QTest::newRow("plain text in synthesizer") << QByteArray("just some words\n") << false;
     QTest::newRow("plain text in analyzer") << QByteArray("just some words\n") << true;
     QTest::newRow("empty file") << QByteArray() << false;
-    QTest::newRow("binary bytes") << QByteArray("\x00\xff\x01Biquad section\x00\x80", 20) << true;
+    QTest::newRow("binary bytes") << (QByteArray("\x00\xff\x01", 3) + "Biquad section"
+        + QByteArray("\x00\x80", 2))
+                                  << true;
     QTest::newRow("a0 of 0.5") << QByteArray(
         " Biquad section 1 :\n a0 = 0.5\n a1 = 0\n a2 = 0\n b0 = 1\n b1 = 0\n b2 = 0\n")
                                << false;
