@@ -11,6 +11,7 @@
 #include "validate.h"
 
 #include <QFile>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>

@@ -2,6 +2,7 @@
 // orvane-cli end to end: a design written to a file, analysed and turned into a response, the
 // reports compared with the library's own, and the error paths with their messages and exit
 // statuses.
+#include "comma_locale.h"
 #include "design.h"
 #include "report_fixture.h"
 #include "report_reader.h"
@@ -72,8 +73,16 @@ protected:
     std::string Path(const char* name) const { return folder + "/" + name; }
 
     // Runs orvane-cli with the arguments; standard output and error go through files.
-    CliResult Run(const std::vector<std::string>& arguments)
+    CliResult Run(
+        const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {})
     {
+        std::vector<std::string> variables = environment;
+        std::vector<char*> envp;
+        for (std::string& v : variables)
+            envp.push_back(v.data());
+        for (char** v = environ; *v; ++v)
+            envp.push_back(*v);
+        envp.push_back(nullptr);
         std::vector<char*> argv;
         std::string program = ORVANE_CLI_PATH;
         argv.push_back(program.data());
@@ -91,7 +100,7 @@ protected:
             &actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         pid_t pid = 0;
         const int spawned
-            = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+            = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         CliResult result { -1, {}, {} };
         if (spawned != 0)
@@ -133,6 +142,26 @@ const std::regex kDateLine("Orvane Filter Designed  :  [ 1-3][0-9] "
 const std::vector<std::string> kLowPassArguments = { "design", "--type", "low-pass", "--kind",
     "butterworth", "--fs", "48000", "--fc1", "1000", "--order", "4" };
 const FilterSpec kLowPassSpec = { kButterworth, kLowPass, 4, 36, 0.1, 48000, 1000, 0, 60 };
+
+std::vector<std::string> LowPassWith(std::vector<std::string> changes)
+{
+    std::vector<std::string> arguments = kLowPassArguments;
+    for (size_t i = 0; i + 1 < changes.size(); i += 2) {
+        bool replaced = false;
+        for (size_t k = 1; k + 1 < arguments.size(); ++k)
+            if (arguments[k] == changes[i]) {
+                if (changes[i + 1].empty())
+                    arguments.erase(arguments.begin() + k, arguments.begin() + k + 2);
+                else
+                    arguments[k + 1] = changes[i + 1];
+                replaced = true;
+                break;
+            }
+        if (!replaced)
+            arguments.insert(arguments.end(), { changes[i], changes[i + 1] });
+    }
+    return arguments;
+}
 
 TEST_F(CliTest, DesignAnalyzeAndResponseOfOneFilter)
 {
@@ -242,6 +271,25 @@ TEST_F(CliTest, OnlyTheFirst65534BytesOfAFileAreRead)
     EXPECT_NE(analysed.out.find("#define NBSECTIONS 1\r\n"), std::string::npos);
 }
 
+// The tool runs with the user's locale in the process; its numbers keep the point.
+TEST_F(CliTest, DecimalCommaLocaleChangesNothing)
+{
+    const std::string comma = CommaLocaleName();
+    if (comma.empty())
+        GTEST_SKIP() << "no locale with a decimal comma could be found or generated";
+    const std::vector<std::string> locale = { "LC_ALL=" + comma, "LANG=" + comma };
+    std::vector<std::string> design = LowPassWith({ "--fc1", "1000.5", "-o", Path("lp.txt") });
+    ASSERT_EQ(Run(design, locale).status, 0);
+    FilterSpec spec = kLowPassSpec;
+    spec.fc1 = 1000.5;
+    EXPECT_EQ(
+        ReportAfterDate(ReadFile(Path("lp.txt"))), ReportAfterDate(LibraryDesignReport(spec)));
+    const CliResult response = Run({ "response", Path("lp.txt"), "--points", "3" }, locale);
+    ASSERT_EQ(response.status, 0) << response.err;
+    EXPECT_NE(response.out.find("\n12000,"), std::string::npos) << response.out;
+    EXPECT_EQ(Run(LowPassWith({ "--fs", "48000,5" }), locale).status, 2);
+}
+
 TEST_F(CliTest, HelpOfTheToolAndOfEachCommand)
 {
     const CliResult tool = Run({ "--help" });
@@ -281,26 +329,6 @@ TEST_P(CliErrors, ExitStatusAndMessage)
     EXPECT_EQ(result.status, GetParam().status) << result.err;
     EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result.err;
     EXPECT_TRUE(result.out.empty()) << result.out;
-}
-
-std::vector<std::string> LowPassWith(std::vector<std::string> changes)
-{
-    std::vector<std::string> arguments = kLowPassArguments;
-    for (size_t i = 0; i + 1 < changes.size(); i += 2) {
-        bool replaced = false;
-        for (size_t k = 1; k + 1 < arguments.size(); ++k)
-            if (arguments[k] == changes[i]) {
-                if (changes[i + 1].empty())
-                    arguments.erase(arguments.begin() + k, arguments.begin() + k + 2);
-                else
-                    arguments[k + 1] = changes[i + 1];
-                replaced = true;
-                break;
-            }
-        if (!replaced)
-            arguments.insert(arguments.end(), { changes[i], changes[i + 1] });
-    }
-    return arguments;
 }
 
 const ErrorCase kErrors[] = {

@@ -2,6 +2,7 @@
 // The reports of engine designs compared byte for byte with the golden files (written by
 // make_goldens.py from the same records), and read back: the header to the request, the
 // section blocks to the cascade.
+#include "comma_locale.h"
 #include "design.h"
 #include "design_record.h"
 #include "report_fixture.h"
@@ -141,3 +142,29 @@ INSTANTIATE_TEST_SUITE_P(Orders, DesignReportBySections,
     });
 
 } // namespace
+
+// Qt puts the user's locale into the process at start-up; with a decimal comma there, the
+// reports must not change and must read back the same.
+TEST(GoldenUnderCommaLocale, WriterAndReaderKeepThePoint)
+{
+    const std::string comma = CommaLocaleName();
+    if (comma.empty())
+        GTEST_SKIP() << "no locale with a decimal comma could be found or generated";
+    ReportBench bench;
+    ASSERT_TRUE(LoadDesignRecord("chebyshev_band_pass_6", bench.spec, bench.design));
+    bench.clock = FixedReportClock(LocalDateTime { 14, 12, 2026, 16, 5 });
+    const std::string golden = ReadWholeFile(TestDataPath("golden/chebyshev_band_pass_6.txt"));
+
+    ScopedProcessLocale commaLocale(comma);
+    ASSERT_TRUE(commaLocale.Active());
+    ASSERT_EQ(WriteDesignReport(bench.Context()), 1);
+    EXPECT_EQ(bench.Text(), golden);
+    FilterSpec spec;
+    ASSERT_EQ(ReadReportHeader(golden.c_str(), spec), 1);
+    EXPECT_NEAR(spec.ripple, 1.0, 1e-12);
+    FilterDesign read;
+    double fs = 0;
+    ASSERT_EQ(ReadBiquadSections(golden.c_str(), read, fs), bench.design.nbSections);
+    ExpectSameSection(read.biquads[2], bench.design.biquads[2], 2);
+    EXPECT_NEAR(fs, 48000, 1e-9);
+}

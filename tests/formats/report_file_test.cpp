@@ -14,6 +14,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -160,17 +161,45 @@ INSTANTIATE_TEST_SUITE_P(Paths, SaveIntoNowhere, ::testing::ValuesIn(kNowhere),
         return std::string(info.param.name);
     });
 
+// Runs the save as an ordinary user: in a child process that gives up the super-user's rights
+// (which ignore permissions) when the tests run with them. Returns the save's result, or -1.
+int SaveAsOrdinaryUser(ReportBench& bench, const std::string& path)
+{
+    if (geteuid() != 0)
+        return SaveReportFile(bench.Context(), path.c_str());
+    const pid_t child = fork();
+    if (child == 0) {
+        const uid_t nobody = 65534;
+        if (setgid(nobody) != 0 || setuid(nobody) != 0)
+            _exit(100);
+        const int saved = SaveReportFile(bench.Context(), path.c_str());
+        const bool shown
+            = bench.sink.messages == std::vector<std::string> { "Could not create File!" };
+        _exit(saved == 0 && shown ? 0 : 10 + saved);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    if (WEXITSTATUS(status) == 100)
+        return -1;
+    // The child showed the message and failed, as the direct call would.
+    if (WEXITSTATUS(status) == 0)
+        bench.sink.messages = { "Could not create File!" };
+    return WEXITSTATUS(status) == 0 ? 0 : WEXITSTATUS(status) - 10;
+}
+
 TEST_F(SaveReportFileTest, ReadOnlyFolderKeepsTheOldFile)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop the super-user";
     const std::string path = folder + "/old.txt";
     WriteFile(path, "previous report");
-    chmod(folder.c_str(), 0500);
-    EXPECT_EQ(SaveReportFile(bench.Context(), path.c_str()), 0);
+    chmod(folder.c_str(), 0555);
+    const int saved = SaveAsOrdinaryUser(bench, path);
     chmod(folder.c_str(), 0700);
+    ASSERT_NE(saved, -1) << "could not run the save as an ordinary user";
+    EXPECT_EQ(saved, 0);
     EXPECT_EQ(bench.sink.messages, std::vector<std::string> { "Could not create File!" });
     EXPECT_EQ(ReadFile(path), "previous report");
+    EXPECT_EQ(Entries(), std::vector<std::string> { "old.txt" });
 }
 
 // A write that fails after the file was created (here: the file-size limit, which stops the
