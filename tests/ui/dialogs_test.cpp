@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: MIT
+// The toolkit side of the dialogs interface: the three message-box forms and the text-file
+// dialogs as QMessageBox and QFileDialog show them, answered from a timer.
+#include "dialogs.h"
+#include "orvane_dlg.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+// Runs check on the next modal window once the event loop shows it.
+void OnNextModal(std::function<void(QWidget*)> check)
+{
+    QTimer::singleShot(0, [check] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            OnNextModal(check);
+            return;
+        }
+        check(modal);
+    });
+}
+
+} // namespace
+
+class DialogsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void messageForms_data();
+    void messageForms();
+    void questionAnswers();
+    void openDialogAsksForAnExistingFile();
+    void saveDialogPromptsBeforeOverwriting();
+    void cancelGivesEmptyPath();
+    void dualArrowCursorIsTwoColour32x32();
+};
+
+void DialogsTest::messageForms_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("application box") << 0 << "Orvane" << int(QMessageBox::Warning);
+    QTest::newRow("application box with information")
+        << 1 << "Orvane" << int(QMessageBox::Information);
+    QTest::newRow("window's Error box") << 2 << "Error" << int(QMessageBox::Information);
+    QTest::newRow("fatal box") << 3 << "FATAL ERROR" << int(QMessageBox::NoIcon);
+}
+
+void DialogsTest::messageForms()
+{
+    QFETCH(int, form);
+    QFETCH(QString, caption);
+    QFETCH(int, icon);
+    QtDialogs dialogs;
+    QString seenCaption;
+    QString seenText;
+    int seenIcon = -1;
+    int buttons = 0;
+    OnNextModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        seenCaption = box->windowTitle();
+        seenText = box->text();
+        seenIcon = int(box->icon());
+        buttons = box->buttons().size();
+        box->button(QMessageBox::Ok)->click();
+    });
+    const QString text = QStringLiteral("Nothing to Save");
+    if (form == 0)
+        AppMessage(dialogs, nullptr, text);
+    else if (form == 1)
+        AppMessage(dialogs, nullptr, text, MessageIcon::Information);
+    else if (form == 2)
+        ErrorMessage(dialogs, nullptr, text);
+    else
+        FatalMessage(dialogs, text);
+    QCOMPARE(seenCaption, caption);
+    QCOMPARE(seenText, text);
+    QCOMPARE(seenIcon, icon);
+    QCOMPARE(buttons, 1);
+}
+
+void DialogsTest::questionAnswers()
+{
+    QtDialogs dialogs;
+    for (const auto answer : { QMessageBox::Yes, QMessageBox::No }) {
+        int icon = -1;
+        OnNextModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            icon = int(box->icon());
+            QCOMPARE(box->buttons().size(), 2);
+            box->button(answer)->click();
+        });
+        const bool yes = AppQuestion(dialogs, nullptr, QStringLiteral("Leave ?"));
+        QCOMPARE(yes, answer == QMessageBox::Yes);
+        QCOMPARE(icon, int(QMessageBox::Question));
+    }
+}
+
+void DialogsTest::openDialogAsksForAnExistingFile()
+{
+    QTemporaryDir dir;
+    QFile file(dir.path() + QStringLiteral("/filter.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QtDialogs dialogs;
+    FileDialogRequest request;
+    request.filters = TextFileFilters();
+    request.defaultSuffix = QStringLiteral("txt");
+    request.initialName = QStringLiteral("*.txt");
+    request.initialFolder = dir.path();
+    request.mustExist = true;
+    OnNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->nameFilters(), TextFileFilters());
+        QCOMPARE(dialog->defaultSuffix(), QStringLiteral("txt"));
+        QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+        QCOMPARE(dialog->directory().absolutePath(), dir.path());
+        dialog->selectFile(dir.path() + QStringLiteral("/filter.txt"));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QCOMPARE(dialogs.GetOpenFileName(request), dir.path() + QStringLiteral("/filter.txt"));
+}
+
+void DialogsTest::saveDialogPromptsBeforeOverwriting()
+{
+    QTemporaryDir dir;
+    QtDialogs dialogs;
+    FileDialogRequest request;
+    request.filters = TextFileFilters();
+    request.defaultSuffix = QStringLiteral("txt");
+    request.initialName = QStringLiteral("Orvane_LP_But_O4_Fc1000@Fs48000");
+    request.initialFolder = dir.path();
+    request.promptOverwrite = true;
+    OnNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        QCOMPARE(dialog->defaultSuffix(), QStringLiteral("txt"));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QCOMPARE(dialogs.GetSaveFileName(request),
+        dir.path() + QStringLiteral("/Orvane_LP_But_O4_Fc1000@Fs48000.txt"));
+}
+
+void DialogsTest::cancelGivesEmptyPath()
+{
+    QtDialogs dialogs;
+    FileDialogRequest request;
+    request.filters = TextFileFilters();
+    OnNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    QVERIFY(dialogs.GetOpenFileName(request).isEmpty());
+}
+
+void DialogsTest::dualArrowCursorIsTwoColour32x32()
+{
+    const QCursor cursor = DualArrowCursor();
+    QCOMPARE(cursor.shape(), Qt::BitmapCursor);
+    QCOMPARE(cursor.hotSpot(), QPoint(15, 15));
+    QCOMPARE(cursor.bitmap().size(), QSize(32, 32));
+    QCOMPARE(cursor.mask().size(), QSize(32, 32));
+    QCOMPARE(cursor.bitmap().depth(), 1);
+    // The hot spot lies on the cursor's vertical bar.
+    QCOMPARE(cursor.bitmap().toImage().pixelIndex(15, 15), 1);
+}
+
+QTEST_MAIN(DialogsTest)
+#include "dialogs_test.moc"
