@@ -5,6 +5,7 @@
 #include "report_text.h"
 #include "report_writer.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -217,7 +218,8 @@ void WritePolynomials(ReportBuffer& report, const FilterSpec& spec, const Filter
 // The "Biquad section" blocks shared by both reports.
 void WriteSectionBlocks(ReportBuffer& report, const FilterDesign& design)
 {
-    for (int i = 0; i < design.nbSections; ++i) {
+    const int count = std::clamp(design.nbSections, 0, kMaxSections);
+    for (int i = 0; i < count; ++i) {
         const BIQUAD& s = design.biquads[i];
         AppendReportText(report, "\n Biquad section %2d :\n", i + 1);
         AppendReportText(report, " Denominator                     Numerator\n");
@@ -229,7 +231,7 @@ void WriteSectionBlocks(ReportBuffer& report, const FilterDesign& design)
 
 void WriteBiquadCode(ReportBuffer& report, const FilterDesign& design)
 {
-    const int count = design.nbSections < 0 ? 0 : design.nbSections;
+    const int count = std::clamp(design.nbSections, 0, kMaxSections);
     AppendReportText(report, "#define NBSECTIONS %d\n\n", count);
     AppendReportText(report, "typedef struct\n");
     AppendReportText(report, "{\n");
@@ -243,7 +245,7 @@ void WriteBiquadCode(ReportBuffer& report, const FilterDesign& design)
     AppendReportText(report, "double m_qBuf1[NBSECTIONS];\n\n");
     AppendReportText(report, "//Coefficients\n\n");
     AppendReportText(report, "static BIQUAD m_biquad[NBSECTIONS] = {\n");
-    for (int i = 0; i < count && i < kMaxSections; ++i) {
+    for (int i = 0; i < count; ++i) {
         const BIQUAD& s = design.biquads[i];
         AppendReportText(report, " { % 17.16e,% 17.16e,\n", s.a1, s.a2);
         if (i + 1 < count)

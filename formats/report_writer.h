@@ -30,7 +30,8 @@ struct ReportContext
 int WriteDesignReport(const ReportContext& context);
 
 // Appends the C code that runs the cascade of design's sections (the "#define NBSECTIONS"
-// block, the coefficient table and the two functions).
+// block, the coefficient table and the two functions). Here and in WriteSectionBlocks the
+// section count is taken within 0 .. 18, the capacity of the record.
 void WriteBiquadCode(ReportBuffer& report, const FilterDesign& design);
 
 // Replaces the buffer's text with the analysis report of design's sections at the sampling
