@@ -28,7 +28,9 @@ void PrintUsage(FILE* out)
     fputs("Usage: orvane-cli <command> [options]\n\nCommands:\n", out);
     for (const Command& command : kCommands)
         fprintf(out, "  %-10s %s\n", command.name, command.summary);
-    fputs("\nRun 'orvane-cli <command> --help' for the options of a command.\n", out);
+    fputs("\nRun 'orvane-cli <command> --help' for the options of a command,\n"
+          "'orvane-cli --version' for the version.\n",
+        out);
 }
 
 } // namespace
@@ -47,6 +49,10 @@ int main(int argc, char* argv[])
     const QString name = arguments.at(1);
     if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
         PrintUsage(stdout);
+        return kExitSuccess;
+    }
+    if (name == QLatin1String("--version")) {
+        fputs("orvane-cli " ORVANE_VERSION "\n", stdout);
         return kExitSuccess;
     }
     for (const Command& command : kCommands) {

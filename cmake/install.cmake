@@ -1,0 +1,77 @@
+# SPDX-License-Identifier: MIT
+# Installation of Orvane into one self-contained prefix (default /opt/orvane):
+#   bin/orvane, bin/orvane-cli           the programs
+#   Doc/Orvane2.0.chm                    the help file, where start-up finds it ("../Doc/")
+#   share/applications/orvane.desktop    the desktop entry (Exec names the installed program)
+#   share/icons/hicolor/*/apps/orvane.*  the application icon, scalable and in pixel sizes
+#   share/man/man1/orvane.1, orvane-cli.1
+#   share/orvane/                        the uninstall script and the lists it reads
+# and symbolic links into the prefix where the desktop, the shell and man look: the desktop
+# entry and the icons under /usr/share (or ~/.local/share for a prefix in the home folder), the
+# programs and the manual pages under /usr/local (or ~/.local). The steps that depend on the
+# final prefix run at install time from install_steps.cmake; scripts/uninstall.sh removes
+# everything again.
+
+if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
+  set(CMAKE_INSTALL_PREFIX /opt/orvane CACHE PATH "Installation prefix" FORCE)
+endif()
+option(ORVANE_DESKTOP_LINKS
+  "Link the desktop entry, the icons, the programs and the manual pages where the desktop and the shell find them"
+  ON)
+
+set(orvane_icons_dir ${PROJECT_SOURCE_DIR}/resources/icons)
+set(orvane_icon_sizes 16 24 32 48 64 128 256)
+
+# The window icons: the main window and the About box look for :/resources/icons/orvane.png;
+# the 16-pixel forms and the editor's icon are beside it.
+if(TARGET orvane_ui)
+  qt_add_resources(orvane_ui orvane_icons
+    PREFIX "/resources"
+    BASE ${PROJECT_SOURCE_DIR}/resources
+    FILES ${orvane_icons_dir}/orvane.png ${orvane_icons_dir}/orvane-16.png
+      ${orvane_icons_dir}/orvane-editor.png ${orvane_icons_dir}/orvane-editor-16.png)
+endif()
+
+set(orvane_steps ${CMAKE_CURRENT_LIST_DIR}/install_steps.cmake)
+macro(orvane_install_step step)
+  install(CODE "
+    set(ORVANE_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")
+    set(ORVANE_ICON_SIZES \"${orvane_icon_sizes}\")
+    set(ORVANE_DESKTOP_LINKS ${ORVANE_DESKTOP_LINKS})
+    set(ORVANE_INSTALL_STEP ${step})
+    include(\"${orvane_steps}\")")
+endmacro()
+
+# Before any file: the prefix, the places outside it, and whether they can be written.
+orvane_install_step(check)
+
+foreach(program orvane orvane-cli)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION bin)
+  else()
+    install(CODE "message(FATAL_ERROR \"Orvane: this build has no program ${program}\")")
+  endif()
+endforeach()
+
+if(ORVANE_HELP_FILE)
+  install(FILES ${ORVANE_HELP_FILE} DESTINATION Doc)
+else()
+  install(CODE "message(FATAL_ERROR \"Orvane: the help file Orvane2.0.chm was not built (chmcmd from Debian's fp-utils is missing)\")")
+endif()
+
+install(FILES ${PROJECT_SOURCE_DIR}/docs/man/orvane.1 ${PROJECT_SOURCE_DIR}/docs/man/orvane-cli.1
+  DESTINATION share/man/man1)
+
+install(FILES ${orvane_icons_dir}/orvane.svg DESTINATION share/icons/hicolor/scalable/apps)
+foreach(size ${orvane_icon_sizes})
+  install(FILES ${orvane_icons_dir}/hicolor/orvane-${size}.png
+    DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME orvane.png)
+endforeach()
+
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/uninstall.sh DESTINATION share/orvane)
+
+# The desktop entry names the installed program; then the links; then the lists of what was
+# installed, for the uninstall.
+orvane_install_step(desktop)
+orvane_install_step(links)
+orvane_install_step(record)
