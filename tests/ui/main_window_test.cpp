@@ -10,6 +10,7 @@
 #include "updown.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -87,6 +88,7 @@ private slots:
     void markerDragMovesMarkerAndCursor();
     void dragEndsWhenPointerLeavesFrame();
 
+    void repaintRequestRedrawsBothGraphs();
     void showSpecClampsOrderAndRipple();
     void spinStepKeepsMarkerFrequency();
     void lowSamplingFrequencyKeepsFmax();
@@ -574,6 +576,27 @@ void MainWindowTest::dragEndsWhenPointerLeavesFrame()
     QTest::mousePress(w.dialog.get(), Qt::LeftButton, {}, QPoint(2, 2));
     QVERIFY(!w.dialog->Dragging());
     QCOMPARE(w.dialog->CurrentCursor().shape(), Qt::ArrowCursor);
+}
+
+void MainWindowTest::repaintRequestRedrawsBothGraphs()
+{
+    TestWindow w(*store);
+    Click(w.dialog->Control(Ctl::Create));
+    QCoreApplication::processEvents();
+    CPictureFrame* freq = w.dialog->Picture(Ctl::FreqFrame);
+    CPictureFrame* time = w.dialog->Picture(Ctl::TimeFrame);
+    QCOMPARE(freq->Image(), &w.app->plotter.FrequencyImage());
+    QCOMPARE(time->Image(), &w.app->plotter.TimeImage());
+    const double hzPerPixel = w.app->plotter.HzPerPixel();
+    QVERIFY(hzPerPixel > 0);
+    // The spin step asks for a repaint; the posted paint draws the marker at its new column.
+    w.dialog->ShowFrequency(5000);
+    w.app->plotter.MarkerFromFrequency(5000);
+    QCoreApplication::processEvents();
+    const int column = 40 + int(std::lround(5000 / hzPerPixel));
+    const QImage& image = w.app->plotter.FrequencyImage();
+    QCOMPARE(image.pixel(column, image.height() - 25), PlotColours::kMarker);
+    QCOMPARE(w.app->plotter.MarkerX(), column);
 }
 
 void MainWindowTest::showSpecClampsOrderAndRipple()
