@@ -67,7 +67,7 @@ const char* const kCodeLines[] = {
     "// \"input\" is the input sample\n",
     "// \"n\" is the biquad cell index\n",
     "// returns the output sample\n",
-    "inline double biQuadSection(double input, int n)\n",
+    "static inline double biQuadSection(double input, int n)\n",
     "{\n",
     "    double a1 = m_biquad[n].a1;\n",
     "    double a2 = m_biquad[n].a2;\n",

@@ -19,11 +19,10 @@ namespace {
 
 constexpr int kSamples = 400;
 
-// Around the report's code: an external declaration, so that the inline function also has the
-// external definition a C99 compiler may call, and a main that prints the impulse response.
+// Around the report's code, unchanged: a main that prints the impulse response. Built as C99
+// without optimisation, where an inline function that is not static has no definition to call.
 const char kHarness[] = "#include <stdio.h>\n"
                         "#include \"report_code.c\"\n"
-                        "extern double biQuadSection(double input, int n);\n"
                         "int main(void)\n"
                         "{\n"
                         "    int t;\n"

@@ -119,7 +119,7 @@ CODE_TAIL = r'''
 // "input" is the input sample
 // "n" is the biquad cell index
 // returns the output sample
-inline double biQuadSection(double input, int n)
+static inline double biQuadSection(double input, int n)
 {
     double a1 = m_biquad[n].a1;
     double a2 = m_biquad[n].a2;
