@@ -117,6 +117,9 @@ public:
     bool DesignWithMessages(bool refreshEditor) override;
     void SetUpAnalysis() override;
     void SetTitle(const QString& text) override;
+    // The report of the current mode into the report buffer, the writer's messages in the
+    // application's boxes; true when the buffer then holds a report.
+    bool WriteReportForMode() override;
     void OnCreate();
     void OnAnalyze();
     void OnLoad();
@@ -197,7 +200,6 @@ private:
     QString FieldText(int id) const;
     double ScanField(int id) const;
     void WriteHz(int id, double hz);
-    bool WriteReportForMode();
     int RunDesignSteps();
     bool ReadLoadFile(const QString& path);
 
