@@ -76,7 +76,7 @@ fi
 if [ ${#created[@]} -gt 0 ]; then
   printf '%s\n' "${created[@]}" | awk 'NF { print gsub("/", "/"), $0 }' | sort -k1,1nr |
     cut -d' ' -f2- | while IFS= read -r dir; do
-      [ -d "$destdir$dir" ] && rmdir "$destdir$dir" 2>/dev/null || true
+      if [ -d "$destdir$dir" ]; then rmdir "$destdir$dir" 2>/dev/null || true; fi
     done
 fi
 if [ -d "$destdir$prefix" ]; then

@@ -63,7 +63,10 @@ man_renders_clean() {
   local errors text
   errors=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$1" 2>&1 >/dev/null)
   text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$1" 2>/dev/null)
-  [ -z "$errors" ] && [ -n "$text" ] || { echo "$errors"; return 1; }
+  if [ -n "$errors" ] || [ -z "$text" ]; then
+    echo "$errors"
+    return 1
+  fi
 }
 
 # Every command of orvane-cli and every option of each command's --help is in the manual page.
@@ -238,7 +241,8 @@ case_refusals() {
   check "... with a message" log_says "$work/nothing.log" "no Orvane install in $work/nothing-here"
 }
 
-# Starts the installed program under Xvfb, clicks Help and waits for the help window.
+# Starts the installed program under Xvfb, clicks Help and waits for the help window: 0 when
+# it opened, 1 when it did not, 2 when the main window never showed.
 help_window_opens() {
   local program=$1
   cat >"$work/help_click.sh" <<'EOS'
@@ -255,6 +259,7 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 [ -n "$wid" ] || { echo "no main window"; kill $pid; exit 2; }
+touch "$work/main-window-seen"
 sleep 1
 command -v xprop >/dev/null && xprop -id "$wid" _NET_WM_ICON | head -n 1 >"$work/icon.txt"
 # The Help button's centre, at dialog units (33, 426) of the 728 x 470 dialog.
@@ -269,7 +274,16 @@ kill -TERM $pid 2>/dev/null
 wait $pid 2>/dev/null
 exit $found
 EOS
-  xvfb-run -a -s "-screen 0 1600x1000x24" bash "$work/help_click.sh" "$program" "$work"
+  # A virtual display that another program took at the same moment is tried again.
+  local attempt status
+  for attempt in 1 2 3; do
+    rm -f "$work/main-window-seen"
+    xvfb-run -a -s "-screen 0 1600x1000x24" bash "$work/help_click.sh" "$program" "$work"
+    status=$?
+    [ -f "$work/main-window-seen" ] && return $status
+    echo "attempt $attempt: the main window did not show"
+  done
+  return 2
 }
 
 case_installed_help() {
