@@ -22,16 +22,6 @@ option(ORVANE_DESKTOP_LINKS
 set(orvane_icons_dir ${PROJECT_SOURCE_DIR}/resources/icons)
 set(orvane_icon_sizes 16 24 32 48 64 128 256)
 
-# The window icons: the main window and the About box look for :/resources/icons/orvane.png;
-# the 16-pixel forms and the editor's icon are beside it.
-if(TARGET orvane_ui)
-  qt_add_resources(orvane_ui orvane_icons
-    PREFIX "/resources"
-    BASE ${PROJECT_SOURCE_DIR}/resources
-    FILES ${orvane_icons_dir}/orvane.png ${orvane_icons_dir}/orvane-16.png
-      ${orvane_icons_dir}/orvane-editor.png ${orvane_icons_dir}/orvane-editor-16.png)
-endif()
-
 set(orvane_steps ${CMAKE_CURRENT_LIST_DIR}/install_steps.cmake)
 macro(orvane_install_step step)
   install(CODE "
