@@ -232,7 +232,7 @@ case_refusals() {
     : >"$work/nobody.log"
   fi
   if [ -s "$work/nobody.log" ]; then
-    check "... with a message that says what to do" log_says "$work/nobody.log" "cannot write to /opt"
+    check "... with a message that says what to do" log_says "$work/nobody.log" "Install as root (sudo cmake --install BUILD_DIR), or into a folder of your own"
     check "... and nothing is written" test ! -e "$target"
   fi
 
