@@ -53,6 +53,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvane"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("orvane"));
     QApplication::setApplicationVersion(QStringLiteral("2.0"));
     // The shared state holds 1.5 MiB of response tables: it lives on the heap for the process.
     const auto app = std::make_unique<COrvaneApp>();
