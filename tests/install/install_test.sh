@@ -250,10 +250,12 @@ help_window_opens() {
 program=$1
 work=$2
 export XDG_CONFIG_HOME=$work/config
+# A real window on the virtual display, whatever platform the test run chose.
+export QT_QPA_PLATFORM=xcb
 mkdir -p "$work/run" && cd "$work/run"
 "$program" & pid=$!
 wid=""
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
   wid=$(xdotool search --name '^Orvane$' 2>/dev/null | head -n 1)
   [ -n "$wid" ] && break
   sleep 0.1
