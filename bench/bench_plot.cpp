@@ -23,19 +23,11 @@ void EnsureGuiApplication()
     static QGuiApplication app(argc, argv);
 }
 
-struct Scene
+struct Scene : HeadlessPlotScene
 {
-    std::unique_ptr<ResponseTables> tables = std::make_unique<ResponseTables>();
-    FilterSpec spec {};
-    FilterDesign design {};
-    double fMin = 0;
-    double fMax = 30000;
-    double markerFrequency = 0;
-    int32_t logScale = 0;
-    int32_t analyzerMode = 0;
-    PlotState state { *tables, spec, design, fMin, fMax, markerFrequency, logScale, analyzerMode };
-    CGraphical plot { state };
-    CHeadlessPlotHost host { state, plot };
+    Scene()
+        : HeadlessPlotScene(30000)
+    { }
 
     // A Chebyshev band pass of order 16 (16 sections), marker in its pass band, a 2 ms span
     // so that the output is drawn from the x32 signal.

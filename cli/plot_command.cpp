@@ -24,22 +24,6 @@ constexpr int kMinPictureWidth = 70;
 constexpr int kMinPictureHeight = 38;
 constexpr int kMaxPictureHeight = 4000;
 
-// The state the window keeps for the pictures, on the heap for its 1.5 MiB of tables.
-struct PlotScene
-{
-    std::unique_ptr<ResponseTables> tables = std::make_unique<ResponseTables>();
-    FilterSpec spec {};
-    FilterDesign design {};
-    double fMin = 0;
-    double fMax = 0;
-    double markerFrequency = 0;
-    int32_t logScale = 0;
-    int32_t analyzerMode = 0;
-    PlotState state { *tables, spec, design, fMin, fMax, markerFrequency, logScale, analyzerMode };
-    CGraphical plot { state };
-    CHeadlessPlotHost host { state, plot };
-};
-
 // The marker a design or an analysis puts up: the corner or band centre of a design; a tenth
 // of the swept range, at most 1000 Hz, for sections.
 double DefaultMarker(const LoadedFilter& filter, double sweepTop)
@@ -159,7 +143,7 @@ int RunPlotCommand(const QStringList& arguments)
     if (status != kExitSuccess)
         return status;
 
-    auto scene = std::make_unique<PlotScene>();
+    auto scene = std::make_unique<HeadlessPlotScene>();
     scene->spec = filter.spec;
     scene->spec.fs = filter.fs;
     scene->design = filter.design;

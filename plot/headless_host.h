@@ -3,9 +3,11 @@
 // f. min, f. max and frequency displays, for tools and tests.
 #pragma once
 
+#include "graphical.h"
 #include "plot_host.h"
 
-class CGraphical;
+#include <cstdint>
+#include <memory>
 
 class CHeadlessPlotHost : public IPlotHost
 {
@@ -36,4 +38,27 @@ private:
     int timeHeight = 333;
     bool designValid = false;
     int repaints = 0;
+};
+
+// The state a window keeps for the pictures, with a plotter and a window-free host over it: for
+// tools, benchmarks and tests. The response tables (1.5 MiB) are on the heap.
+struct HeadlessPlotScene
+{
+    explicit HeadlessPlotScene(double initialFmax = 0)
+        : fMax(initialFmax)
+    { }
+    HeadlessPlotScene(const HeadlessPlotScene&) = delete;
+    HeadlessPlotScene& operator=(const HeadlessPlotScene&) = delete;
+
+    std::unique_ptr<ResponseTables> tables = std::make_unique<ResponseTables>();
+    FilterSpec spec {};
+    FilterDesign design {};
+    double fMin = 0;
+    double fMax = 0;
+    double markerFrequency = 0;
+    int32_t logScale = 0;
+    int32_t analyzerMode = 0;
+    PlotState state { *tables, spec, design, fMin, fMax, markerFrequency, logScale, analyzerMode };
+    CGraphical plot { state };
+    CHeadlessPlotHost host { state, plot };
 };

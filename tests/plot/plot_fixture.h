@@ -16,10 +16,11 @@
 #include <string>
 #include <vector>
 
-class PlotFixture : public ::testing::Test
+class PlotFixture : public ::testing::Test, public HeadlessPlotScene
 {
 protected:
     PlotFixture()
+        : HeadlessPlotScene(24000)
     {
         plot.SetHost(&host);
         plot.FrequencySurface().SetTextLog(&freqTexts);
@@ -92,17 +93,6 @@ protected:
         return nullptr;
     }
 
-    std::unique_ptr<ResponseTables> tables = std::make_unique<ResponseTables>();
-    FilterSpec spec {};
-    FilterDesign design {};
-    double fMin = 0;
-    double fMax = 24000;
-    double markerFrequency = 0;
-    int32_t logScale = 0;
-    int32_t analyzerMode = 0;
-    PlotState state { *tables, spec, design, fMin, fMax, markerFrequency, logScale, analyzerMode };
-    CGraphical plot { state };
-    CHeadlessPlotHost host { state, plot };
     CResponse response;
     std::vector<TextRecord> freqTexts;
     std::vector<TextRecord> timeTexts;
