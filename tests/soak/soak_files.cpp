@@ -1,0 +1,258 @@
+// SPDX-License-Identifier: MIT
+// Generated, mutated, saved and odd files of a soak session.
+#include "soak_files.h"
+
+#include "design.h"
+#include "report_writer.h"
+#include "validate.h"
+
+#include <QDir>
+#include <QFile>
+#include <memory>
+
+namespace {
+
+// Files kept of each list; older ones are deleted so that a long session keeps a small folder.
+constexpr int kMaxReports = 120;
+constexpr int kMaxOdd = 40;
+
+class SilentMessages : public MessageSink
+{
+public:
+    void ShowMessage(const char*) override { }
+};
+
+QByteArray WriteReport(const FilterSpec& spec, const FilterDesign& design, bool analyzer, double fs)
+{
+    auto buffer = std::make_unique<ReportBuffer>();
+    const FixedReportClock clock({ 15, 12, 2026, 14, 30 });
+    SilentMessages messages;
+    const ReportContext context { *buffer, spec, design, true, analyzer, fs / 2, clock, messages };
+    if (WriteModeReport(context) == 0)
+        return {};
+    return QByteArray(buffer->reportText, buffer->reportLength);
+}
+
+// Typed into the fields: values a user means, values at and beyond the limits, and garbage.
+const char* const kFieldTexts[] = { "48000 Hz", "44100", "44,1 kHz", "96000 Hz", "8000", "1000 Hz",
+    "2000", "500 Hz", "12000 Hz", "150", "4", "2", "16", "8", "1", "60 dB", "40", "100 dB",
+    "0.5 dB", "1", "3", "0.1 dB", "0", "-5", "25", "2.9", "1e3", "1e+006 Hz", "0.001", "24000",
+    "30000", "1e308", "-1e308", "99999999999", "1e-300", "", "abc", "--", "Hz", "1.2.3", ",,,", "-",
+    ".", "\x01",
+    "12\x7f"
+    "3",
+    "\xe9\xe9", "nan", "inf", "    ", "0x10", "+7", "1,5 kHz", "-0", "5e", "1e400", "3 dB 4 dB" };
+
+} // namespace
+
+SoakFiles::SoakFiles(const QString& folder, SoakRandom& random)
+    : folder(folder)
+    , random(random)
+{ }
+
+QString SoakFiles::NewName(const QString& stem)
+{
+    return QStringLiteral("%1/%2_%3.txt").arg(folder, stem).arg(++counter);
+}
+
+QString SoakFiles::Write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    return path;
+}
+
+// Keeps at most limit paths, deleting the files of the oldest.
+static void Trim(QStringList& paths, int limit)
+{
+    while (paths.size() > limit) {
+        QFile::remove(paths.first());
+        paths.removeFirst();
+    }
+}
+
+void SoakFiles::Populate()
+{
+    for (int i = 0; i < 12; ++i)
+        reports << Write(NewName(QStringLiteral("generated")), GeneratedReport());
+    odd << Write(NewName(QStringLiteral("empty")), QByteArray());
+    odd << Write(NewName(QStringLiteral("hello")), QByteArray("hello, no filter here\r\n"));
+    odd << Write(NewName(QStringLiteral("header_only")),
+        QByteArray("Orvane Filter Designed  :  1 jan. 2026 at  1: 1\r\nBiquad section  1 :\r\n"));
+    QByteArray binary;
+    for (int i = 0; i < 2000; ++i)
+        binary.append(static_cast<char>(random.Below(256)));
+    odd << Write(NewName(QStringLiteral("binary")), binary);
+    // Longer than Load reads: the report is followed by blanks beyond 65534 bytes.
+    QByteArray large = GeneratedReport();
+    large.append(QByteArray(70000 - large.size(), ' '));
+    odd << Write(NewName(QStringLiteral("large")), large);
+    const QString directory = folder + QStringLiteral("/a_folder.txt");
+    QDir().mkpath(directory);
+    odd << directory;
+}
+
+QByteArray SoakFiles::GeneratedReport()
+{
+    if (random.Chance(1, 3)) {
+        auto design = std::make_unique<FilterDesign>();
+        design->nbSections = random.Between(1, kMaxSections);
+        const bool odd = random.Chance(1, 10);
+        for (int i = 0; i < design->nbSections; ++i) {
+            BIQUAD& s = design->biquads[i];
+            s = { random.Uniform(-1.9, 1.9), random.Uniform(-0.95, 0.95), random.Uniform(-2, 2),
+                random.Uniform(-2, 2), random.Uniform(-2, 2) };
+            if (odd)
+                s.b1 = random.Chance(1, 2) ? 1e300 : 0.0;
+        }
+        const double rates[] = { 8000, 22050, 44100, 48000, 96000, 1, 1e9 };
+        return WriteReport(FilterSpec {}, *design, true, random.Pick(rates));
+    }
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        FilterSpec spec {};
+        spec.kind = random.Between(1, 3);
+        spec.type = random.Between(1, 4);
+        spec.order = random.Chance(3, 4) ? random.Between(1, 8) : random.Between(9, 16);
+        spec.coefCapacity = kMaxRoots;
+        const double rates[] = { 8000, 22050, 44100, 48000, 96000, 192000, 1000 };
+        spec.fs = random.Pick(rates);
+        spec.fc1 = random.Uniform(0.001, 0.45) * spec.fs;
+        spec.fc2 = random.Uniform(0.001, 0.45) * spec.fs;
+        spec.ripple = random.Uniform(0.01, 3);
+        spec.attenuation = random.Uniform(20, 120);
+        auto design = std::make_unique<FilterDesign>();
+        if (ValidateFilterSpec(spec) && DesignFilter(spec, *design) == 0)
+            return WriteReport(spec, *design, false, spec.fs);
+    }
+    return QByteArray("SAMPLING FREQUENCY\r\nfs = 48000\r\n");
+}
+
+QByteArray SoakFiles::Mutated(const QByteArray& source)
+{
+    QByteArray text = source;
+    const int changes = random.Between(1, 3);
+    for (int c = 0; c < changes && !text.isEmpty(); ++c) {
+        const int at = random.Below(static_cast<int>(text.size()));
+        const int lineStart = static_cast<int>(text.lastIndexOf('\n', at)) + 1;
+        int lineEnd = static_cast<int>(text.indexOf('\n', at));
+        lineEnd = lineEnd < 0 ? static_cast<int>(text.size()) : lineEnd + 1;
+        switch (random.Below(12)) {
+        case 0:
+            text[at] = static_cast<char>(random.Below(256));
+            break;
+        case 1:
+            text.remove(lineStart, lineEnd - lineStart);
+            break;
+        case 2:
+            text.insert(lineStart, text.mid(lineStart, lineEnd - lineStart));
+            break;
+        case 3:
+            text.truncate(at);
+            break;
+        case 4: {
+            // A number of the text becomes a field text of the corpus.
+            int start = at;
+            while (start < text.size() && !(text[start] >= '0' && text[start] <= '9'))
+                ++start;
+            int end = start;
+            while (end < text.size() && QByteArray("0123456789.e+-").contains(text[end]))
+                ++end;
+            text.replace(start, end - start, FieldText().toLatin1());
+            break;
+        }
+        case 5: {
+            const int order = static_cast<int>(text.indexOf("Order "));
+            if (order >= 0)
+                text.replace(order + 6, 2, QByteArray::number(random.Between(-5, 40)));
+            break;
+        }
+        case 6: {
+            const int a0 = static_cast<int>(text.indexOf("a0 =", at));
+            if (a0 >= 0)
+                text.insert(a0 + 4, " 2");
+            break;
+        }
+        case 7:
+            text.replace("\r", "");
+            break;
+        case 8:
+            text.insert(at, '\0');
+            break;
+        case 9:
+            text.insert(lineStart, QByteArray("Biquad section 7 : a1 = 0.5 b0=1 a0 = 1\r\n"));
+            break;
+        case 10: {
+            const char* const names[] = { "Low Pass", "High Pass", "Band Pass", "Band Stop",
+                "Butterworth", "Chebychev", "Cauer (Elliptic)", "Papoulis" };
+            for (const char* name : names) {
+                const int where = static_cast<int>(text.indexOf(name));
+                if (where >= 0) {
+                    text.replace(where, static_cast<int>(qstrlen(name)), random.Pick(names));
+                    break;
+                }
+            }
+            break;
+        }
+        default: {
+            const int fs = static_cast<int>(text.indexOf("fs = "));
+            if (fs >= 0)
+                text.insert(fs + 5, random.Chance(1, 2) ? "0" : "1e12 ");
+            break;
+        }
+        }
+    }
+    return text;
+}
+
+QString SoakFiles::PathToOpen()
+{
+    const int choice = random.Below(20);
+    if (choice < 11 && !reports.isEmpty())
+        return reports[random.Below(static_cast<int>(reports.size()))];
+    if (choice < 15 && !reports.isEmpty()) {
+        QFile source(reports[random.Below(static_cast<int>(reports.size()))]);
+        if (!source.open(QIODevice::ReadOnly))
+            return source.fileName();
+        odd << Write(NewName(QStringLiteral("mutated")), Mutated(source.readAll()));
+        Trim(odd, kMaxOdd);
+        return odd.last();
+    }
+    if (choice < 17 && !odd.isEmpty())
+        return odd[random.Below(static_cast<int>(odd.size()))];
+    if (choice < 18)
+        return folder + QStringLiteral("/missing.txt");
+    reports << Write(NewName(QStringLiteral("generated")), GeneratedReport());
+    Trim(reports, kMaxReports);
+    return reports.last();
+}
+
+QString SoakFiles::PathToSave()
+{
+    if (random.Chance(1, 20))
+        return folder + QStringLiteral("/no_such_folder/saved.txt");
+    return NewName(QStringLiteral("saved"));
+}
+
+void SoakFiles::AddSaved(const QString& path)
+{
+    reports << path;
+    Trim(reports, kMaxReports);
+}
+
+QString SoakFiles::FieldText()
+{
+    if (random.Chance(1, 4)) {
+        // A random value with a random unit.
+        const char* const units[] = { "", " Hz", " kHz", " dB", "Hz", " s" };
+        const double value
+            = random.Chance(1, 2) ? random.Between(-10, 200000) : random.Uniform(-5, 5) * 1000;
+        QString text = QString::number(value, 'g', random.Between(1, 8));
+        if (random.Chance(1, 3))
+            text.replace(QLatin1Char('.'), QLatin1Char(','));
+        return text + QString::fromLatin1(random.Pick(units));
+    }
+    if (random.Chance(1, 50))
+        return QString(random.Between(100, 400), QLatin1Char('9'));
+    return QString::fromLatin1(random.Pick(kFieldTexts));
+}
