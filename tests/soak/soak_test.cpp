@@ -45,6 +45,20 @@ void PrintCrashNote(int signal)
     std::raise(signal);
 }
 
+// The offscreen platform cannot raise windows or pass size hints on; it says so at every editor
+// window shown, thousands of times in a long session. Those lines are dropped, all others go
+// to the test's own handler.
+QtMessageHandler testHandler = nullptr;
+
+void DropPlatformNotices(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtWarningMsg
+        && (text == QLatin1String("This plugin does not support raise()")
+            || text == QLatin1String("This plugin does not support propagateSizeHints()")))
+        return;
+    testHandler(type, context, text);
+}
+
 uint64_t SeedFromEnvironment()
 {
     const QByteArray text = qgetenv("ORVANE_SOAK_SEED");
@@ -78,9 +92,15 @@ class SoakTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void randomSession();
     void scriptedSession();
 };
+
+void SoakTest::initTestCase()
+{
+    testHandler = qInstallMessageHandler(DropPlatformNotices);
+}
 
 void SoakTest::randomSession()
 {
