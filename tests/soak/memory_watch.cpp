@@ -101,3 +101,12 @@ QString MemoryWatch::Summary() const
         .arg(kib.join(QLatin1Char(' ')))
         .arg(residentKiB);
 }
+
+QString MemoryWatch::Latest() const
+{
+    if (minima.empty())
+        return {};
+    return QStringLiteral("heap %1 KiB, resident %2 KiB")
+        .arg(minima.back() / 1024, 0, 'f', 0)
+        .arg(residentKiB);
+}

@@ -22,6 +22,8 @@ public:
     QString Judge() const;
     // The window minima in KiB and the resident size, for the log.
     QString Summary() const;
+    // The last window's minimum and the resident size, for progress lines.
+    QString Latest() const;
     // False where the heap cannot be measured (under AddressSanitizer, whose quarantine holds
     // freed memory on purpose).
     static bool Measurable();

@@ -236,6 +236,8 @@ QString SoakFiles::PathToSave()
 
 void SoakFiles::AddSaved(const QString& path)
 {
+    if (reports.contains(path))
+        return;
     reports << path;
     Trim(reports, kMaxReports);
 }

@@ -463,7 +463,30 @@ void SoakSession::EditorAction()
         return;
     }
     Note(QStringLiteral("editor command %1").arg(command));
+    // Save writes the file of the text without a dialog; Save As (and Save of a text without
+    // a file) only once its dialog was answered with a path.
+    const bool direct = command == kCmdSave && !editor->FilePath().isEmpty();
     editor->OnCommand(command);
+    if (direct || dialogs.lastSaveOwner == editor)
+        pendingFailure = CheckEditorSave(*editor);
+}
+
+// A text the editor saved without an error box is in its file, byte for byte.
+QString SoakSession::CheckEditorSave(const CEdit_Frame& editor)
+{
+    const QString path = editor.FilePath();
+    if (path.isEmpty())
+        return {};
+    for (const QString& message : std::as_const(dialogs.stepMessages))
+        if (message.contains(QDir::toNativeSeparators(path)))
+            return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("the editor's file %1 is missing after a save").arg(path);
+    if (file.readAll() != editor.Text())
+        return QStringLiteral("the editor's file %1 differs from its text").arg(path);
+    files.AddSaved(path);
+    return {};
 }
 
 // Edits as a user makes them: a new order, a coefficient changed or broken, text typed or

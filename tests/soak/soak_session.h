@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class CEdit_Frame;
 class COrvaneApp;
 class COrvaneDlg;
 class EditorHandoff;
@@ -95,6 +96,7 @@ private:
     void Save();
     void HandEditSettings();
     QString CheckSavedFile(const QString& path);
+    QString CheckEditorSave(const CEdit_Frame& editor);
 
     SoakRandom random;
     QString folder;

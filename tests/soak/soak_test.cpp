@@ -3,7 +3,7 @@
 // generator, with the session's invariants checked after every step and the heap watched for
 // growth; and one scripted session through every road (design, load, save, editor, analyzer)
 // for memory checkers.
-//   ORVANE_SOAK_STEPS   steps of the randomised session (default 1500)
+//   ORVANE_SOAK_STEPS   steps of the randomised session (default 2000, 500 under ASan)
 //   ORVANE_SOAK_SEED    its seed (default 1); "random" takes one from the clock
 // A failure prints the seed and the step, so that ORVANE_SOAK_SEED=<seed>
 // ORVANE_SOAK_STEPS=<step + 1> replays it.
@@ -15,6 +15,7 @@
 #include "orvane_dlg.h"
 #include "soak_session.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,7 +33,9 @@
 
 namespace {
 
-constexpr int kDefaultSteps = 1500;
+// The CI's short session; under AddressSanitizer (where the heap is not measured either) a step
+// costs several times more, so the session is shorter there.
+const int kDefaultSteps = MemoryWatch::Measurable() ? 2000 : 500;
 
 // What a crash handler prints: the seed and the step under way.
 char crashNote[160];
@@ -135,7 +138,8 @@ void SoakTest::randomSession()
         }
         memory.Sample();
         if (steps >= 10000 && (step + 1) % (steps / 10) == 0)
-            qInfo("soak: %d steps in %.1f s", step + 1, timer.elapsed() / 1000.0);
+            qInfo("soak: %d steps in %.1f s; %s", step + 1, timer.elapsed() / 1000.0,
+                qPrintable(memory.Latest()));
     }
     for (int signal : { SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL })
         std::signal(signal, SIG_DFL);
@@ -231,5 +235,14 @@ void SoakTest::scriptedSession()
     QVERIFY2(broken.isEmpty(), qPrintable(broken));
 }
 
-QTEST_MAIN(SoakTest)
+int main(int argc, char** argv)
+{
+    // A long session takes far longer than the test library's five minutes per function.
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "864000000");
+    QApplication application(argc, argv);
+    SoakTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "soak_test.moc"
