@@ -161,7 +161,8 @@ const KeywordCode* FindKeyword(
     return nullptr;
 }
 
-// " = value" after a skipped word: the "%s = %lf" of the frequency lines.
+// " = value" after a skipped word: the "%s = %lf" of the frequency lines. "inf", "nan" and
+// values beyond the range of a double are no frequency: they are not stored and end the match.
 bool ReadNamedValue(const char*& p, double& value)
 {
     if (!SkipWord(p))
@@ -169,7 +170,11 @@ bool ReadNamedValue(const char*& p, double& value)
     p = SkipBlanks(p);
     if (!MatchChar(p, '='))
         return false;
-    return ScanDouble(p, value);
+    double read = 0.0;
+    if (!ScanDouble(p, read) || !std::isfinite(read))
+        return false;
+    value = read;
+    return true;
 }
 
 // The frequencies after the type name: "%s = %lf @ %s = %lf" for one edge and
@@ -187,7 +192,7 @@ void ReadFrequencies(const char* p, bool twoEdges, double& fc1, double& fc2, dou
 }
 
 // The number after the first blank that follows a keyword ("ripple 1 dB"); 0 when there is
-// no keyword or no readable number.
+// no keyword or no readable finite number.
 double ValueAfterKeyword(const char* text, const char* keyword)
 {
     const char* p = Find(text, keyword);
@@ -196,7 +201,7 @@ double ValueAfterKeyword(const char* text, const char* keyword)
     while (*p && !IsBlank(*p))
         ++p;
     double value = 0.0;
-    if (!*p || !ScanDouble(p, value))
+    if (!*p || !ScanDouble(p, value) || !std::isfinite(value))
         return 0.0;
     return value;
 }

@@ -9,7 +9,8 @@
 // text into spec. Returns 1 when the text starts with the product word "Orvane", carries a
 // readable date after its first ":" and names a type, a kind and an order above 0; 0 otherwise.
 // spec is cleared first in every case. fc2 is -1 for the one-edge types, fs -1 when its value
-// could not be read; ripple and attenuation are 0 when absent. Ranges are left to validation.
+// could not be read; ripple and attenuation are 0 when absent. A value that is not a finite
+// number ("inf", "nan", 1e999) counts as unreadable. Ranges are left to validation.
 int ReadReportHeader(const char* text, FilterSpec& spec);
 
 // Reads the NUL-terminated text's sampling frequency (after "fs =", or "fs=" when no "fs ="

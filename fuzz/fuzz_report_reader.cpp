@@ -4,6 +4,7 @@
 // outside the text or the records.
 #include "report_reader.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -45,6 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(header == 0 || header == 1);
     Check(header == 1 ? spec.order > 0 && spec.coefCapacity == kMaxRoots
                       : IsCleared(&spec, sizeof spec));
+    // Every number of a header is finite: the window shows them and derives its range from them.
+    if (header == 1)
+        Check(std::isfinite(spec.fs) && std::isfinite(spec.fc1) && std::isfinite(spec.fc2)
+            && std::isfinite(spec.ripple) && std::isfinite(spec.attenuation));
 
     FilterDesign design;
     memset(&design, 0xa5, sizeof design);
