@@ -44,23 +44,25 @@ void COrvaneDlg::SetFmin(double x)
 
 // f. max derived from the sampling frequency (after a design, a load or an analysis, and by
 // the logarithmic scale's range correction): a positive value is never rounded to 0, so with
-// fs = 1 Hz the axis ends at 0.5 Hz instead of showing no curve.
+// fs = 1 Hz the axis ends at 0.5 Hz instead of showing no curve. f. min is the last limit, so
+// that f. max never ends below it.
 void COrvaneDlg::SetFmax(double x)
 {
-    if (x < app.fMin)
-        x = app.fMin;
     if (!(x > 0))
         x = 0;
+    if (x < app.fMin)
+        x = app.fMin;
     StoreFmax(x);
 }
 
-// f. max as the spin control steps it: a value below 0.99 Hz becomes 0.
+// f. max as the spin control steps it: a value below 0.99 Hz becomes 0, but never less than
+// f. min (which can lie below 0.99 Hz when f. max itself does).
 void COrvaneDlg::SetFmaxStep(double x)
 {
-    if (x < app.fMin)
-        x = app.fMin;
     if (!(x >= 0.99))
         x = 0;
+    if (x < app.fMin)
+        x = app.fMin;
     StoreFmax(x);
 }
 

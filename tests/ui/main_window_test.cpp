@@ -92,6 +92,7 @@ private slots:
     void showSpecClampsOrderAndRipple();
     void spinStepKeepsMarkerFrequency();
     void lowSamplingFrequencyKeepsFmax();
+    void fmaxSpinNeverEndsBelowFmin();
     void zeroFmaxAtStartShowsThe30kHzInUse();
     void graphFramesAreExactly1060Wide();
     void aboutIsOfferedInContextMenu();
@@ -636,6 +637,22 @@ void MainWindowTest::lowSamplingFrequencyKeepsFmax()
     QCOMPARE(w.Text(Ctl::FmaxDisplay), QStringLiteral("0.5 Hz"));
     w.dialog->PaintGraphs();
     QVERIFY(HasCurve(w.app->plotter.FrequencyImage()));
+}
+
+// With fs = 1 Hz f. max is 0.5 Hz and f. min can step up to it; stepping f. max down then
+// leaves it at f. min instead of 0 Hz below it.
+void MainWindowTest::fmaxSpinNeverEndsBelowFmin()
+{
+    TestWindow w(*store);
+    w.Type(Ctl::Fs, QStringLiteral("1"));
+    w.Type(Ctl::Fc1, QStringLiteral("0.1"));
+    Click(w.dialog->Control(Ctl::Create));
+    Step(*w.dialog, Ctl::FminSpin, true);
+    QVERIFY(std::fabs(w.app->fMin - 0.5) < 1e-12);
+    Step(*w.dialog, Ctl::FmaxSpin, false);
+    QVERIFY(w.app->fMin <= w.app->fMax);
+    QCOMPARE(w.Text(Ctl::FmaxDisplay), QStringLiteral("0.5 Hz"));
+    QCOMPARE(w.Text(Ctl::FminDisplay), QStringLiteral("0.5 Hz"));
 }
 
 void MainWindowTest::zeroFmaxAtStartShowsThe30kHzInUse()
