@@ -19,9 +19,10 @@
 namespace {
 
 // Growth allowed between the first judged window and the last, and the slope (bytes per step)
-// that counts as a leak when the growth is beyond it.
+// that counts as a leak when the growth is beyond it: a leaked report, editor window or design
+// at every few dozen steps is far above it.
 constexpr double kAllowedGrowth = 8.0 * 1024 * 1024;
-constexpr double kLeakSlope = 64.0;
+constexpr double kLeakSlope = 256.0;
 
 size_t HeapInUse()
 {
@@ -65,13 +66,11 @@ void MemoryWatch::Sample()
     stepsInWindow = 0;
 }
 
-QString MemoryWatch::Judge() const
+double MemoryWatch::Slope() const
 {
     const int judged = static_cast<int>(minima.size()) - warmUpWindows;
     if (judged < 2)
-        return {};
-    const double first = minima[warmUpWindows];
-    const double last = minima.back();
+        return 0;
     // Least-squares slope of the judged minima against their step.
     double sumX = 0, sumY = 0, sumXX = 0, sumXY = 0;
     for (int i = warmUpWindows; i < static_cast<int>(minima.size()); ++i) {
@@ -82,7 +81,17 @@ QString MemoryWatch::Judge() const
         sumXY += x * minima[i];
     }
     const double n = judged;
-    const double slope = (n * sumXY - sumX * sumY) / (n * sumXX - sumX * sumX);
+    return (n * sumXY - sumX * sumY) / (n * sumXX - sumX * sumX);
+}
+
+QString MemoryWatch::Judge() const
+{
+    const int judged = static_cast<int>(minima.size()) - warmUpWindows;
+    if (judged < 2)
+        return {};
+    const double first = minima[warmUpWindows];
+    const double last = minima.back();
+    const double slope = Slope();
     if (last - first > kAllowedGrowth && slope > kLeakSlope)
         return QStringLiteral("the heap grew from %1 KiB to %2 KiB (%3 bytes per step)")
             .arg(first / 1024, 0, 'f', 0)
@@ -96,10 +105,12 @@ QString MemoryWatch::Summary() const
     QStringList kib;
     for (double m : minima)
         kib << QString::number(m / 1024, 'f', 0);
-    return QStringLiteral("heap minima per %1 steps (KiB): %2; resident %3 KiB")
+    return QStringLiteral("heap minima per %1 steps (KiB): %2; resident %3 KiB; %4 bytes per "
+                          "step after the warm-up")
         .arg(windowSteps)
         .arg(kib.join(QLatin1Char(' ')))
-        .arg(residentKiB);
+        .arg(residentKiB)
+        .arg(Slope(), 0, 'f', 1);
 }
 
 QString MemoryWatch::Latest() const

@@ -20,6 +20,8 @@ public:
     void Sample();
     // Empty when the heap did not grow beyond noise over the judged windows, else what grew.
     QString Judge() const;
+    // Least-squares slope of the judged window minima, bytes per step (0 before two windows).
+    double Slope() const;
     // The window minima in KiB and the resident size, for the log.
     QString Summary() const;
     // The last window's minimum and the resident size, for progress lines.

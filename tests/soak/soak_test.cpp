@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPixmapCache>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -103,6 +104,10 @@ private slots:
 void SoakTest::initTestCase()
 {
     testHandler = qInstallMessageHandler(DropPlatformNotices);
+    // Every editor window makes its icons anew, and the toolkit's pixmap cache keeps their
+    // pictures after the window is gone, up to its limit of 10 MiB. Bounded, but a long
+    // session would take its filling for growth: a small limit keeps it out of the watch.
+    QPixmapCache::setCacheLimit(1024);
 }
 
 void SoakTest::randomSession()
