@@ -440,9 +440,12 @@ void CEdit_Frame::LoadEditorText(const char* text, int length)
     // each replaces the selection, and none is recorded for undo.
     lineEnd = DetectLineEnd(bytes);
     const QString controlText = ControlFormOf(bytes);
+    // The pieces form one edit block: inserted one by one outside a block, the document keeps
+    // a little more memory at every report it is given, for as long as the window lives.
     QTextDocument* document = edit->document();
     document->setUndoRedoEnabled(false);
     QTextCursor cursor = edit->textCursor();
+    cursor.beginEditBlock();
     qsizetype start = 0;
     while (start < controlText.size()) {
         qsizetype end = controlText.indexOf(QLatin1Char('\n'), start);
@@ -451,6 +454,7 @@ void CEdit_Frame::LoadEditorText(const char* text, int length)
         cursor.insertText(controlText.mid(start, end - start));
         start = end;
     }
+    cursor.endEditBlock();
     document->setUndoRedoEnabled(true);
 
     const QByteArray shown = Text();
