@@ -22,7 +22,7 @@ namespace {
 // that counts as a leak when the growth is beyond it: a leaked report, editor window or design
 // at every few dozen steps is far above it.
 constexpr double kAllowedGrowth = 8.0 * 1024 * 1024;
-constexpr double kLeakSlope = 256.0;
+constexpr double kLeakSlope = 64.0;
 
 size_t HeapInUse()
 {

@@ -104,10 +104,10 @@ private slots:
 void SoakTest::initTestCase()
 {
     testHandler = qInstallMessageHandler(DropPlatformNotices);
-    // Every editor window makes its icons anew, and the toolkit's pixmap cache keeps their
-    // pictures after the window is gone, up to its limit of 10 MiB. Bounded, but a long
-    // session would take its filling for growth: a small limit keeps it out of the watch.
-    QPixmapCache::setCacheLimit(1024);
+    // The toolkit's pixmap cache keeps pictures of icons and styled controls, of closed editor
+    // windows too, up to its limit of 10 MiB: bounded, but its filling over a long session
+    // would hide the growth the session watches for. The session runs without it.
+    QPixmapCache::setCacheLimit(0);
 }
 
 void SoakTest::randomSession()
