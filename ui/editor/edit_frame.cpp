@@ -440,8 +440,7 @@ void CEdit_Frame::LoadEditorText(const char* text, int length)
     // each replaces the selection, and none is recorded for undo.
     lineEnd = DetectLineEnd(bytes);
     const QString controlText = ControlFormOf(bytes);
-    // The pieces form one edit block: inserted one by one outside a block, the document keeps
-    // a little more memory at every report it is given, for as long as the window lives.
+    // The pieces form one edit block, so that the document is laid out once for the report.
     QTextDocument* document = edit->document();
     document->setUndoRedoEnabled(false);
     QTextCursor cursor = edit->textCursor();
