@@ -12,7 +12,6 @@
 #include "report_reader.h"
 #include "updown.h"
 
-#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -23,7 +22,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QToolButton>
 #include <QUrl>
