@@ -32,6 +32,32 @@ QStringList TextFileFilters()
     return { QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)") };
 }
 
+static FileDialogRequest TextFileRequest(QWidget* owner, const QString& caption)
+{
+    FileDialogRequest request;
+    request.owner = owner;
+    request.caption = caption;
+    request.filters = TextFileFilters();
+    request.defaultSuffix = QStringLiteral("txt");
+    return request;
+}
+
+FileDialogRequest TextFileOpenRequest(QWidget* owner)
+{
+    FileDialogRequest request = TextFileRequest(owner, QStringLiteral("Open"));
+    request.initialName = QStringLiteral("*.txt");
+    request.mustExist = true;
+    return request;
+}
+
+FileDialogRequest TextFileSaveRequest(QWidget* owner, const QString& initialName)
+{
+    FileDialogRequest request = TextFileRequest(owner, QStringLiteral("Save As"));
+    request.initialName = initialName;
+    request.promptOverwrite = true;
+    return request;
+}
+
 static QMessageBox::Icon ToQtIcon(MessageIcon icon)
 {
     switch (icon) {

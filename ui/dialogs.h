@@ -68,8 +68,13 @@ void ErrorMessage(UiDialogs& dialogs, QWidget* owner, const QString& text);
 // The fatal start-up box: no owner, caption "FATAL ERROR", no icon, OK.
 void FatalMessage(UiDialogs& dialogs, const QString& text);
 
-// The filters of every text-file dialog: "Text Files (*.txt)" then "All Files (*.*)".
+// The filters of every text-file dialog: "Text Files (*.txt)" then "All Files (*)". The
+// pattern "*.*" would hide the files that have no extension.
 QStringList TextFileFilters();
+// The open dialog of a text file: the file must exist, "*.txt" is the initial name.
+FileDialogRequest TextFileOpenRequest(QWidget* owner);
+// The Save As dialog of a text file: it asks before replacing a file.
+FileDialogRequest TextFileSaveRequest(QWidget* owner, const QString& initialName);
 
 // The real dialogs of the toolkit.
 class QtDialogs : public UiDialogs

@@ -284,13 +284,7 @@ bool COrvaneDlg::ReadLoadFile(const QString& path)
 
 void COrvaneDlg::OnLoad()
 {
-    FileDialogRequest request;
-    request.owner = this;
-    request.caption = QStringLiteral("Open");
-    request.filters = TextFileFilters();
-    request.defaultSuffix = QStringLiteral("txt");
-    request.initialName = QStringLiteral("*.txt");
-    request.mustExist = true;
+    FileDialogRequest request = TextFileOpenRequest(this);
 
     app.prefs.ReadFileInPath(app.loadFolder, sizeof app.loadFolder);
     const QString loadFolder = PathFromBytes(app.loadFolder);
@@ -357,13 +351,8 @@ void COrvaneDlg::OnSave()
         AppMessage(dialogs, this, QStringLiteral("Nothing to Save"));
         return;
     }
-    FileDialogRequest request;
-    request.owner = this;
-    request.caption = QStringLiteral("Save As");
-    request.filters = TextFileFilters();
-    request.defaultSuffix = QStringLiteral("txt");
-    request.initialName = QString::fromLatin1(app.defaultFileName);
-    request.promptOverwrite = true;
+    FileDialogRequest request
+        = TextFileSaveRequest(this, QString::fromLatin1(app.defaultFileName));
 
     if (app.saveFolder[0] == '\0') {
         const QString loadFolder = PathFromBytes(app.loadFolder);

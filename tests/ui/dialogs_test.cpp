@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QBitmap>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -40,6 +42,8 @@ private slots:
     void messageForms();
     void questionAnswers();
     void openDialogAsksForAnExistingFile();
+    void filtersListTheFilesOfTheirKind_data();
+    void filtersListTheFilesOfTheirKind();
     void saveDialogPromptsBeforeOverwriting();
     void cancelGivesEmptyPath();
     void dualArrowCursorIsTwoColour32x32();
@@ -116,12 +120,8 @@ void DialogsTest::openDialogAsksForAnExistingFile()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
     QtDialogs dialogs;
-    FileDialogRequest request;
-    request.filters = TextFileFilters();
-    request.defaultSuffix = QStringLiteral("txt");
-    request.initialName = QStringLiteral("*.txt");
+    FileDialogRequest request = TextFileOpenRequest(nullptr);
     request.initialFolder = dir.path();
-    request.mustExist = true;
     OnNextModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         QVERIFY(dialog);
@@ -136,16 +136,51 @@ void DialogsTest::openDialogAsksForAnExistingFile()
     QCOMPARE(dialogs.GetOpenFileName(request), dir.path() + QStringLiteral("/filter.txt"));
 }
 
+void DialogsTest::filtersListTheFilesOfTheirKind_data()
+{
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("Text Files") << 0 << QStringList { QStringLiteral("report.txt") };
+    // A file without extension (a report saved by another tool) must be reachable.
+    QTest::newRow("All Files") << 1
+                               << QStringList { QStringLiteral("notes"),
+                                      QStringLiteral("old.report"), QStringLiteral("report.txt") };
+}
+
+void DialogsTest::filtersListTheFilesOfTheirKind()
+{
+    QFETCH(int, filter);
+    QFETCH(QStringList, listed);
+    QTemporaryDir dir;
+    for (const char* name : { "notes", "old.report", "report.txt" }) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QtDialogs dialogs;
+    FileDialogRequest request = TextFileOpenRequest(nullptr);
+    request.initialFolder = dir.path();
+    QStringList patterns;
+    OnNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        dialog->selectNameFilter(dialog->nameFilters().value(filter));
+        // The patterns the dialog's file list applies for the selected filter.
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        QVERIFY(model);
+        patterns = model->nameFilters();
+        dialog->reject();
+    });
+    dialogs.GetOpenFileName(request);
+    QCOMPARE(QDir(dir.path()).entryList(patterns, QDir::Files, QDir::Name), listed);
+}
+
 void DialogsTest::saveDialogPromptsBeforeOverwriting()
 {
     QTemporaryDir dir;
     QtDialogs dialogs;
-    FileDialogRequest request;
-    request.filters = TextFileFilters();
-    request.defaultSuffix = QStringLiteral("txt");
-    request.initialName = QStringLiteral("Orvane_LP_But_O4_Fc1000@Fs48000");
+    FileDialogRequest request
+        = TextFileSaveRequest(nullptr, QStringLiteral("Orvane_LP_But_O4_Fc1000@Fs48000"));
     request.initialFolder = dir.path();
-    request.promptOverwrite = true;
     OnNextModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         QVERIFY(dialog);

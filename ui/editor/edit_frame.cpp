@@ -51,11 +51,6 @@ QString PromptOf(int command)
     return {};
 }
 
-QStringList EditorFileFilters()
-{
-    return { QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*.*)") };
-}
-
 // The first local file among dropped URLs, or an empty text.
 QString FirstDroppedFile(const QList<QUrl>& urls)
 {
@@ -281,14 +276,7 @@ void CEdit_Frame::New()
 
 void CEdit_Frame::Open()
 {
-    FileDialogRequest request;
-    request.owner = this;
-    request.caption = QStringLiteral("Open");
-    request.filters = EditorFileFilters();
-    request.defaultSuffix = QStringLiteral("txt");
-    request.initialName = QStringLiteral("*.txt");
-    request.mustExist = true;
-    const QString path = dialogs.GetOpenFileName(request);
+    const QString path = dialogs.GetOpenFileName(TextFileOpenRequest(this));
     if (!path.isEmpty())
         LoadEditorFile(path);
 }
@@ -303,14 +291,7 @@ void CEdit_Frame::Save()
 
 void CEdit_Frame::SaveAs()
 {
-    FileDialogRequest request;
-    request.owner = this;
-    request.caption = QStringLiteral("Save As");
-    request.filters = EditorFileFilters();
-    request.defaultSuffix = QStringLiteral("txt");
-    request.initialName = suggestedName;
-    request.promptOverwrite = true;
-    const QString path = dialogs.GetSaveFileName(request);
+    const QString path = dialogs.GetSaveFileName(TextFileSaveRequest(this, suggestedName));
     if (path.isEmpty())
         return;
     filePath = path;

@@ -267,8 +267,7 @@ void EditFrameTest::ctrlSOpensSaveAs()
     const FileDialogRequest& request = editor.dialogs.saveRequests.first();
     QVERIFY(request.promptOverwrite);
     QCOMPARE(request.defaultSuffix, QStringLiteral("txt"));
-    QCOMPARE(request.filters,
-        QStringList({ QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*.*)") }));
+    QCOMPARE(request.filters, TextFileFilters());
     // The menu's Save writes to the known path without asking.
     editor.frame->OnCommand(kCmdSave);
     QCOMPARE(editor.dialogs.saveRequests.size(), withPath ? 1 : 2);
