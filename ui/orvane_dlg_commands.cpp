@@ -351,8 +351,7 @@ void COrvaneDlg::OnSave()
         AppMessage(dialogs, this, QStringLiteral("Nothing to Save"));
         return;
     }
-    FileDialogRequest request
-        = TextFileSaveRequest(this, QString::fromLatin1(app.defaultFileName));
+    FileDialogRequest request = TextFileSaveRequest(this, QString::fromLatin1(app.defaultFileName));
 
     if (app.saveFolder[0] == '\0') {
         const QString loadFolder = PathFromBytes(app.loadFolder);

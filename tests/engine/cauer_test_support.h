@@ -6,6 +6,7 @@
 #include "cformat.h"
 #include "design.h"
 #include "engine_state.h"
+#include "engine_test_support.h"
 #include "filter_types.h"
 
 #include <algorithm>
@@ -24,32 +25,10 @@ constexpr double kPi = std::numbers::pi;
 inline FilterSpec CauerSpec(
     int type, int order, double fs, double fc1, double fc2, double ripple, double attenuation)
 {
-    FilterSpec spec {};
-    spec.kind = kCauer;
-    spec.type = type;
-    spec.order = order;
-    spec.coefCapacity = kMaxRoots;
-    spec.ripple = ripple;
-    spec.fs = fs;
-    spec.fc1 = fc1;
-    spec.fc2 = fc2;
-    spec.attenuation = attenuation;
-    return spec;
+    return enginetest::MakeSpec(kCauer, type, order, fs, fc1, fc2, ripple, attenuation);
 }
 
-inline const char* TypeName(int type)
-{
-    switch (type) {
-    case kLowPass:
-        return "LowPass";
-    case kBandPass:
-        return "BandPass";
-    case kHighPass:
-        return "HighPass";
-    default:
-        return "BandStop";
-    }
-}
+using enginetest::TypeName;
 
 // A readable test name: letters, digits and underscores only.
 inline std::string SpecName(const FilterSpec& s)
@@ -114,14 +93,7 @@ inline DesignRun RunDesign(const FilterSpec& spec)
 // |H| of the cascade of sections at f Hz, in dB.
 inline double CascadeDb(const FilterDesign& d, double fs, double f)
 {
-    const std::complex<double> z1 = std::polar(1.0, -2.0 * kPi * f / fs);
-    const std::complex<double> z2 = z1 * z1;
-    std::complex<double> h = 1.0;
-    for (int i = 0; i < d.nbSections; ++i) {
-        const BIQUAD& s = d.biquads[i];
-        h *= (s.b0 + s.b1 * z1 + s.b2 * z2) / (1.0 + s.a1 * z1 + s.a2 * z2);
-    }
-    return 20.0 * std::log10(std::abs(h));
+    return enginetest::Db(std::abs(enginetest::CascadeResponse(d, f, fs)));
 }
 
 // |prod (x - zero) / prod (x - pole)| at x = exp(j 2 pi f / fs), in dB, without gain.
