@@ -8,14 +8,13 @@
 #include "report_reader.h"
 #include "report_writer.h"
 #include "response.h"
+#include "scratch_folder.h"
 #include "validate.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
 #include <spawn.h>
@@ -36,39 +35,16 @@ struct CliResult
     std::string err;
 };
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+using testfiles::ReadFile;
+using testfiles::WriteFile;
 
 class CliTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/orvane-cli-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override
-    {
-        if (DIR* dir = opendir(folder.c_str())) {
-            while (dirent* entry = readdir(dir)) {
-                const std::string name = entry->d_name;
-                if (name != "." && name != "..")
-                    unlink((folder + "/" + name).c_str());
-            }
-            closedir(dir);
-        }
-        rmdir(folder.c_str());
+        ASSERT_TRUE(scratch.Created());
+        folder = scratch.Path();
     }
     std::string Path(const char* name) const { return folder + "/" + name; }
 
@@ -114,6 +90,7 @@ protected:
         return result;
     }
 
+    testfiles::ScratchFolder scratch { "orvane-cli" };
     std::string folder;
 };
 

@@ -3,14 +3,12 @@
 // that cannot be completed shows "Could not create File!" and leaves the old file as it was.
 #include "report_fixture.h"
 #include "report_writer.h"
+#include "scratch_folder.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -20,51 +18,24 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+using testfiles::ReadFile;
+using testfiles::WriteFile;
 
 class SaveReportFileTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/orvane-save-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        ASSERT_TRUE(scratch.Created());
+        folder = scratch.Path();
         bench.spec = { kButterworth, kLowPass, 1, 36, 0.1, 48000, 1000, 0, 60 };
         bench.design.nbPoles = 1;
         bench.design.nbCoefs = 2;
         bench.design.nbSections = 1;
         bench.design.biquads[0] = { -0.5, 0, 0.25, 0.25, 0 };
     }
-    void TearDown() override
-    {
-        chmod(folder.c_str(), 0700);
-        for (const std::string& name : Entries())
-            unlink((folder + "/" + name).c_str());
-        rmdir(folder.c_str());
-    }
-    std::vector<std::string> Entries() const
-    {
-        std::vector<std::string> names;
-        if (DIR* dir = opendir(folder.c_str())) {
-            while (dirent* entry = readdir(dir))
-                if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
-                    names.emplace_back(entry->d_name);
-            closedir(dir);
-        }
-        return names;
-    }
+    std::vector<std::string> Entries() const { return scratch.Entries(); }
+    testfiles::ScratchFolder scratch { "orvane-save" };
     std::string folder;
     ReportBench bench;
 };
