@@ -379,14 +379,22 @@ double CGraphical::LevelAtMarker(double db) const
     return std::min(std::max(db, t.respMinDb), t.respMaxDb);
 }
 
-void CGraphical::DrawMarkerLines(int x, int h)
+void CGraphical::ShowMarker(int x, int h, double db)
 {
+    markerDb = db;
+    markerY = h;
+    markerX = x;
     CDrawSurface& s = freqSurface;
     const int H = freqGrid.height;
     const int y = ClampToInt(static_cast<int64_t>(H) - h);
     s.MoveTo(x, H - 19);
     s.LineTo(x, y);
     s.LineTo(kOriginX, y);
+    markerShown = true;
+    if (markerFreq != st.markerFrequency) {
+        st.markerFrequency = markerFreq;
+        TimeResponse(st.spec, st.design, markerFreq);
+    }
 }
 
 void CGraphical::DrawReadouts()
@@ -425,8 +433,6 @@ void CGraphical::DrawLinearCurve()
         const double v = j >= 0 ? LevelAtMarker(t.respDb[0][j]) : NAN;
         const int h = std::isnan(v) ? 0 : LevelHeight(v);
         if (h > kOriginUp) {
-            markerDb = v;
-            markerY = h;
             const int right = g.gridWidth + kOriginX;
             const bool previousInside = markerX >= kOriginX && markerX <= right;
             int x = ClampToInt(int64_t(kOriginX) + RoundToInt((markerFreq - st.fMin) / hzPerPixel));
@@ -434,13 +440,7 @@ void CGraphical::DrawLinearCurve()
                 x = previousInside ? markerX : kOriginX;
             if (x > right)
                 x = previousInside ? markerX : right - 1;
-            markerX = x;
-            DrawMarkerLines(x, h);
-            markerShown = true;
-            if (markerFreq != st.markerFrequency) {
-                st.markerFrequency = markerFreq;
-                TimeResponse(st.spec, st.design, markerFreq);
-            }
+            ShowMarker(x, h, v);
         }
     }
 
@@ -501,18 +501,8 @@ void CGraphical::DrawLogCurve()
             j = t.respCount[k] - 1;
         const double v = j >= 0 ? LevelAtMarker(t.respDb[k][j]) : NAN;
         const int h = std::isnan(v) ? 0 : LevelHeight(v);
-        if (h > kOriginUp) {
-            markerDb = v;
-            markerY = h;
-            const int x = std::clamp(markerX, kOriginX, g.gridWidth + kOriginX);
-            markerX = x;
-            DrawMarkerLines(x, h);
-            markerShown = true;
-            if (markerFreq != st.markerFrequency) {
-                st.markerFrequency = markerFreq;
-                TimeResponse(st.spec, st.design, markerFreq);
-            }
-        }
+        if (h > kOriginUp)
+            ShowMarker(std::clamp(markerX, kOriginX, g.gridWidth + kOriginX), h, v);
     }
 
     s.SelectPen(kCurve);

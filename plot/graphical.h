@@ -129,7 +129,9 @@ private:
     void DrawLogCurve();
     bool SetVerticalMapping();
     int LevelHeight(double db) const;
-    void DrawMarkerLines(int x, int h);
+    // Marker lines at column x up to height h, the readouts' values, and the burst of a
+    // marker frequency that has changed.
+    void ShowMarker(int x, int h, double db);
     void DrawReadouts();
     void PlaceMarkerAgain();
     double LevelAtMarker(double db) const;
