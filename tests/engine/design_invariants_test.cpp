@@ -55,12 +55,6 @@ std::string CaseName(const InvariantCase& c)
         TypeName(c.type), c.order, c.request.fs, c.request.fc1, c.request.fc2, c.rippleDb);
 }
 
-struct KindAndType
-{
-    int kind;
-    int type;
-};
-
 // Product of the polynomials 1 + c1 z^-1 + c2 z^-2 (c2 = 0 for a first-order section) in long
 // double, in rising powers of z^-1.
 std::vector<long double> SectionProduct(const FilterDesign& d, bool numerator)
@@ -246,14 +240,7 @@ TEST_P(DesignInvariants, GainMeetsItsDefinition)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(ButterworthAndChebyshev, DesignInvariants,
-    ::testing::Values(KindAndType { kButterworth, kLowPass },
-        KindAndType { kButterworth, kHighPass }, KindAndType { kButterworth, kBandPass },
-        KindAndType { kButterworth, kBandStop }, KindAndType { kChebyshev, kLowPass },
-        KindAndType { kChebyshev, kHighPass }, KindAndType { kChebyshev, kBandPass },
-        KindAndType { kChebyshev, kBandStop }),
-    [](const ::testing::TestParamInfo<KindAndType>& info) {
-        return std::string(KindName(info.param.kind)) + TypeName(info.param.type);
-    });
+INSTANTIATE_TEST_SUITE_P(
+    ButterworthAndChebyshev, DesignInvariants, kButterworthAndChebyshevGroups, KindAndTypeName);
 
 } // namespace

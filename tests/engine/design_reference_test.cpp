@@ -135,12 +135,6 @@ std::string CaseName(const ReferenceDesign& r)
     return name;
 }
 
-struct KindAndType
-{
-    int kind;
-    int type;
-};
-
 // One test per kind and type, each running over every reference design of that kind and type
 // (the data file is read once, when the first of them runs).
 class ScipyReference : public ::testing::TestWithParam<KindAndType>
@@ -199,15 +193,8 @@ TEST_P(ScipyReference, MagnitudeOfCascadeAgrees)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(ButterworthAndChebyshev, ScipyReference,
-    ::testing::Values(KindAndType { kButterworth, kLowPass },
-        KindAndType { kButterworth, kHighPass }, KindAndType { kButterworth, kBandPass },
-        KindAndType { kButterworth, kBandStop }, KindAndType { kChebyshev, kLowPass },
-        KindAndType { kChebyshev, kHighPass }, KindAndType { kChebyshev, kBandPass },
-        KindAndType { kChebyshev, kBandStop }),
-    [](const ::testing::TestParamInfo<KindAndType>& info) {
-        return std::string(KindName(info.param.kind)) + TypeName(info.param.type);
-    });
+INSTANTIATE_TEST_SUITE_P(
+    ButterworthAndChebyshev, ScipyReference, kButterworthAndChebyshevGroups, KindAndTypeName);
 
 TEST(ScipyReferenceData, IsReadable)
 {

@@ -6,6 +6,7 @@
 #include "filter_types.h"
 
 #include <complex>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace enginetest {
@@ -103,6 +104,24 @@ inline const char* TypeName(int type)
     default:
         return "UnknownType";
     }
+}
+
+// The groups of the Butterworth and Chebyshev tests: one kind with one type.
+struct KindAndType
+{
+    int kind;
+    int type;
+};
+
+inline const auto kButterworthAndChebyshevGroups = ::testing::Values(
+    KindAndType { kButterworth, kLowPass }, KindAndType { kButterworth, kHighPass },
+    KindAndType { kButterworth, kBandPass }, KindAndType { kButterworth, kBandStop },
+    KindAndType { kChebyshev, kLowPass }, KindAndType { kChebyshev, kHighPass },
+    KindAndType { kChebyshev, kBandPass }, KindAndType { kChebyshev, kBandStop });
+
+inline std::string KindAndTypeName(const ::testing::TestParamInfo<KindAndType>& info)
+{
+    return std::string(KindName(info.param.kind)) + TypeName(info.param.type);
 }
 
 } // namespace enginetest
