@@ -242,7 +242,8 @@ case_refusals() {
 }
 
 # Starts the installed program under Xvfb, clicks Help and waits for the help window: 0 when
-# it opened, 1 when it did not, 2 when the main window never showed.
+# it opened, 1 when it did not, 2 when the main window never showed, 3 when the program ended
+# before it was asked to.
 help_window_opens() {
   local program=$1
   cat >"$work/help_click.sh" <<'EOS'
@@ -256,24 +257,44 @@ mkdir -p "$work/run" && cd "$work/run"
 "$program" & pid=$!
 wid=""
 for _ in $(seq 1 300); do
-  wid=$(xdotool search --name '^Orvane$' 2>/dev/null | head -n 1)
+  wid=$(xdotool search --onlyvisible --name '^Orvane$' 2>/dev/null | head -n 1)
   [ -n "$wid" ] && break
   sleep 0.1
 done
 [ -n "$wid" ] || { echo "no main window"; kill $pid; exit 2; }
 touch "$work/main-window-seen"
-sleep 1
-command -v xprop >/dev/null && xprop -id "$wid" _NET_WM_ICON | head -n 1 >"$work/icon.txt"
-# The Help button's centre, at dialog units (33, 426) of the 728 x 470 dialog.
-read -r width height < <(xdotool getwindowgeometry "$wid" | awk '/Geometry/ { split($2, s, "x"); print s[1], s[2] }')
-xdotool mousemove --window "$wid" $((33 * width / 728)) $((426 * height / 470)) click 1
-found=1
-for _ in $(seq 1 50); do
-  if xdotool search --name 'Orvane 2.0 Help' >/dev/null 2>&1; then found=0; break; fi
+# Under load the window shows before it is wholly set up: its icon comes with the rest.
+for _ in $(seq 1 100); do
+  command -v xprop >/dev/null || break
+  xprop -id "$wid" _NET_WM_ICON 2>/dev/null | head -n 1 >"$work/icon.txt"
+  grep -qF "Icon (" "$work/icon.txt" && break
   sleep 0.1
 done
-kill -TERM $pid 2>/dev/null
-wait $pid 2>/dev/null
+# The Help button's centre, at dialog units (33, 426) of the 728 x 470 dialog.
+read -r width height < <(xdotool getwindowgeometry "$wid" | awk '/Geometry/ { split($2, s, "x"); print s[1], s[2] }')
+found=1
+# A click that came while the program was still busy is given once more.
+for _ in 1 2; do
+  xdotool mousemove --window "$wid" $((33 * width / 728)) $((426 * height / 470)) click 1
+  for _ in $(seq 1 50); do
+    if xdotool search --name 'Orvane 2.0 Help' >/dev/null 2>&1; then found=0; break 2; fi
+    sleep 0.1
+  done
+done
+if [ $found = 1 ]; then
+  echo "no help window; the windows shown:"
+  xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r w; do
+    echo "  $(xdotool getwindowname "$w" 2>/dev/null)"
+  done
+fi
+if kill -0 $pid 2>/dev/null; then
+  kill -TERM $pid
+  wait $pid 2>/dev/null
+else
+  wait $pid
+  echo "the program ended by itself, status $?"
+  found=3
+fi
 exit $found
 EOS
   # A virtual display that another program took at the same moment is tried again.
