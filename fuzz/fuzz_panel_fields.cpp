@@ -14,31 +14,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <fuzzer/FuzzedDataProvider.h>
-#include <memory>
 #include <string>
 
 namespace {
 
-struct Session
-{
-    Session()
-        : app(std::make_unique<COrvaneApp>())
-    {
-        // The settings store stays closed: reads give 0, writes are skipped.
-        app->ResetStartState();
-        dialog = std::make_unique<COrvaneDlg>(*app, dialogs);
-    }
-    CountingDialogs dialogs;
-    std::unique_ptr<COrvaneApp> app;
-    std::unique_ptr<COrvaneDlg> dialog;
-};
-
-Session& TheSession()
-{
-    FuzzApplication();
-    static Session* session = new Session;
-    return *session;
-}
+using Session = FuzzWindow;
 
 constexpr int kTypeRadios[] = { Ctl::LowPass, Ctl::HighPass, Ctl::BandPass, Ctl::BandStop };
 constexpr int kKindRadios[] = { Ctl::Butterworth, Ctl::Chebyshev, Ctl::Cauer };
@@ -143,7 +123,7 @@ void Step(Session& s, uint8_t op)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Session& s = TheSession();
+    Session& s = TheSession<Session>();
     StartFrom(s);
     FuzzedDataProvider input(data, size);
     COrvaneDlg& dialog = *s.dialog;

@@ -20,7 +20,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 namespace {
 
@@ -45,15 +44,12 @@ QString ScratchTemplate()
     return base + QStringLiteral("/orvane_fuzz_preferences-XXXXXX");
 }
 
-struct Session
+struct Session : FuzzWindow
 {
     Session()
         : folder(ScratchTemplate())
-        , app(std::make_unique<COrvaneApp>())
     {
         FUZZ_CHECK(folder.isValid());
-        app->ResetStartState();
-        dialog = std::make_unique<COrvaneDlg>(*app, dialogs);
     }
     // Every input gets a configuration folder of its own, so that no settings file read
     // before (and cached by the toolkit) stands in for the new one.
@@ -61,17 +57,7 @@ struct Session
 
     QTemporaryDir folder;
     unsigned long runs = 0;
-    CountingDialogs dialogs;
-    std::unique_ptr<COrvaneApp> app;
-    std::unique_ptr<COrvaneDlg> dialog;
 };
-
-Session& TheSession()
-{
-    FuzzApplication();
-    static Session* session = new Session;
-    return *session;
-}
 
 ReadValues ReadAll(COrvaneApp& app)
 {
@@ -154,7 +140,7 @@ void CheckWindow(Session& s, const ReadValues& v)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Session& s = TheSession();
+    Session& s = TheSession<Session>();
     const QString config = s.NextConfigFolder();
     FUZZ_CHECK(QDir().mkpath(config + QStringLiteral("/Kestrom")));
     {

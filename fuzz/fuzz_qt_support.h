@@ -5,10 +5,13 @@
 
 #include "cformat.h"
 #include "dialogs.h"
+#include "orvane_app.h"
+#include "orvane_dlg.h"
 
 #include <QApplication>
 #include <QString>
 #include <cstdlib>
+#include <memory>
 
 // Creates the application object once; the windows of a target live as long as the process.
 inline QApplication& FuzzApplication()
@@ -46,3 +49,26 @@ public:
     QString GetSaveFileName(const FileDialogRequest&) override { return {}; }
     int messages = 0;
 };
+
+// The real main window on a fresh application state. The settings store stays closed until a
+// target opens it: reads give 0, writes are skipped.
+struct FuzzWindow
+{
+    FuzzWindow()
+        : app(std::make_unique<COrvaneApp>())
+    {
+        app->ResetStartState();
+        dialog = std::make_unique<COrvaneDlg>(*app, dialogs);
+    }
+    CountingDialogs dialogs;
+    std::unique_ptr<COrvaneApp> app;
+    std::unique_ptr<COrvaneDlg> dialog;
+};
+
+// A target's session, made once the application exists and kept for the whole run.
+template <typename Session> Session& TheSession()
+{
+    FuzzApplication();
+    static Session* session = new Session;
+    return *session;
+}
