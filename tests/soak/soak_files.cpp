@@ -2,9 +2,7 @@
 // Generated, mutated, saved and odd files of a soak session.
 #include "soak_files.h"
 
-#include "design.h"
-#include "report_writer.h"
-#include "validate.h"
+#include "editor_test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,23 +13,6 @@ namespace {
 // Files kept of each list; older ones are deleted so that a long session keeps a small folder.
 constexpr int kMaxReports = 120;
 constexpr int kMaxOdd = 40;
-
-class SilentMessages : public MessageSink
-{
-public:
-    void ShowMessage(const char*) override { }
-};
-
-QByteArray WriteReport(const FilterSpec& spec, const FilterDesign& design, bool analyzer, double fs)
-{
-    auto buffer = std::make_unique<ReportBuffer>();
-    const FixedReportClock clock({ 15, 12, 2026, 14, 30 });
-    SilentMessages messages;
-    const ReportContext context { *buffer, spec, design, true, analyzer, fs / 2, clock, messages };
-    if (WriteModeReport(context) == 0)
-        return {};
-    return QByteArray(buffer->reportText, buffer->reportLength);
-}
 
 // Typed into the fields: values a user means, values at and beyond the limits, and garbage.
 const char* const kFieldTexts[] = { "48000 Hz", "44100", "44,1 kHz", "96000 Hz", "8000", "1000 Hz",
@@ -107,7 +88,7 @@ QByteArray SoakFiles::GeneratedReport()
                 s.b1 = random.Chance(1, 2) ? 1e300 : 0.0;
         }
         const double rates[] = { 8000, 22050, 44100, 48000, 96000, 1, 1e9 };
-        return WriteReport(FilterSpec {}, *design, true, random.Pick(rates));
+        return AnalysisReportOf(*design, random.Pick(rates));
     }
     for (int attempt = 0; attempt < 20; ++attempt) {
         FilterSpec spec {};
@@ -121,9 +102,9 @@ QByteArray SoakFiles::GeneratedReport()
         spec.fc2 = random.Uniform(0.001, 0.45) * spec.fs;
         spec.ripple = random.Uniform(0.01, 3);
         spec.attenuation = random.Uniform(20, 120);
-        auto design = std::make_unique<FilterDesign>();
-        if (ValidateFilterSpec(spec) && DesignFilter(spec, *design) == 0)
-            return WriteReport(spec, *design, false, spec.fs);
+        const QByteArray report = DesignReportOf(spec);
+        if (!report.isEmpty())
+            return report;
     }
     return QByteArray("SAMPLING FREQUENCY\r\nfs = 48000\r\n");
 }
