@@ -33,6 +33,12 @@ struct LargestReport
     {
         return { *report, spec, design, true, false, spec.fs / 2, clock, messages };
     }
+    // The report's text, written once.
+    std::string Text()
+    {
+        WriteDesignReport(Context());
+        return std::string(report->reportText, report->reportLength);
+    }
     FilterSpec spec {};
     FilterDesign design {};
     std::unique_ptr<ReportBuffer> report = std::make_unique<ReportBuffer>();
@@ -51,9 +57,7 @@ BENCHMARK(BM_WriteDesignReport);
 
 void BM_ReadReportHeader(benchmark::State& state)
 {
-    LargestReport largest;
-    WriteDesignReport(largest.Context());
-    const std::string text(largest.report->reportText, largest.report->reportLength);
+    const std::string text = LargestReport().Text();
     FilterSpec spec;
     for (auto _ : state)
         benchmark::DoNotOptimize(ReadReportHeader(text.c_str(), spec));
@@ -62,9 +66,7 @@ BENCHMARK(BM_ReadReportHeader);
 
 void BM_ReadBiquadSections(benchmark::State& state)
 {
-    LargestReport largest;
-    WriteDesignReport(largest.Context());
-    const std::string text(largest.report->reportText, largest.report->reportLength);
+    const std::string text = LargestReport().Text();
     FilterDesign design;
     double fs;
     for (auto _ : state)
