@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Sine-burst simulation of the biquad cascade with x4 and x32 oversampling of its output.
-#include "burst_simulation.h"
+#include "analysis/burst_simulation.h"
 
-#include "cformat.h"
-#include "interpolators.inc"
-#include "util.h"
+#include "analysis/interpolators.inc"
+#include "util/cformat.h"
+#include "util/util.h"
 
 #include <algorithm>
 #include <climits>

@@ -3,8 +3,8 @@
 // the simulation, the x4 and x32 interpolation of the output and its amplitude scale.
 #pragma once
 
-#include "filter_types.h"
-#include "response.h"
+#include "analysis/response.h"
+#include "engine/filter_types.h"
 
 #include <cstdint>
 #include <memory>

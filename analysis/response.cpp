@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Frequency response of a biquad cascade and its direct form II filtering.
-#include "response.h"
+#include "analysis/response.h"
 
 #include <algorithm>
 #include <bit>

@@ -3,9 +3,9 @@
 // sample-by-sample filtering with the cascade's delay line.
 #pragma once
 
-#include "complex_math.h"
-#include "filter_types.h"
-#include "response_tables.h"
+#include "analysis/response_tables.h"
+#include "engine/complex_math.h"
+#include "engine/filter_types.h"
 
 #include <cstdint>
 

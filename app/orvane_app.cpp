@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The application object's construction and the two resets of its shared state.
-#include "orvane_app.h"
+#include "app/orvane_app.h"
 
 #include <cstring>
 

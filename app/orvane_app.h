@@ -5,14 +5,14 @@
 // response tables alone take 1.5 MiB).
 #pragma once
 
-#include "complex_math.h"
-#include "filter_types.h"
-#include "graphical.h"
-#include "preferences.h"
-#include "report_buffer.h"
-#include "response.h"
-#include "response_tables.h"
-#include "util.h"
+#include "analysis/response.h"
+#include "analysis/response_tables.h"
+#include "app/preferences.h"
+#include "engine/complex_math.h"
+#include "engine/filter_types.h"
+#include "formats/report_buffer.h"
+#include "plot/graphical.h"
+#include "util/util.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The preferences on a QSettings INI file per user: key paths mapped to file and group, values
 // read with their defaults written back at once, and the corrections of the design values.
-#include "preferences.h"
+#include "app/preferences.h"
 
-#include "cformat.h"
-#include "util.h"
+#include "util/cformat.h"
+#include "util/util.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // parameters and display settings, with their defaults, corrections and text formats.
 #pragma once
 
-#include "filter_types.h"
+#include "engine/filter_types.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Start-up: the settings store, the help file, the "DEBUG" marker, the reset and the window.
-#include "startup.h"
+#include "app/startup.h"
 
-#include "orvane_app.h"
-#include "util.h"
+#include "app/orvane_app.h"
+#include "util/util.h"
 
 #include <QFile>
 #include <cstdio>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Benchmarks of the response analysis: the three-level sweep of a 16-section cascade and one
 // burst simulation on the x32 path.
-#include "burst_simulation.h"
-#include "design.h"
-#include "response.h"
+#include "analysis/burst_simulation.h"
+#include "analysis/response.h"
+#include "engine/design.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Design time of DesignFilter at the highest order, one benchmark per kind and type.
-#include "design.h"
-#include "filter_types.h"
+#include "engine/design.h"
+#include "engine/filter_types.h"
 
 #include <benchmark/benchmark.h>
 #include <string>

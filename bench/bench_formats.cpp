@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Speed of the report formats: writing the largest design report, reading it back by its
 // header and by its sections, and the append of one coefficient line.
-#include "design.h"
-#include "report_reader.h"
-#include "report_text.h"
-#include "report_writer.h"
-#include "validate.h"
+#include "engine/design.h"
+#include "engine/validate.h"
+#include "formats/report_reader.h"
+#include "formats/report_text.h"
+#include "formats/report_writer.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

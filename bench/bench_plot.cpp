@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // One full paint of both pictures, as every marker drag step costs it.
-#include "burst_simulation.h"
-#include "design.h"
-#include "graphical.h"
-#include "headless_host.h"
-#include "response.h"
+#include "analysis/burst_simulation.h"
+#include "analysis/response.h"
+#include "engine/design.h"
+#include "plot/graphical.h"
+#include "plot/headless_host.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Speed of the conversions every report line, field and axis label goes through.
-#include "cformat.h"
-#include "util.h"
+#include "util/cformat.h"
+#include "util/util.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // orvane-cli analyze: a filter file read as the Load command reads it, written back as the
 // report of what it holds (the design report of a design, the analysis report of sections).
-#include "cli_support.h"
-#include "commands.h"
-#include "report_clock.h"
-#include "report_writer.h"
+#include "cli/cli_support.h"
+#include "cli/commands.h"
+#include "formats/report_clock.h"
+#include "formats/report_writer.h"
 
 #include <QFile>
 

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Shared parts of the orvane-cli commands.
-#include "cli_support.h"
+#include "cli/cli_support.h"
 
-#include "cformat.h"
-#include "design.h"
-#include "report_reader.h"
-#include "response.h"
-#include "response_tables.h"
-#include "util.h"
-#include "validate.h"
+#include "analysis/response.h"
+#include "analysis/response_tables.h"
+#include "engine/design.h"
+#include "engine/validate.h"
+#include "formats/report_reader.h"
+#include "util/cformat.h"
+#include "util/util.h"
 
 #include <QFile>
 #include <cctype>

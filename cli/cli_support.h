@@ -4,9 +4,9 @@
 // the Load command recognises it.
 #pragma once
 
-#include "filter_types.h"
-#include "message_sink.h"
-#include "report_buffer.h"
+#include "engine/filter_types.h"
+#include "formats/message_sink.h"
+#include "formats/report_buffer.h"
 
 #include <QCommandLineParser>
 #include <QString>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // orvane-cli design: a request from the command line, designed as the Create command designs
 // it, written as the design report.
-#include "cli_support.h"
-#include "commands.h"
-#include "report_clock.h"
-#include "report_writer.h"
+#include "cli/cli_support.h"
+#include "cli/commands.h"
+#include "formats/report_clock.h"
+#include "formats/report_writer.h"
 
 #include <QFile>
 #include <cstring>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // orvane-cli: the filter engine, the analysis and the report formats for scripts. The first
 // argument names the command; each command parses the rest itself.
-#include "cli_support.h"
-#include "commands.h"
+#include "cli/cli_support.h"
+#include "cli/commands.h"
 
 #include <QCoreApplication>
 #include <cstdio>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // orvane-cli plot: the frequency picture above the time picture of a filter file, as the
 // window shows them, written as one PNG.
-#include "cli_support.h"
-#include "commands.h"
-#include "graphical.h"
-#include "headless_host.h"
-#include "response.h"
-#include "util.h"
+#include "analysis/response.h"
+#include "cli/cli_support.h"
+#include "cli/commands.h"
+#include "plot/graphical.h"
+#include "plot/headless_host.h"
+#include "util/util.h"
 
 #include <QFile>
 #include <QGuiApplication>

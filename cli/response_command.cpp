@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // orvane-cli response: the magnitude response of a filter file's cascade as CSV lines.
-#include "cformat.h"
-#include "cli_support.h"
-#include "commands.h"
-#include "response.h"
+#include "analysis/response.h"
+#include "cli/cli_support.h"
+#include "cli/commands.h"
+#include "util/cformat.h"
 
 #include <cstdio>
 #include <string>

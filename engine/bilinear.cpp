@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Bilinear mapping of the prototype roots to digital poles and zeros.
-#include "bilinear.h"
+#include "engine/internal/bilinear.h"
 
-#include "complex_math.h"
+#include "engine/complex_math.h"
 
 #include <algorithm>
 

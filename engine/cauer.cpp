@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Elliptic (Cauer) stages: the stop-band edge and selectivity that the order, ripple and
 // attenuation allow, the elliptic parameters, and the prototype poles and zeros.
-#include "cauer.h"
+#include "engine/internal/cauer.h"
 
-#include "elliptic.h"
-#include "prototype.h"
+#include "engine/internal/elliptic.h"
+#include "engine/internal/prototype.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Complex division, modulus and square root with the engine's overflow rule.
-#include "complex_math.h"
+#include "engine/complex_math.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // an overflow value instead of infinities, and the square root used by the band transformation.
 #pragma once
 
-#include "filter_types.h"
+#include "engine/filter_types.h"
 
 class Ccomplx
 {

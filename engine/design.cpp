@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The design driver: runs the stages in order on a cleared working state and writes the result.
-#include "design.h"
+#include "engine/design.h"
 
-#include "bilinear.h"
-#include "cauer.h"
-#include "design_parameters.h"
-#include "polynomials.h"
-#include "prototype.h"
-#include "sections.h"
+#include "engine/internal/bilinear.h"
+#include "engine/internal/cauer.h"
+#include "engine/internal/design_driver.h"
+#include "engine/internal/design_parameters.h"
+#include "engine/internal/polynomials.h"
+#include "engine/internal/prototype.h"
+#include "engine/internal/sections.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,7 @@
 // polynomials and a cascade of biquad sections.
 #pragma once
 
-#include "engine_state.h"
-#include "filter_types.h"
+#include "engine/filter_types.h"
 
 // Designs the filter of spec into design, which the caller has cleared to zeros.
 // Returns 0 on success;
@@ -17,7 +16,3 @@
 //      polynomial degree reaches spec.coefCapacity or the capacity of the design record.
 // On any non-zero result design is left untouched.
 int DesignFilter(const FilterSpec& spec, FilterDesign& design);
-
-// The same, working in the given state (cleared first) so that the intermediate values stay
-// readable after the call.
-int DesignFilter(const FilterSpec& spec, FilterDesign& design, EngineState& state);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Design parameters: ripple factors, working band edges, pre-warping and band centre.
-#include "design_parameters.h"
+#include "engine/internal/design_parameters.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Elliptic integrals, Jacobi elliptic functions, modulus from nome and the Cauer parameters.
-#include "elliptic.h"
+#include "engine/internal/elliptic.h"
 
-#include "filter_types.h"
+#include "engine/filter_types.h"
 
 #include <cmath>
 #include <limits>

@@ -14,7 +14,8 @@ inline constexpr int kMaxSections = 18;
 inline constexpr int kMaxOrder = 16;
 
 // Approximation codes of FilterSpec::kind.
-enum FilterKind : int32_t {
+enum FilterKind : int32_t
+{
     kButterworth = 1,
     kChebyshev = 2,
     kCauer = 3,
@@ -22,7 +23,8 @@ enum FilterKind : int32_t {
 };
 
 // Response-shape codes of FilterSpec::type: odd for one edge, even for two edges.
-enum FilterType : int32_t {
+enum FilterType : int32_t
+{
     kLowPass = 1,
     kBandPass = 2,
     kHighPass = 3,

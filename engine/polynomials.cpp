@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Zero completion, polynomial expansion and the reference gain.
-#include "polynomials.h"
+#include "engine/internal/polynomials.h"
 
-#include "complex_math.h"
+#include "engine/complex_math.h"
 
 #include <algorithm>
 #include <cmath>

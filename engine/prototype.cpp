@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Butterworth and Chebyshev prototype poles, and the High Pass / Band Stop inversion.
-#include "prototype.h"
+#include "engine/internal/prototype.h"
 
 #include <algorithm>
 #include <cmath>

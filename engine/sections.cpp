@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Biquad sections: pairing of conjugate roots and per-section normalisation.
-#include "sections.h"
+#include "engine/internal/sections.h"
 
-#include "complex_math.h"
+#include "engine/complex_math.h"
 
 #include <algorithm>
 #include <cmath>

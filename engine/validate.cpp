@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Validation and in-place correction of a design request.
-#include "validate.h"
+#include "engine/validate.h"
 
 #include <cmath>
 #include <utility>

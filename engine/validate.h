@@ -3,7 +3,7 @@
 // when it puts the band edges in order.
 #pragma once
 
-#include "filter_types.h"
+#include "engine/filter_types.h"
 
 // Told when the validation exchanges the two band edges, so that a view can show the new values.
 class BandEdgeObserver

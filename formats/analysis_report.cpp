@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The analysis report: the sampling frequency, the sections offered for editing and the C code.
-#include "report_text.h"
-#include "report_writer.h"
+#include "formats/report_text.h"
+#include "formats/report_writer.h"
 
 int WriteAnalysisReport(const ReportContext& context)
 {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The design report (dated header, parameters, poles, zeros, polynomials, sections) and the C
 // code of the cascade that both reports end with.
-#include "cformat.h"
-#include "report_text.h"
-#include "report_writer.h"
+#include "formats/report_text.h"
+#include "formats/report_writer.h"
+#include "util/cformat.h"
 
 #include <algorithm>
 #include <string>

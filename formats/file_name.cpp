@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Default file names built from a design request.
-#include "file_name.h"
+#include "formats/file_name.h"
 
-#include "cformat.h"
+#include "util/cformat.h"
 
 namespace {
 

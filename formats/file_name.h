@@ -2,7 +2,7 @@
 // The name suggested for saving the report of a design.
 #pragma once
 
-#include "filter_types.h"
+#include "engine/filter_types.h"
 
 #include <optional>
 #include <string>

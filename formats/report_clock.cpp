@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The machine's local time for report headers.
-#include "report_clock.h"
+#include "formats/report_clock.h"
 
 #include <ctime>
 

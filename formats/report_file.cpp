@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Saving the report: the whole text goes to a new file beside the target, is flushed and then
 // renamed over the target, so the previous file stays whole until the new one is complete.
-#include "report_writer.h"
+#include "formats/report_writer.h"
 
 #include <cerrno>
 #include <climits>

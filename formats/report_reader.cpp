@@ -2,10 +2,10 @@
 // The tolerant report reader: keywords are looked for anywhere in the text without regard to
 // case, numbers and words are scanned with the C library's rules, every read stays inside the
 // NUL-terminated text.
-#include "report_reader.h"
+#include "formats/report_reader.h"
 
-#include "cformat.h"
-#include "util.h"
+#include "util/cformat.h"
+#include "util/util.h"
 
 #include <climits>
 #include <cmath>

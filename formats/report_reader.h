@@ -3,7 +3,7 @@
 // sections and sampling frequency from any text that holds "Biquad section" blocks.
 #pragma once
 
-#include "filter_types.h"
+#include "engine/filter_types.h"
 
 // Reads the dated header and the PARAMETERS lines of a design report from the NUL-terminated
 // text into spec. Returns 1 when the text starts with the product word "Orvane", carries a

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The report buffer's append operation.
-#include "report_text.h"
+#include "formats/report_text.h"
 
-#include "cformat.h"
+#include "util/cformat.h"
 
 #include <cstdarg>
 #include <string>

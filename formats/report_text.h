@@ -2,7 +2,7 @@
 // Appending formatted pieces to the report buffer, with CR LF line ends and the size limit.
 #pragma once
 
-#include "report_buffer.h"
+#include "formats/report_buffer.h"
 
 // Longest piece that one append formats; a longer text is cut to this many characters.
 inline constexpr int kReportPieceMax = 16380;

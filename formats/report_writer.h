@@ -3,10 +3,10 @@
 // report of a cascade of sections) and their writing to a file.
 #pragma once
 
-#include "filter_types.h"
-#include "message_sink.h"
-#include "report_buffer.h"
-#include "report_clock.h"
+#include "engine/filter_types.h"
+#include "formats/message_sink.h"
+#include "formats/report_buffer.h"
+#include "formats/report_clock.h"
 
 // What the writers read and where they write: the caller's current filter state, its report
 // buffer, the clock of the header date and the sink of the refusal messages. The flags and

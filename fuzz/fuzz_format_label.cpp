@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Fuzz target of the axis label and the rounding and stepping rules behind the axes and the
 // spin controls: any double (raw bits, so NaN, infinities and subnormals come up) and any width.
-#include "cformat.h"
-#include "fuzz_check.h"
-#include "util.h"
+#include "fuzz/fuzz_check.h"
+#include "util/cformat.h"
+#include "util/util.h"
 
 #include <cmath>
 #include <cstddef>

@@ -3,10 +3,10 @@
 // and the frequency field, with any type and kind, read by the real panel (ReadPanel), then
 // designed and stepped with the display controls. The readers must give values inside their
 // limits, write them back in the panel's formats and never leave the window inconsistent.
-#include "fuzz_check.h"
-#include "fuzz_qt_support.h"
-#include "orvane_app.h"
-#include "orvane_dlg.h"
+#include "app/orvane_app.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_qt_support.h"
+#include "ui/orvane_dlg.h"
 
 #include <QLineEdit>
 #include <QRadioButton>

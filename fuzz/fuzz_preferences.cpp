@@ -4,10 +4,10 @@
 // window. Every value must come out corrected into its range, a second reading must give the
 // same values (the defaults written back by the first are the values it used), and the window
 // must start consistent from them.
-#include "fuzz_check.h"
-#include "fuzz_qt_support.h"
-#include "orvane_app.h"
-#include "orvane_dlg.h"
+#include "app/orvane_app.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_qt_support.h"
+#include "ui/orvane_dlg.h"
 
 #include <QByteArray>
 #include <QDir>

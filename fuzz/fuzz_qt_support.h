@@ -3,10 +3,10 @@
 // the whole run, answered dialogs, and the panel's own text formats to compare field texts with.
 #pragma once
 
-#include "cformat.h"
-#include "dialogs.h"
-#include "orvane_app.h"
-#include "orvane_dlg.h"
+#include "app/orvane_app.h"
+#include "ui/dialogs.h"
+#include "ui/orvane_dlg.h"
+#include "util/cformat.h"
 
 #include <QApplication>
 #include <QString>

@@ -2,7 +2,7 @@
 // Fuzz target of the report reader: any bytes, cut to what a Load hands over (65534 bytes and a
 // NUL), must give the reader's result codes with cleared records, and never a read or write
 // outside the text or the records.
-#include "report_reader.h"
+#include "formats/report_reader.h"
 
 #include <cmath>
 #include <cstddef>

@@ -3,10 +3,10 @@
 // sections, dates and modes. Whatever the records hold, a report stays inside the buffer with
 // CR LF lines and no NUL, a refused report leaves the buffer as it was, and the sections and
 // the request of a written report read back as they were written.
-#include "file_name.h"
-#include "fuzz_check.h"
-#include "report_reader.h"
-#include "report_writer.h"
+#include "formats/file_name.h"
+#include "formats/report_reader.h"
+#include "formats/report_writer.h"
+#include "fuzz/fuzz_check.h"
 
 #include <cmath>
 #include <cstddef>

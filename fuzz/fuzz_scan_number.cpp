@@ -2,9 +2,9 @@
 // Fuzz target of the field scanner and the text helpers it rests on: ScanNumber,
 // PrintableLength, FindNoCase, DirectoryOf and StrtodC, on any bytes a field, a settings value
 // or a report line can hold. Each is checked against a plain restatement of its rule.
-#include "cformat.h"
-#include "fuzz_check.h"
-#include "util.h"
+#include "fuzz/fuzz_check.h"
+#include "util/cformat.h"
+#include "util/util.h"
 
 #include <clocale>
 #include <cmath>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The off-screen drawing surface: own line and rectangle rasterisation into the image's
 // pixels, and QPainter for the glyphs.
-#include "draw_surface.h"
+#include "plot/draw_surface.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

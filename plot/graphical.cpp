@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The plotter's paint sequence, the frequency picture's frames, its curve and the marker.
-#include "graphical.h"
+#include "plot/graphical.h"
 
-#include "burst_simulation.h"
-#include "cformat.h"
-#include "pixel_math.h"
-#include "util.h"
+#include "analysis/burst_simulation.h"
+#include "plot/pixel_math.h"
+#include "util/cformat.h"
+#include "util/util.h"
 
 #include <algorithm>
 #include <cmath>

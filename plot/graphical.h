@@ -3,8 +3,8 @@
 // time-response picture with the sine-burst traces, both drawn off-screen.
 #pragma once
 
-#include "draw_surface.h"
-#include "plot_host.h"
+#include "plot/draw_surface.h"
+#include "plot/plot_host.h"
 
 #include <QImage>
 #include <cstdint>

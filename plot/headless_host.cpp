@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The window-free plotter host.
-#include "headless_host.h"
+#include "plot/headless_host.h"
 
-#include "graphical.h"
+#include "plot/graphical.h"
 
 CHeadlessPlotHost::CHeadlessPlotHost(const PlotState& state, CGraphical& p)
     : st(state)

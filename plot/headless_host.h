@@ -3,8 +3,8 @@
 // f. min, f. max and frequency displays, for tools and tests.
 #pragma once
 
-#include "graphical.h"
-#include "plot_host.h"
+#include "plot/graphical.h"
+#include "plot/plot_host.h"
 
 #include <cstdint>
 #include <memory>

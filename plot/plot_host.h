@@ -3,8 +3,8 @@
 // that shows its pictures.
 #pragma once
 
-#include "filter_types.h"
-#include "response_tables.h"
+#include "analysis/response_tables.h"
+#include "engine/filter_types.h"
 
 #include <cstdint>
 

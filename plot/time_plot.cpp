@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The time-response picture: its frame with the "In" and "Out" axes, the burst simulation,
 // the input and output traces, the warnings and the time labels.
-#include "burst_simulation.h"
-#include "cformat.h"
-#include "graphical.h"
-#include "pixel_math.h"
-#include "util.h"
+#include "analysis/burst_simulation.h"
+#include "plot/graphical.h"
+#include "plot/pixel_math.h"
+#include "util/cformat.h"
+#include "util/util.h"
 
 #include <cmath>
 

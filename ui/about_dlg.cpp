@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The About box, built from dialog 100.
-#include "about_dlg.h"
+#include "ui/about_dlg.h"
 
-#include "dialog_template.h"
+#include "ui/dialog_template.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Reading dialog templates and building their widgets.
-#include "dialog_template.h"
+#include "ui/dialog_template.h"
 
-#include "picture_frame.h"
-#include "updown.h"
+#include "ui/picture_frame.h"
+#include "ui/updown.h"
 
 #include <QButtonGroup>
 #include <QFile>

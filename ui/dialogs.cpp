@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The three message-box forms and the text-file dialogs over QMessageBox and QFileDialog.
-#include "dialogs.h"
+#include "ui/dialogs.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

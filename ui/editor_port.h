@@ -5,7 +5,7 @@
 // (a null EditorPort or HelpPort: Filter Editor and Help do nothing).
 #pragma once
 
-#include "filter_types.h"
+#include "engine/filter_types.h"
 
 #include <QString>
 #include <memory>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The orvane program: the application object, start-up and the modal main window.
-#include "dialogs.h"
-#include "editor_port.h"
-#include "orvane_app.h"
-#include "orvane_dlg.h"
-#include "startup.h"
+#include "app/orvane_app.h"
+#include "app/startup.h"
+#include "ui/dialogs.h"
+#include "ui/editor_port.h"
+#include "ui/orvane_dlg.h"
 
 #include <QApplication>
 #include <QThread>

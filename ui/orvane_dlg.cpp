@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The main window's construction from dialog 102, its initialisation and layout step, the key
 // filter, the cursor, marker dragging and the painting of the two graphs.
-#include "orvane_dlg.h"
+#include "ui/orvane_dlg.h"
 
-#include "about_dlg.h"
-#include "cformat.h"
-#include "dialogs.h"
-#include "graphical.h"
-#include "orvane_app.h"
-#include "picture_frame.h"
-#include "updown.h"
-#include "util.h"
+#include "app/orvane_app.h"
+#include "plot/graphical.h"
+#include "ui/about_dlg.h"
+#include "ui/dialogs.h"
+#include "ui/picture_frame.h"
+#include "ui/updown.h"
+#include "util/cformat.h"
+#include "util/util.h"
 
 #include <QBitmap>
 #include <QButtonGroup>

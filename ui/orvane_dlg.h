@@ -3,11 +3,11 @@
 // display controls around the two graphs and the marker dragging.
 #pragma once
 
-#include "dialog_template.h"
-#include "editor_port.h"
-#include "plot_host.h"
-#include "report_clock.h"
-#include "validate.h"
+#include "engine/validate.h"
+#include "formats/report_clock.h"
+#include "plot/plot_host.h"
+#include "ui/dialog_template.h"
+#include "ui/editor_port.h"
 
 #include <QCursor>
 #include <QDialog>

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The main window's commands and modes: the design sequence and its messages, the analysis
 // set-up, Create, Analyze, Load, Save, Filter Editor, Help and Quit.
-#include "cformat.h"
-#include "design.h"
-#include "dialogs.h"
-#include "file_name.h"
-#include "graphical.h"
-#include "orvane_app.h"
-#include "orvane_dlg.h"
-#include "report_reader.h"
-#include "report_writer.h"
-#include "util.h"
+#include "app/orvane_app.h"
+#include "engine/design.h"
+#include "formats/file_name.h"
+#include "formats/report_reader.h"
+#include "formats/report_writer.h"
+#include "plot/graphical.h"
+#include "ui/dialogs.h"
+#include "ui/orvane_dlg.h"
+#include "util/cformat.h"
+#include "util/util.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The display controls of the main window: f. min, f. max and the frequency scale, t. max and
 // the marker frequency, with their spin controls and the preferences they write.
-#include "cformat.h"
-#include "graphical.h"
-#include "orvane_app.h"
-#include "orvane_dlg.h"
-#include "util.h"
+#include "app/orvane_app.h"
+#include "plot/graphical.h"
+#include "ui/orvane_dlg.h"
+#include "util/cformat.h"
+#include "util/util.h"
 
 #include <QLineEdit>
 #include <algorithm>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The parameter panel of the main window: reading the fields into the design request with their
 // silent corrections, writing a request back, and enabling the fields of each type and kind.
-#include "cformat.h"
-#include "orvane_app.h"
-#include "orvane_dlg.h"
-#include "util.h"
+#include "app/orvane_app.h"
+#include "ui/orvane_dlg.h"
+#include "util/cformat.h"
+#include "util/util.h"
 
 #include <QButtonGroup>
 #include <QLineEdit>

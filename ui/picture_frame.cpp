@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The picture control of the two graphs.
-#include "picture_frame.h"
+#include "ui/picture_frame.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The up-down control of the main window's display fields.
-#include "updown.h"
+#include "ui/updown.h"
 
 #include <QKeyEvent>
 #include <QToolButton>

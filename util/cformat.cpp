@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // printf and strtod in the "C" locale, one conversion at a time, so that each exponent can be
 // widened to three digits before the field width is applied.
-#include "cformat.h"
+#include "util/cformat.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Number and path utilities: leading-digit arithmetic on the seven-digit scientific text,
 // field scanning, case-insensitive search, executable and directory paths, axis labels.
-#include "util.h"
+#include "util/util.h"
 
-#include "cformat.h"
+#include "util/cformat.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Tests of the sine-burst simulation: frequency choice and checks, the simulated output against
 // scipy, the x4/x32 oversampling, the interpolation filters and the amplitude scale.
-#include "burst_simulation.h"
-#include "design.h"
-#include "interpolators.inc"
-#include "reference_data.inc"
+#include "analysis/burst_simulation.h"
+#include "analysis/interpolators.inc"
+#include "engine/design.h"
+#include "tests/analysis/reference_data.inc"
 
 #include <climits>
 #include <cmath>

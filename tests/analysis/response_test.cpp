@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Tests of the cascade response (against scipy and against the plain complex-arithmetic
 // formula), the three-level sweep, the dB axis rounding and direct form II filtering.
-#include "complex_math.h"
-#include "design.h"
-#include "reference_data.inc"
-#include "response.h"
+#include "analysis/response.h"
+#include "engine/complex_math.h"
+#include "engine/design.h"
+#include "tests/analysis/reference_data.inc"
 
 #include <cmath>
 #include <cstring>

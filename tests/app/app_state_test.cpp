@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The application object without a window: its fixed sizes, its state after construction, the
 // two resets and the opening of the settings store.
-#include "orvane_app.h"
-#include "settings_fixture.h"
+#include "app/orvane_app.h"
+#include "tests/app/settings_fixture.h"
 
 #include <QFile>
 #include <cmath>

@@ -2,10 +2,10 @@
 // The preferences on a real settings file in a temporary XDG_CONFIG_HOME: defaults written on
 // first use, the corrections of the design values, the text formats, hand-edited files and a
 // store that cannot be created.
-#include "comma_locale.h"
-#include "orvane_app.h"
-#include "preferences.h"
-#include "settings_fixture.h"
+#include "app/orvane_app.h"
+#include "app/preferences.h"
+#include "tests/app/settings_fixture.h"
+#include "tests/util/comma_locale.h"
 
 #include <QDir>
 #include <QFile>

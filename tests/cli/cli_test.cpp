@@ -2,14 +2,14 @@
 // orvane-cli end to end: a design written to a file, analysed and turned into a response, the
 // reports compared with the library's own, and the error paths with their messages and exit
 // statuses.
-#include "comma_locale.h"
-#include "design.h"
-#include "report_fixture.h"
-#include "report_reader.h"
-#include "report_writer.h"
-#include "response.h"
-#include "scratch_folder.h"
-#include "validate.h"
+#include "analysis/response.h"
+#include "engine/design.h"
+#include "engine/validate.h"
+#include "formats/report_reader.h"
+#include "formats/report_writer.h"
+#include "tests/formats/report_fixture.h"
+#include "tests/formats/scratch_folder.h"
+#include "tests/util/comma_locale.h"
 
 #include <cmath>
 #include <cstdio>

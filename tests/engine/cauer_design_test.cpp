@@ -2,7 +2,7 @@
 // Cauer designs: where the roots go for each type, the elliptic masks on the cascade's dense
 // response, the requests that must fail, and hostile requests that must end in a valid filter or
 // a failure code.
-#include "cauer_test_support.h"
+#include "tests/engine/cauer_test_support.h"
 
 #include <cmath>
 #include <cstring>

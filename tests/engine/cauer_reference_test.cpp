@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Cauer designs against scipy.signal.iirfilter(ftype='ellip') (data/cauer_reference.txt, made by
 // gen_cauer_reference.py): poles and zeros of every type, and for the band types the magnitude.
-#include "cauer_test_support.h"
-#include "cformat.h"
+#include "tests/engine/cauer_test_support.h"
+#include "util/cformat.h"
 
 #include <cmath>
 #include <complex>

@@ -3,11 +3,12 @@
 // the engine, and the pass-band and stop-band masks of an elliptic filter.
 #pragma once
 
-#include "cformat.h"
-#include "design.h"
-#include "engine_state.h"
-#include "engine_test_support.h"
-#include "filter_types.h"
+#include "engine/design.h"
+#include "engine/filter_types.h"
+#include "engine/internal/design_driver.h"
+#include "engine/internal/engine_state.h"
+#include "tests/engine/engine_test_support.h"
+#include "util/cformat.h"
 
 #include <algorithm>
 #include <cmath>

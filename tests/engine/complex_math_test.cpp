@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Complex division, modulus and square root: the overflow value, the exponent scaling and the
 // choice of root.
-#include "complex_math.h"
+#include "engine/complex_math.h"
 
 #include <cfloat>
 #include <cmath>

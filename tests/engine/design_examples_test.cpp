@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Worked examples of complete designs: poles, zeros, polynomials, gain and sections of small
 // Butterworth and Chebyshev filters whose values are known in closed form or by hand.
-#include "design.h"
-#include "engine_test_support.h"
+#include "engine/design.h"
+#include "tests/engine/engine_test_support.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Requests the engine refuses, with the code it returns and the design record left untouched;
 // and a sweep of hostile numbers that must never crash or give a non-finite design.
-#include "cformat.h"
-#include "design.h"
-#include "engine_test_support.h"
-#include "validate.h"
+#include "engine/design.h"
+#include "engine/validate.h"
+#include "tests/engine/engine_test_support.h"
+#include "util/cformat.h"
 
 #include <cfloat>
 #include <climits>

@@ -3,10 +3,11 @@
 // spread of sampling and corner frequencies (including edges clamped near Nyquist): the cascade
 // and the polynomials describe the same filter, the cascade is 1 at the reference frequency, and
 // the gain meets its definition.
-#include "cformat.h"
-#include "design.h"
-#include "engine_test_support.h"
-#include "sections.h"
+#include "engine/design.h"
+#include "engine/internal/design_driver.h"
+#include "engine/internal/sections.h"
+#include "tests/engine/engine_test_support.h"
+#include "util/cformat.h"
 
 #include <algorithm>
 #include <cmath>

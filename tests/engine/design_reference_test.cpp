@@ -3,9 +3,9 @@
 // (data/design_reference.txt, written by gen_reference.py): poles and zeros, the magnitude of
 // poles, zeros and gain, and the magnitude of the biquad cascade, all normalised at the type's
 // reference frequency.
-#include "cformat.h"
-#include "design.h"
-#include "engine_test_support.h"
+#include "engine/design.h"
+#include "tests/engine/engine_test_support.h"
+#include "util/cformat.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The intermediate values of a design: working band edges and pre-warping, the analog prototype
 // root lists, and the per-type mapping counts, read from the engine's working state.
-#include "design.h"
-#include "design_parameters.h"
-#include "engine_test_support.h"
-#include "prototype.h"
+#include "engine/design.h"
+#include "engine/internal/design_driver.h"
+#include "engine/internal/design_parameters.h"
+#include "engine/internal/prototype.h"
+#include "tests/engine/engine_test_support.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Elliptic integrals, Jacobi functions and the modulus of a nome: closed forms, the limits of the
 // parameter, scipy.special reference values (data/elliptic_reference.txt) and hostile arguments.
-#include "cformat.h"
-#include "elliptic.h"
-#include "filter_types.h"
+#include "engine/filter_types.h"
+#include "engine/internal/elliptic.h"
+#include "util/cformat.h"
 
 #include <cmath>
 #include <fstream>

@@ -3,7 +3,7 @@
 // independently of the engine's own evaluation code.
 #pragma once
 
-#include "filter_types.h"
+#include "engine/filter_types.h"
 
 #include <complex>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Validation of design requests: what is refused, what is corrected in place, and the notice
 // given when the band edges are exchanged.
-#include "engine_test_support.h"
-#include "validate.h"
+#include "engine/validate.h"
+#include "tests/engine/engine_test_support.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

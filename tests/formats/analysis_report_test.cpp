@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Layout of the analysis report and its refusals, and the choice of report by mode.
-#include "report_fixture.h"
-#include "report_text.h"
-#include "report_writer.h"
+#include "formats/report_text.h"
+#include "formats/report_writer.h"
+#include "tests/formats/report_fixture.h"
 
 #include <gtest/gtest.h>
 #include <string>

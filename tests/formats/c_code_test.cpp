@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The C code of the reports, compiled with the system C compiler and run on an impulse, gives
 // the output of CResponse::FilterSample on the same sections.
-#include "design_record.h"
-#include "report_fixture.h"
-#include "report_writer.h"
-#include "response.h"
+#include "analysis/response.h"
+#include "formats/report_writer.h"
+#include "tests/formats/design_record.h"
+#include "tests/formats/report_fixture.h"
 
 #include <cmath>
 #include <cstdio>

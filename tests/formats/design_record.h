@@ -3,8 +3,8 @@
 // the golden reports under golden/.
 #pragma once
 
-#include "cformat.h"
-#include "filter_types.h"
+#include "engine/filter_types.h"
+#include "util/cformat.h"
 
 #include <fstream>
 #include <sstream>

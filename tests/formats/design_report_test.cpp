@@ -2,9 +2,9 @@
 // Layout of the design report on small hand-made records: the header and its date, the
 // parameter lines, the root lists, the polynomial rows, the section blocks, the code table, the
 // line ends, and the refusals.
-#include "report_fixture.h"
-#include "report_text.h"
-#include "report_writer.h"
+#include "formats/report_text.h"
+#include "formats/report_writer.h"
+#include "tests/formats/report_fixture.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

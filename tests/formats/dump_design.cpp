@@ -2,8 +2,8 @@
 // Writes the design record of one request as a data file for the report goldens: every double
 // as a C99 hexadecimal float, so the goldens and the tests read exactly the engine's values.
 //   formats_dump_design KIND TYPE ORDER RIPPLE FS FC1 FC2 ATTENUATION
-#include "design.h"
-#include "validate.h"
+#include "engine/design.h"
+#include "engine/validate.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The suggested file names of designs.
-#include "file_name.h"
+#include "formats/file_name.h"
 
 #include <gtest/gtest.h>
 #include <string>

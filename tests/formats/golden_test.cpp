@@ -2,13 +2,13 @@
 // The reports of engine designs compared byte for byte with the golden files (written by
 // make_goldens.py from the same records), and read back: the header to the request, the
 // section blocks to the cascade.
-#include "comma_locale.h"
-#include "design.h"
-#include "design_record.h"
-#include "report_fixture.h"
-#include "report_reader.h"
-#include "report_writer.h"
-#include "validate.h"
+#include "engine/design.h"
+#include "engine/validate.h"
+#include "formats/report_reader.h"
+#include "formats/report_writer.h"
+#include "tests/formats/design_record.h"
+#include "tests/formats/report_fixture.h"
+#include "tests/util/comma_locale.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

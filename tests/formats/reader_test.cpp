@@ -2,9 +2,9 @@
 // The report reader: headers read back into requests, section blocks into cascades, the
 // tolerance and strictness rules, the reading of design reports by their sections, and input
 // that is not a report at all.
-#include "report_fixture.h"
-#include "report_reader.h"
-#include "report_writer.h"
+#include "formats/report_reader.h"
+#include "formats/report_writer.h"
+#include "tests/formats/report_fixture.h"
 
 #include <cmath>
 #include <cstdint>

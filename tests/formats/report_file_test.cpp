@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Saving a report: the file holds exactly the report, replaces an old one whole, and a save
 // that cannot be completed shows "Could not create File!" and leaves the old file as it was.
-#include "report_fixture.h"
-#include "report_writer.h"
-#include "scratch_folder.h"
+#include "formats/report_writer.h"
+#include "tests/formats/report_fixture.h"
+#include "tests/formats/scratch_folder.h"
 
 #include <csignal>
 #include <cstdio>

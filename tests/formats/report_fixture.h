@@ -3,7 +3,7 @@
 // on the heap and a context over them.
 #pragma once
 
-#include "report_writer.h"
+#include "formats/report_writer.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The report buffer's append: CR LF line ends, the 16380-character piece, and the size limit
 // with its 80-byte reserve that the added CRs must not eat.
-#include "report_text.h"
+#include "formats/report_text.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The drawing surface: line and rectangle semantics, clipping, the scaled face and text
 // placement on the baseline.
-#include "draw_surface.h"
+#include "plot/draw_surface.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

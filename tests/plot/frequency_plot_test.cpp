@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The frequency picture: frames, labels, the log range correction, the curve, the marker with
 // its readouts, the mouse and frequency entry points, and what bad state draws.
-#include "plot_fixture.h"
+#include "tests/plot/plot_fixture.h"
 
 #include <QRect>
 #include <cmath>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The saturating real-to-integer conversions behind every pixel and table index.
-#include "pixel_math.h"
+#include "plot/pixel_math.h"
 
 #include <climits>
 #include <cmath>

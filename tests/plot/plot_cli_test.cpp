@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // orvane-cli plot end to end: designs and a hand-written cascade drawn to PNG files, checked
 // for their size and for pixels where the curve and the marker must be.
-#include "graphical.h"
+#include "plot/graphical.h"
 
 #include <QImage>
 #include <QProcess>

@@ -2,13 +2,13 @@
 // Shared state, plotter and window-free host for the plot tests, with pixel helpers.
 #pragma once
 
-#include "burst_simulation.h"
-#include "cformat.h"
-#include "design.h"
-#include "graphical.h"
-#include "headless_host.h"
-#include "response.h"
-#include "util.h"
+#include "analysis/burst_simulation.h"
+#include "analysis/response.h"
+#include "engine/design.h"
+#include "plot/graphical.h"
+#include "plot/headless_host.h"
+#include "util/cformat.h"
+#include "util/util.h"
 
 #include <QRect>
 #include <gtest/gtest.h>

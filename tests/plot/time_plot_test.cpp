@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The time picture: its frame and amplitude axes, the burst traces on both drawing paths,
 // the output scale, the three warnings and the time labels.
-#include "plot_fixture.h"
+#include "tests/plot/plot_fixture.h"
 
 #include <QRect>
 #include <cmath>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Heap and resident size of the process over a soak session.
-#include "memory_watch.h"
+#include "tests/soak/memory_watch.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Generated, mutated, saved and odd files of a soak session.
-#include "soak_files.h"
+#include "tests/soak/soak_files.h"
 
-#include "editor_test_support.h"
+#include "tests/ui/editor/editor_test_support.h"
 
 #include <QDir>
 #include <QFile>

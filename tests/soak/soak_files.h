@@ -4,7 +4,7 @@
 // by the session itself, and files that are no report at all.
 #pragma once
 
-#include "soak_random.h"
+#include "tests/soak/soak_random.h"
 
 #include <QByteArray>
 #include <QString>

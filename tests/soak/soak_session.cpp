@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The actions and invariants of a soak session.
-#include "soak_session.h"
+#include "tests/soak/soak_session.h"
 
-#include "cformat.h"
-#include "edit_frame.h"
-#include "editor_handoff.h"
-#include "editor_menu.h"
-#include "orvane_app.h"
-#include "orvane_dlg.h"
-#include "picture_frame.h"
-#include "report_reader.h"
-#include "updown.h"
+#include "app/orvane_app.h"
+#include "formats/report_reader.h"
+#include "resources/editor/editor_menu.h"
+#include "ui/editor/edit_frame.h"
+#include "ui/editor/editor_handoff.h"
+#include "ui/orvane_dlg.h"
+#include "ui/picture_frame.h"
+#include "ui/updown.h"
+#include "util/cformat.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,11 +4,11 @@
 // editor edits and restarts, with every question and dialog answered by the generator.
 #pragma once
 
-#include "dialogs.h"
-#include "editor_printing.h"
-#include "report_clock.h"
-#include "soak_files.h"
-#include "soak_random.h"
+#include "formats/report_clock.h"
+#include "tests/soak/soak_files.h"
+#include "tests/soak/soak_random.h"
+#include "ui/dialogs.h"
+#include "ui/editor/editor_printing.h"
 
 #include <QStringList>
 #include <cstdint>

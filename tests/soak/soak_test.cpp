@@ -7,13 +7,13 @@
 //   ORVANE_SOAK_SEED    its seed (default 1); "random" takes one from the clock
 // A failure prints the seed and the step, so that ORVANE_SOAK_SEED=<seed>
 // ORVANE_SOAK_STEPS=<step + 1> replays it.
-#include "edit_frame.h"
-#include "editor_handoff.h"
-#include "editor_menu.h"
-#include "memory_watch.h"
-#include "orvane_app.h"
-#include "orvane_dlg.h"
-#include "soak_session.h"
+#include "app/orvane_app.h"
+#include "resources/editor/editor_menu.h"
+#include "tests/soak/memory_watch.h"
+#include "tests/soak/soak_session.h"
+#include "ui/editor/edit_frame.h"
+#include "ui/editor/editor_handoff.h"
+#include "ui/orvane_dlg.h"
 
 #include <QApplication>
 #include <QDateTime>

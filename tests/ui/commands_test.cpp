@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The commands and modes of the main window with answered dialogs: Analyze, Create, Load, Save,
 // Filter Editor and Help, and the files and texts they refuse.
-#include "cformat.h"
-#include "graphical.h"
-#include "report_reader.h"
-#include "ui_test_support.h"
+#include "formats/report_reader.h"
+#include "plot/graphical.h"
+#include "tests/ui/ui_test_support.h"
+#include "util/cformat.h"
 
 #include <QRadioButton>
 #include <QTest>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The toolkit side of the dialogs interface: the three message-box forms and the text-file
 // dialogs as QMessageBox and QFileDialog show them, answered from a timer.
-#include "dialogs.h"
-#include "orvane_dlg.h"
+#include "ui/dialogs.h"
+#include "ui/orvane_dlg.h"
 
 #include <QApplication>
 #include <QBitmap>

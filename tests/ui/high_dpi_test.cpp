@@ -2,9 +2,9 @@
 // The main window at a device-pixel ratio of 2 (QT_SCALE_FACTOR=2): the frames keep their 1060
 // logical pixels, the pictures keep their own pixel geometry, and the grid stays within the
 // 2048 columns of the burst buffers.
-#include "graphical.h"
-#include "picture_frame.h"
-#include "ui_test_support.h"
+#include "plot/graphical.h"
+#include "tests/ui/ui_test_support.h"
+#include "ui/picture_frame.h"
 
 #include <QAbstractButton>
 #include <QTest>

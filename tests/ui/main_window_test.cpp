@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The main window driven as a user drives it: first start, the parameter panel's corrections,
 // the display controls, Create, marker dragging, the key filter and bad input.
-#include "about_dlg.h"
-#include "cformat.h"
-#include "comma_locale.h"
-#include "graphical.h"
-#include "picture_frame.h"
-#include "ui_test_support.h"
-#include "updown.h"
+#include "plot/graphical.h"
+#include "tests/ui/ui_test_support.h"
+#include "tests/util/comma_locale.h"
+#include "ui/about_dlg.h"
+#include "ui/picture_frame.h"
+#include "ui/updown.h"
+#include "util/cformat.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Start-up: the fatal path when the settings store cannot be created, the help file's two
 // places, the "DEBUG" marker file and the order of the start-up steps.
-#include "dialogs.h"
-#include "orvane_app.h"
-#include "startup.h"
-#include "ui_test_support.h"
+#include "app/orvane_app.h"
+#include "app/startup.h"
+#include "tests/ui/ui_test_support.h"
+#include "ui/dialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,9 +2,9 @@
 // Dialog 102 as built from its template: every control's number, kind, caption and rectangle in
 // dialog units, the tab order, the radio groups, the dialog-unit conversion and the up-down
 // control's deltas.
-#include "dialog_template.h"
-#include "picture_frame.h"
-#include "updown.h"
+#include "ui/dialog_template.h"
+#include "ui/picture_frame.h"
+#include "ui/updown.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

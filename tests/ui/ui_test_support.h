@@ -3,10 +3,10 @@
 // window on a private settings store.
 #pragma once
 
-#include "dialogs.h"
-#include "editor_port.h"
-#include "orvane_app.h"
-#include "orvane_dlg.h"
+#include "app/orvane_app.h"
+#include "ui/dialogs.h"
+#include "ui/editor_port.h"
+#include "ui/orvane_dlg.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The report's number conversions, checked against the texts the file format prescribes.
-#include "cformat.h"
+#include "util/cformat.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

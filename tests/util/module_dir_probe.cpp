@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Prints what ModuleDirectory reports for this executable: the returned length, a blank, the
 // folder. The path tests copy it to folders of their choosing and run it there.
-#include "util.h"
+#include "util/util.h"
 
 #include <cstdio>
 

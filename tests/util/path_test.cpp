@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The executable's folder and the file test, on real files in a temporary folder.
-#include "util.h"
+#include "util/util.h"
 
 #include <array>
 #include <cstdio>

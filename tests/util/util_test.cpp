@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The number utilities against the values the axes, spin controls and fields rely on, one table
 // per operation; cases named after what they show.
-#include "cformat.h"
-#include "util.h"
+#include "util/cformat.h"
+#include "util/util.h"
 
 #include <cmath>
 #include <cstring>

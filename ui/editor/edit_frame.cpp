@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The editor window: menus, accelerators, toolbar, status bar, file commands, drops, printing
 // and the notices to the application.
-#include "edit_frame.h"
+#include "ui/editor/edit_frame.h"
 
-#include "dialogs.h"
-#include "editor_menu.h"
-#include "editor_notice.h"
-#include "editor_printing.h"
-#include "editor_reader.h"
-#include "file_name.h"
-#include "report_reader.h"
+#include "formats/file_name.h"
+#include "formats/report_reader.h"
+#include "resources/editor/editor_menu.h"
+#include "ui/dialogs.h"
+#include "ui/editor/editor_notice.h"
+#include "ui/editor/editor_printing.h"
+#include "ui/editor/editor_reader.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -3,8 +3,8 @@
 // is to be analysed (after a load, after saving a changed text, when closing a changed text).
 #pragma once
 
-#include "editor_text.h"
-#include "filter_types.h"
+#include "engine/filter_types.h"
+#include "ui/editor/editor_text.h"
 
 #include <QFont>
 #include <QHash>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Application side of the editor hand-off.
-#include "editor_handoff.h"
+#include "ui/editor/editor_handoff.h"
 
-#include "dialogs.h"
-#include "editor_notice.h"
-#include "editor_printing.h"
-#include "editor_reader.h"
-#include "orvane_app.h"
+#include "app/orvane_app.h"
+#include "ui/dialogs.h"
+#include "ui/editor/editor_notice.h"
+#include "ui/editor/editor_printing.h"
+#include "ui/editor/editor_reader.h"
 
 EditorHandoff::EditorHandoff(DesignHost& host, EditorPrinting* givenPrinting)
     : host(host)

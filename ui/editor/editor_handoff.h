@@ -3,8 +3,8 @@
 // reports to it, closing it, and serving its notices by reading the filter back from its text.
 #pragma once
 
-#include "edit_frame.h"
-#include "editor_port.h"
+#include "ui/editor/edit_frame.h"
+#include "ui/editor_port.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The print dialog and the page rectangle.
-#include "editor_printing.h"
+#include "ui/editor/editor_printing.h"
 
 #include <QPrintDialog>
 #include <QPrinter>

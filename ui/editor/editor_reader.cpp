@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The filter that an editor text holds.
-#include "editor_reader.h"
+#include "ui/editor/editor_reader.h"
 
-#include "report_reader.h"
+#include "formats/report_reader.h"
 
 #include <algorithm>
 

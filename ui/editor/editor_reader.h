@@ -3,8 +3,8 @@
 // it has a readable header.
 #pragma once
 
-#include "editor_text.h"
-#include "filter_types.h"
+#include "engine/filter_types.h"
+#include "ui/editor/editor_text.h"
 
 // Sampling frequencies outside 0 .. 1e10 Hz count as 0.
 double UsableSamplingFrequency(double fs);

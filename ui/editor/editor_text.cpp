@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The editor's copies and the 8-bit conversions of its text.
-#include "editor_text.h"
+#include "ui/editor/editor_text.h"
 
 #include <QTextDocument>
 #include <algorithm>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Compiled help archive reading through chmlib.
-#include "chm_archive.h"
+#include "ui/help/chm_archive.h"
 
 #include <QFile>
 #include <chm_lib.h>

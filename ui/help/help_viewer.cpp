@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Help windows reading a compiled help file, and the four viewer operations.
-#include "help_viewer.h"
+#include "ui/help/help_viewer.h"
 
 #include <QFileInfo>
 #include <QToolBar>

@@ -3,8 +3,8 @@
 // sheets out of a compiled help file, and the HelpPort that the main window drives.
 #pragma once
 
-#include "chm_archive.h"
-#include "editor_port.h"
+#include "ui/editor_port.h"
+#include "ui/help/chm_archive.h"
 
 #include <QList>
 #include <QPointer>

@@ -2,9 +2,9 @@
 // The editor window through its real widgets: layout, menus and keys, 8-bit texts and line
 // ends, file commands and their failures, drops, the notices, the texts from the application,
 // and printing to PDF.
-#include "edit_frame.h"
-#include "editor_menu.h"
-#include "editor_test_support.h"
+#include "resources/editor/editor_menu.h"
+#include "tests/ui/editor/editor_test_support.h"
+#include "ui/editor/edit_frame.h"
 
 #include <QApplication>
 #include <QClipboard>

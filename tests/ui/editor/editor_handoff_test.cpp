@@ -2,15 +2,15 @@
 // The hand-off between the application and the editor window: opening with the report of the
 // mode, texts read back and designed again or analysed, the order of the notices, and the
 // state left by texts that are not filters.
-#include "design.h"
-#include "edit_frame.h"
-#include "editor_handoff.h"
-#include "editor_menu.h"
-#include "editor_notice.h"
-#include "editor_test_support.h"
-#include "orvane_app.h"
-#include "report_writer.h"
-#include "validate.h"
+#include "app/orvane_app.h"
+#include "engine/design.h"
+#include "engine/validate.h"
+#include "formats/report_writer.h"
+#include "resources/editor/editor_menu.h"
+#include "tests/ui/editor/editor_test_support.h"
+#include "ui/editor/edit_frame.h"
+#include "ui/editor/editor_handoff.h"
+#include "ui/editor/editor_notice.h"
 
 #include <QFile>
 #include <QPlainTextEdit>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The editor hand-off driven through the real main window: Filter Editor, Create and Analyze
 // with answered dialogs, texts edited in the editor and read back by the window.
-#include "edit_frame.h"
-#include "editor_handoff.h"
-#include "editor_menu.h"
-#include "editor_test_support.h"
-#include "orvane_app.h"
-#include "orvane_dlg.h"
-#include "report_clock.h"
+#include "app/orvane_app.h"
+#include "formats/report_clock.h"
+#include "resources/editor/editor_menu.h"
+#include "tests/ui/editor/editor_test_support.h"
+#include "ui/editor/edit_frame.h"
+#include "ui/editor/editor_handoff.h"
+#include "ui/orvane_dlg.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -2,12 +2,12 @@
 // The scene of the documentation's screenshots: the real main window with a Chebyshev band
 // pass designed and the editor open beside it ("editor"), or the help viewer over it ("help").
 // Run under a virtual display; settings go to the folder that XDG_CONFIG_HOME names.
-#include "dialogs.h"
-#include "editor_handoff.h"
-#include "help_viewer.h"
-#include "orvane_app.h"
-#include "orvane_dlg.h"
-#include "startup.h"
+#include "app/orvane_app.h"
+#include "app/startup.h"
+#include "ui/dialogs.h"
+#include "ui/editor/editor_handoff.h"
+#include "ui/help/help_viewer.h"
+#include "ui/orvane_dlg.h"
 
 #include <QApplication>
 #include <QFile>

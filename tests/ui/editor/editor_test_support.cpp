@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Report texts for the editor tests, written by the report writers.
-#include "editor_test_support.h"
+#include "tests/ui/editor/editor_test_support.h"
 
-#include "design.h"
-#include "report_writer.h"
-#include "validate.h"
+#include "engine/design.h"
+#include "engine/validate.h"
+#include "formats/report_writer.h"
 
 #include <memory>
 

@@ -3,10 +3,10 @@
 // notices, and report texts written by the report writers.
 #pragma once
 
-#include "dialogs.h"
-#include "editor_notice.h"
-#include "editor_printing.h"
-#include "filter_types.h"
+#include "engine/filter_types.h"
+#include "ui/dialogs.h"
+#include "ui/editor/editor_notice.h"
+#include "ui/editor/editor_printing.h"
 
 #include <QByteArray>
 #include <QList>

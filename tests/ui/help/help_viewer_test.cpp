@@ -2,8 +2,8 @@
 // The compiled user's guide and the help viewer: the file where start-up finds it, its pages,
 // pictures and default topic read through chmlib, and the viewer's four operations with a
 // link followed by a click.
-#include "help_viewer.h"
-#include "startup.h"
+#include "app/startup.h"
+#include "ui/help/help_viewer.h"
 
 #include <QFile>
 #include <QImage>

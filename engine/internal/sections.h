@@ -3,8 +3,8 @@
 // unit magnitude at the reference frequency of the filter type.
 #pragma once
 
-#include "engine_state.h"
-#include "filter_types.h"
+#include "engine/filter_types.h"
+#include "engine/internal/engine_state.h"
 
 // Magnitude (linear) of the cascade of count sections at f Hz, nyq being half the sampling
 // frequency. A section denominator below 1e-12 in modulus is taken as 1e-12.

@@ -3,7 +3,7 @@
 // Pass / Band Stop transformation for the band types.
 #pragma once
 
-#include "engine_state.h"
+#include "engine/internal/engine_state.h"
 
 // Maps the np pole entries, then the nz zero entries of state.sRoots into state.zRoots, adding
 // the conjugate after every complex root. Sets state.nbPoles to the number of digital poles

@@ -3,8 +3,8 @@
 // pre-warped bilinear and band-centre constants.
 #pragma once
 
-#include "engine_state.h"
-#include "filter_types.h"
+#include "engine/filter_types.h"
+#include "engine/internal/engine_state.h"
 
 // Fills kind, type, n, fs, nyq, f1, f2 (Hz), W, c, cgam, scale and, by kind, phi, eps and cbp.
 // Band edges are ordered and clamped to [0, 0.999 nyq]; W is taken before the clamping except

@@ -4,7 +4,7 @@
 // one.
 #pragma once
 
-#include "filter_types.h"
+#include "engine/filter_types.h"
 
 // Capacity of every working array (roots, expansion products).
 inline constexpr int kWorkCapacity = 1024;

@@ -3,8 +3,8 @@
 // analog prototype roots.
 #pragma once
 
-#include "engine_state.h"
-#include "filter_types.h"
+#include "engine/filter_types.h"
+#include "engine/internal/engine_state.h"
 
 // From the ripple factor state.eps, the bilinear constants state.c and state.cgam, the band
 // edges and spec.attenuation (dB): the stop-band edge state.f3 (Hz), the selectivity state.wr

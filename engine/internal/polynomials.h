@@ -3,7 +3,7 @@
 // and zeros into direct-form coefficients, and the overall gain.
 #pragma once
 
-#include "engine_state.h"
+#include "engine/internal/engine_state.h"
 
 // Appends zeros until there are as many zeros as poles. Zeros that were at infinity in the
 // analog prototype land at z = -1 (Nyquist) for Low Pass and Band Stop, at z = +1 (0 Hz) for

@@ -3,7 +3,7 @@
 // Low Pass to High Pass / Band Stop inversion of root entries.
 #pragma once
 
-#include "engine_state.h"
+#include "engine/internal/engine_state.h"
 
 // Fills state.sRoots with np = (n + 1) / 2 pole entries (one per conjugate pair, upper member,
 // and for odd n the real pole first) and, for High Pass and Band Stop, inverts them and appends
