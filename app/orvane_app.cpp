@@ -5,25 +5,10 @@
 #include <cstring>
 
 COrvaneApp::COrvaneApp()
-    : tables {}
-    , fMin(0)
-    , fMax(0)
-    , spec {}
-    , design {}
-    , markerFrequency(0)
-    , designMade(0)
-    , editorOpen(0)
-    , logScale(0)
-    , analyzerMode(0)
-    , loadFolder {}
-    , saveFolder {}
-    , moduleDir {}
+    : moduleDir {}
     , helpFilePath {}
-    , report {}
-    , defaultFileName {}
     , prefs(appKey, prefsKey, appKeyPath, prefsKeyPath)
-    , plotter(
-          PlotState { tables, spec, design, fMin, fMax, markerFrequency, logScale, analyzerMode })
+    , plotter(*this)
 {
     ResetStartState();
 }
@@ -62,15 +47,8 @@ void COrvaneApp::ResetStartState()
     editorOpen = 0;
     report.reportLength = 0;
     report.reportOverflow = 0;
-    loadedFilePath.clear();
     tables.respMaxDb = 0;
     tables.respMinDb = -120;
-    // A file left open by an interrupted command is closed rather than forgotten.
-    for (std::FILE** handle : { &readHandle, &writeHandle }) {
-        if (*handle)
-            fclose(*handle);
-        *handle = nullptr;
-    }
     logScale = 0;
     tables.respTopDb = 0;
     tables.respBottomDb = -120;

@@ -58,7 +58,6 @@ bool InitInstance(COrvaneApp& app, StartupShell& shell)
     app.saveFolder[0] = '\0';
     WriteDebugMarker();
     app.ResetStartState();
-    app.mainDialog = nullptr;
     shell.RunMainWindow(app);
     return false;
 }

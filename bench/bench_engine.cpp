@@ -34,8 +34,8 @@ constexpr DesignCase kCases[] = {
 FilterSpec Order16Request(const DesignCase& c)
 {
     FilterSpec spec {};
-    spec.kind = c.kind;
-    spec.type = c.type;
+    spec.kind = static_cast<FilterKind>(c.kind);
+    spec.type = static_cast<FilterType>(c.type);
     spec.order = kMaxOrder;
     spec.coefCapacity = kMaxRoots;
     spec.ripple = 1.0;

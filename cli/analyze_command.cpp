@@ -26,21 +26,9 @@ int RunAnalyzeCommand(const QStringList& arguments)
     if (!command.Parse(arguments, 1, status))
         return status;
 
-    StderrMessages messages;
-    LoadedFilter filter;
-    status = LoadFilterFile(parser.positionalArguments().at(0), filter, messages);
+    CliSession session;
+    status = LoadFilterFile(parser.positionalArguments().at(0), session.workflow);
     if (status != kExitSuccess)
         return status;
-
-    auto report = NewReportBuffer();
-    SystemReportClock clock;
-    const ReportContext context { *report, filter.spec, filter.design, true, !filter.isDesign,
-        filter.fs / 2, clock, messages };
-    if (parser.isSet(QStringLiteral("output"))) {
-        const QByteArray path = QFile::encodeName(parser.value(QStringLiteral("output")));
-        return SaveReportFile(context, path.constData()) ? kExitSuccess : kExitFailure;
-    }
-    if (!WriteModeReport(context))
-        return kExitFailure;
-    return WriteReportToStdout(*report, messages);
+    return WriteReport(session, parser);
 }

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // What the commands of orvane-cli share: exit statuses, the command-line parser set-up, strict
-// number options, the design sequence of the Create command and the reading of a filter file as
-// the Load command recognises it.
+// number options, and the workflow of the window over a state of the command's own.
 #pragma once
 
-#include "engine/filter_types.h"
 #include "formats/message_sink.h"
 #include "formats/report_buffer.h"
+#include "formats/report_clock.h"
+#include "workflow/filter_state.h"
+#include "workflow/filter_workflow.h"
 
 #include <QCommandLineParser>
 #include <QString>
@@ -55,30 +56,27 @@ private:
     QCommandLineParser parser;
 };
 
-// The Create command's sequence on a request: the parameter panel's corrections (order held
-// to 1 .. 16, a value that is not a finite number read as 0, corner frequencies held to
-// 0 .. fs/2 (fc2 only for the band types), ripple |r| at most 3 dB, attenuation held to
-// -120 .. 120 dB), validation, design and response. Returns 0, or -1 (parameters not valid),
-// -2 (the design failed), -3 (the frequency response cannot be computed) after showing the
-// main window's message for it. design is cleared first.
-int DesignLikeCreate(FilterSpec& spec, FilterDesign& design, MessageSink& messages);
-
-// A filter file read as the Load command reads it.
-struct LoadedFilter
+// The state of one command with the workflow over it: the messages go to standard error, the
+// report date is the system's, nothing is read from or stored in the user's preferences.
+struct CliSession
 {
-    bool isDesign; // a design report, designed again; otherwise a text of sections
-    FilterSpec spec; // the corrected request of a design report
-    FilterDesign design; // the design, or the sections read
-    double fs; // Hz: the request's, or the text's "fs =" value, or 48000
+    CliSession();
+    std::unique_ptr<FilterState> state;
+    StderrMessages messages;
+    SystemReportClock clock;
+    FilterWorkflow workflow;
 };
 
-// Reads at most the first 65534 bytes of the file at path and recognises them. Returns
-// kExitSuccess, or kExitFailure after showing "Could not open File ...", "Could not read the
-// File", "Not a valid Orvane filter File" or the design sequence's message.
-int LoadFilterFile(const QString& path, LoadedFilter& filter, MessageSink& messages);
-
-// The report buffer on the heap (64 KiB), empty.
-std::unique_ptr<ReportBuffer> NewReportBuffer();
+// Reads the file at path as the Load command does: a design report is designed again from its
+// request as the panel takes it, a text of sections is set up in the Filter Analyzer (at its
+// "fs =" value, or 48000 Hz). Returns kExitSuccess, or kExitFailure after the message of the
+// failure ("Could not open File ...", "Could not read the File", "Not a valid Orvane filter
+// File" or the design sequence's message).
+int LoadFilterFile(const QString& path, FilterWorkflow& workflow);
 
 // Writes the report's bytes to standard output; kExitFailure when that fails.
 int WriteReportToStdout(const ReportBuffer& report, MessageSink& messages);
+
+// Writes the report of the session's mode to the file of the option -o / --output (saved as the
+// window's Save saves it) or, without the option, to standard output.
+int WriteReport(CliSession& session, const QCommandLineParser& parser);

@@ -11,20 +11,21 @@
 
 namespace {
 
-struct NamedCode
+template <typename Code> struct NamedCode
 {
     const char* name;
-    int32_t code;
+    Code code;
 };
 
-const NamedCode kTypes[] = { { "low-pass", kLowPass }, { "high-pass", kHighPass },
+const NamedCode<FilterType> kTypes[] = { { "low-pass", kLowPass }, { "high-pass", kHighPass },
     { "band-pass", kBandPass }, { "band-stop", kBandStop } };
-const NamedCode kKinds[]
+const NamedCode<FilterKind> kKinds[]
     = { { "butterworth", kButterworth }, { "chebyshev", kChebyshev }, { "elliptic", kCauer } };
 
-template <size_t N> bool CodeOf(const NamedCode (&table)[N], const QString& name, int32_t& code)
+template <typename Code, size_t N>
+bool CodeOf(const NamedCode<Code> (&table)[N], const QString& name, Code& code)
 {
-    for (const NamedCode& entry : table)
+    for (const NamedCode<Code>& entry : table)
         if (name == QLatin1String(entry.name)) {
             code = entry.code;
             return true;
@@ -99,20 +100,8 @@ int RunDesignCommand(const QStringList& arguments)
         || !command.ReadNumber("attenuation", spec.attenuation, status))
         return status;
 
-    StderrMessages messages;
-    FilterDesign design {};
-    if (DesignLikeCreate(spec, design, messages) != 0)
+    CliSession session;
+    if (session.workflow.DesignRequest(spec) != DesignOutcome::kDesigned)
         return kExitFailure;
-
-    auto report = NewReportBuffer();
-    SystemReportClock clock;
-    const ReportContext context { *report, spec, design, true, false, spec.fs / 2, clock,
-        messages };
-    if (parser.isSet(QStringLiteral("output"))) {
-        const QByteArray path = QFile::encodeName(parser.value(QStringLiteral("output")));
-        return SaveReportFile(context, path.constData()) ? kExitSuccess : kExitFailure;
-    }
-    if (!WriteDesignReport(context))
-        return kExitFailure;
-    return WriteReportToStdout(*report, messages);
+    return WriteReport(session, parser);
 }

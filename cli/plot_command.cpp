@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // orvane-cli plot: the frequency picture above the time picture of a filter file, as the
 // window shows them, written as one PNG.
-#include "analysis/response.h"
 #include "cli/cli_support.h"
 #include "cli/commands.h"
 #include "plot/graphical.h"
 #include "plot/headless_host.h"
 #include "util/util.h"
+#include "workflow/display_rules.h"
+#include "workflow/filter_workflow.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -18,39 +19,9 @@
 
 namespace {
 
-// The window's default dB axis rounding (the dBRounding preference, tenths of a dB).
-constexpr uint32_t kDefaultDbRounding = 20;
 constexpr int kMinPictureWidth = 70;
 constexpr int kMinPictureHeight = 38;
 constexpr int kMaxPictureHeight = 4000;
-
-// The marker a design or an analysis puts up: the corner or band centre of a design; a tenth
-// of the swept range, at most 1000 Hz, for sections.
-double DefaultMarker(const LoadedFilter& filter, double sweepTop)
-{
-    if (!filter.isDesign)
-        return std::min(0.1 * sweepTop, 1000.0);
-    const FilterSpec& s = filter.spec;
-    if (s.type == kBandPass || s.type == kBandStop)
-        return (s.fc1 + s.fc2) / 2;
-    return s.fc1 > 0 ? s.fc1 : s.fc2;
-}
-
-// t. max as the window chooses it after a design: 500 periods of the marker, shortened along
-// the 1-2-5 ladder until one period spans at least 20 columns.
-double AutoTimeScale(double markerHz, int gridWidth)
-{
-    if (markerHz == 0)
-        return 1;
-    double t = 500 / markerHz;
-    for (int pass = 0; pass < 100; ++pass) {
-        const double v = std::clamp(t, 0.001, 10.0);
-        if (gridWidth == 0 || gridWidth / (v * markerHz) >= 20)
-            return v;
-        t = CUtil::Step125(false, t);
-    }
-    return 1;
-}
 
 } // namespace
 
@@ -137,45 +108,44 @@ int RunPlotCommand(const QStringList& arguments)
         return command.UsageError(
             QStringLiteral("--tmax: %1 is not between 0.001 and 10").arg(tMaxOption));
 
+    auto scene = std::make_unique<HeadlessPlotScene>();
     StderrMessages messages;
-    LoadedFilter filter;
-    status = LoadFilterFile(parser.positionalArguments().at(0), filter, messages);
+    SystemReportClock clock;
+    FilterWorkflow workflow(*scene->state, nullptr, messages, clock);
+    status = LoadFilterFile(parser.positionalArguments().at(0), workflow);
     if (status != kExitSuccess)
         return status;
 
-    auto scene = std::make_unique<HeadlessPlotScene>();
-    scene->spec = filter.spec;
-    scene->spec.fs = filter.fs;
-    scene->design = filter.design;
-    scene->analyzerMode = filter.isDesign ? 0 : 1;
-    scene->logScale = parser.isSet(QStringLiteral("log")) ? 1 : 0;
-    const double nyquist = filter.fs / 2;
-    // The window's start-up range; an analysis sweeps this range whatever is displayed.
-    const double startTop = CUtil::FloorToLeadingDigit(1.5 * nyquist);
-    scene->fMax = parser.isSet(QStringLiteral("fmax")) ? fMaxOption : startTop;
-    scene->fMin = scene->logScale ? scene->fMax / 1000 : std::min(fMinOption, scene->fMax);
-    const double sweepTop = filter.isDesign ? scene->fMax : startTop;
-    CResponse response;
-    if (response.ComputeFrequencyResponse(*scene->tables, scene->design, filter.fs, sweepTop,
-            filter.fs, kDefaultDbRounding, scene->analyzerMode)
-        != 1) {
-        messages.ShowMessage("Could not calculate the frequency response: error -3");
+    // The range of the window at start-up for this sampling frequency (an analysis has swept
+    // it whatever is displayed), or the one asked for; a design is swept up to f. max.
+    FilterState& state = *scene->state;
+    DisplayRules& display = workflow.Display();
+    const double startTop = StartRangeTop(state.tables.nyquist);
+    // The marker the design or the analysis put up, unless one is asked for.
+    const double marker
+        = parser.isSet(QStringLiteral("marker")) ? markerOption : state.markerFrequency;
+    state.fMin = 0;
+    display.SetFmax(parser.isSet(QStringLiteral("fmax")) ? fMaxOption : startTop);
+    if (state.analyzerMode == 0 && !workflow.ComputeResponse(state.fMax)) {
+        workflow.ReportOutcome(DesignOutcome::kResponseFailed);
         return kExitFailure;
     }
+    if (parser.isSet(QStringLiteral("log")))
+        display.SetLogarithmic();
+    else
+        state.fMin = std::min(fMinOption, state.fMax);
 
     CGraphical& plot = scene->plot;
     CHeadlessPlotHost& host = scene->host;
     host.SetPictureSize(PlotPicture::Frequency, width, height);
     host.SetPictureSize(PlotPicture::Time, width, height);
-    host.SetDesignValid(true);
     plot.SetHost(&host);
-    const double marker
-        = parser.isSet(QStringLiteral("marker")) ? markerOption : DefaultMarker(filter, sweepTop);
     host.ShowFrequency(marker);
-    plot.MarkerFromFrequency(scene->markerFrequency);
-    plot.SetTMax(parser.isSet(QStringLiteral("tmax"))
-            ? tMaxOption
-            : AutoTimeScale(scene->markerFrequency, plot.GridWidth()));
+    plot.MarkerFromFrequency(state.markerFrequency);
+    if (parser.isSet(QStringLiteral("tmax")))
+        display.SetTimeScale(tMaxOption);
+    else
+        display.AutoTimeScale(plot.GridWidth());
     plot.Paint();
 
     const QImage& top = plot.FrequencyImage();

@@ -47,20 +47,21 @@ int RunResponseCommand(const QStringList& arguments)
         return command.UsageError(
             QStringLiteral("--fmax: %1 is not above 0").arg(parser.value(QStringLiteral("fmax"))));
 
-    StderrMessages messages;
-    LoadedFilter filter;
-    status = LoadFilterFile(parser.positionalArguments().at(0), filter, messages);
+    CliSession session;
+    status = LoadFilterFile(parser.positionalArguments().at(0), session.workflow);
     if (status != kExitSuccess)
         return status;
+    const FilterState& filter = *session.state;
+    StderrMessages& messages = session.messages;
     if (!parser.isSet(QStringLiteral("fmax")))
-        fmax = filter.fs / 2;
+        fmax = filter.spec.fs / 2;
 
     CResponse response;
     std::string csv = "frequency_hz,magnitude_db\n";
     for (int i = 0; i < points; ++i) {
         const double f = fmax * i / (points - 1);
         csv += FormatC(
-            "%.12g,%.12g\n", f, response.ResponseFromBiquads(filter.design, filter.fs, f).dB);
+            "%.12g,%.12g\n", f, response.ResponseFromBiquads(filter.design, filter.spec.fs, f).dB);
         if (csv.size() > 65536 || i + 1 == points) {
             if (fwrite(csv.data(), 1, csv.size(), stdout) != csv.size()) {
                 messages.ShowMessage("Could not write the response to standard output");

@@ -83,25 +83,25 @@ void WriteDesign(const EngineState& state, FilterDesign& design)
 
 } // namespace
 
-int DesignFilter(const FilterSpec& spec, FilterDesign& design)
+DesignStatus DesignFilter(const FilterSpec& spec, FilterDesign& design)
 {
     EngineState state;
     return DesignFilter(spec, design, state);
 }
 
-int DesignFilter(const FilterSpec& spec, FilterDesign& design, EngineState& state)
+DesignStatus DesignFilter(const FilterSpec& spec, FilterDesign& design, EngineState& state)
 {
     state = EngineState {};
-    int result = DeriveDesignParameters(state, spec);
-    if (result != 0)
-        return result;
+    if (DeriveDesignParameters(state, spec) != 0)
+        return kDesignUnusable;
     if (state.kind == kCauer) {
-        result = CauerSelectivity(state, spec);
-        if (result != 0)
-            return result;
+        // The Cauer stage tells a refused request (-1) from an order beyond its root list (-2).
+        const int cauer = CauerSelectivity(state, spec);
+        if (cauer != 0)
+            return cauer == -2 ? kDesignCapacity : kDesignUnusable;
     }
     if (!OrderFitsWorkingArrays(state))
-        return -2;
+        return kDesignCapacity;
 
     if (state.kind == kCauer)
         CauerPrototypeRoots(state);
@@ -109,16 +109,16 @@ int DesignFilter(const FilterSpec& spec, FilterDesign& design, EngineState& stat
         PrototypeRoots(state);
     MapToZPlane(state);
     if (!PolesInsideUnitCircle(state))
-        return -1;
+        return kDesignUnusable;
     CompleteZeros(state);
     ExpandPolynomials(state);
     ComputeReferenceGain(state);
     if (state.nbPoles >= std::min(spec.coefCapacity, kMaxRoots))
-        return -2;
+        return kDesignCapacity;
     PairSections(state);
     if (!ResultIsFinite(state))
-        return -1;
+        return kDesignUnusable;
 
     WriteDesign(state, design);
-    return 0;
+    return kDesigned;
 }

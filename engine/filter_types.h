@@ -51,8 +51,9 @@ struct BIQUAD
 // The design request. Frequencies in Hz, ripple and attenuation in dB.
 struct FilterSpec
 {
-    int32_t kind;
-    int32_t type;
+    FilterKind kind; // a code outside the enumerators (from a file or a hand-edited setting) is
+    FilterType type; // kept as it is and refused by validation
+
     int32_t order;
     int32_t coefCapacity; // the window stores 36 here before every validation
     double ripple;

@@ -7,66 +7,60 @@
 
 namespace {
 
-BandEdgeObserver* bandEdgeObserver = nullptr;
-
 constexpr double kMaxRippleDb = 3.0;
 constexpr double kMaxAttenuationDb = 120.0;
 
-bool IsBandType(int32_t type)
+bool IsBandType(FilterType type)
 {
     return type == kBandPass || type == kBandStop;
 }
 
 } // namespace
 
-void SetBandEdgeObserver(BandEdgeObserver* observer)
+SpecValidation ValidateFilterSpec(FilterSpec& spec)
 {
-    bandEdgeObserver = observer;
-}
-
-int ValidateFilterSpec(FilterSpec& spec)
-{
+    constexpr SpecValidation kInvalid { false, false };
+    bool exchanged = false;
     // A NaN passes every "greater than" test below, so non-finite numbers are refused first.
     if (!std::isfinite(spec.fs) || !std::isfinite(spec.fc1) || !std::isfinite(spec.ripple)
         || !std::isfinite(spec.attenuation))
-        return 0;
+        return kInvalid;
     if (spec.kind != kButterworth && spec.kind != kChebyshev && spec.kind != kCauer)
-        return 0;
+        return kInvalid;
     if (spec.order > kMaxOrder)
-        return 0;
+        return kInvalid;
     if (!(spec.fs > 0.0))
-        return 0;
+        return kInvalid;
     const double nyq = 0.5 * spec.fs;
     if (!(spec.fc1 >= 0.0 && spec.fc1 <= nyq))
-        return 0;
+        return kInvalid;
     if (!(spec.fc2 >= 0.0 && spec.fc2 <= nyq)) {
         if (IsBandType(spec.type))
-            return 0;
+            return kInvalid;
         spec.fc2 = 0.0;
     }
     switch (spec.type) {
     case kLowPass:
         if (!(spec.fc1 > 0.0))
-            return 0;
+            return kInvalid;
         break;
     case kHighPass:
         if (!(spec.fc1 < nyq))
-            return 0;
+            return kInvalid;
         break;
     case kBandPass:
     case kBandStop:
         if (spec.fc1 == spec.fc2)
-            return 0;
+            return kInvalid;
         if (spec.fc2 > 0.0 && spec.fc2 < spec.fc1) {
             std::swap(spec.fc1, spec.fc2);
-            if (bandEdgeObserver)
-                bandEdgeObserver->ShowBandEdges(spec.fc1, spec.fc2);
+            exchanged = true;
         }
         break;
     default:
-        return 0;
+        return kInvalid;
     }
     spec.ripple = std::fmin(std::fabs(spec.ripple), kMaxRippleDb);
     spec.attenuation = std::fmin(std::fabs(spec.attenuation), kMaxAttenuationDb);
-    return 1;
+    return { true, exchanged };
 }

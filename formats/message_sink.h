@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Where the report code sends the messages it shows the user ("No filter designed!", ...): the
+// Where the system's code sends the messages it shows the user ("No filter designed!", ...): the
 // main window answers with message boxes, the command-line tool and the tests their own way.
 #pragma once
 
@@ -7,5 +7,8 @@ class MessageSink
 {
 public:
     virtual ~MessageSink() = default;
+    // The application's message ("Orvane" box in the window).
     virtual void ShowMessage(const char* text) = 0;
+    // A failed design ("Error" box in the window); elsewhere the same as ShowMessage.
+    virtual void ShowError(const char* text) { ShowMessage(text); }
 };

@@ -278,8 +278,8 @@ int ReadReportHeader(const char* text, FilterSpec& spec)
     if (!ScanInt(q, order) || order <= 0)
         return 0;
 
-    spec.kind = kind->code;
-    spec.type = type->code;
+    spec.kind = static_cast<FilterKind>(kind->code);
+    spec.type = static_cast<FilterType>(type->code);
     spec.order = order;
     spec.coefCapacity = kMaxRoots;
     spec.ripple = ValueAfterKeyword(orderAt, "rip");

@@ -27,7 +27,7 @@ std::string AxisLabel(double x, int width)
 
 } // namespace
 
-CGraphical::CGraphical(const PlotState& state)
+CGraphical::CGraphical(FilterState& state)
     : st(state)
     , burst(std::make_unique<BurstSimulation>())
 { }
@@ -81,7 +81,7 @@ void CGraphical::Paint()
         else
             DrawLogFrame();
         markerShown = false;
-        if (host->DesignValid() && st.tables.nyquist > 0 && st.fMax > 0) {
+        if (st.designValid && st.tables.nyquist > 0 && st.fMax > 0) {
             if (!st.logScale)
                 DrawLinearCurve();
             else
@@ -288,21 +288,8 @@ void CGraphical::DrawLogFrame()
     ComputeGrid(g, s.Width(), s.Height());
     DrawBackground(s, g);
 
-    if (t.nyquist > 0 && st.fMax > 1.51 * t.nyquist) {
-        const double corrected = CUtil::FloorToLeadingDigit(1.51 * t.nyquist);
-        if (corrected != st.fMax) {
-            st.fMax = corrected;
-            if (host)
-                host->SetFmax(corrected);
-            PlaceMarkerAgain();
-        }
-    }
+    // The range is settled by the display rules (f. min = f. max / 1000, or 0 below 0.99 Hz).
     const double f0 = st.fMax / 1000;
-    if (st.fMin != f0) {
-        st.fMin = f0;
-        if (host)
-            host->SetFmin(f0);
-    }
     if (g.nx == 0)
         return;
     const int W = g.width;
@@ -391,10 +378,6 @@ void CGraphical::ShowMarker(int x, int h, double db)
     s.LineTo(x, y);
     s.LineTo(kOriginX, y);
     markerShown = true;
-    if (markerFreq != st.markerFrequency) {
-        st.markerFrequency = markerFreq;
-        TimeResponse(st.spec, st.design, markerFreq);
-    }
 }
 
 void CGraphical::DrawReadouts()
@@ -404,7 +387,7 @@ void CGraphical::DrawReadouts()
     s.SelectFont(&smallFont);
     s.SetTextColor(kTrace);
     s.SetTextAlign(TextAlign::LeftBaseline);
-    s.TextOut(markerX + 3, H - 34, FormatC("%g Hz", markerFreq));
+    s.TextOut(markerX + 3, H - 34, FormatC("%g Hz", MarkerFreq()));
     s.TextOut(46, ClampToInt(static_cast<int64_t>(H) - markerY - 3), FormatC("%0.2f dB", markerDb));
 }
 
@@ -425,10 +408,9 @@ void CGraphical::DrawLinearCurve()
     s.MoveTo(kOriginX, H - kOriginUp);
     s.LineTo(kOriginX, 6);
 
+    const double markerFreq = st.markerFrequency;
     if (hzPerPixel > 0 && markerFreq < t.nyquist && markerFreq < st.fMax) {
         s.SelectPen(kMarker);
-        if (markerFreq < 0)
-            markerFreq = 0;
         const int j = TableIndex(std::round(markerFreq / t.respStep[0]), t.respCount[0]);
         const double v = j >= 0 ? LevelAtMarker(t.respDb[0][j]) : NAN;
         const int h = std::isnan(v) ? 0 : LevelHeight(v);
@@ -485,10 +467,8 @@ void CGraphical::DrawLogCurve()
         s.SelectPen(oldPen);
         return;
     }
-    if (markerFreq < st.fMin) {
-        markerFreq = st.fMin;
-        st.markerFrequency = st.fMin;
-    }
+    // The display rules keep the marker at f. min or above on this scale.
+    const double markerFreq = st.markerFrequency;
 
     if (markerFreq < t.nyquist && markerFreq < st.fMax) {
         s.SelectPen(kMarker);
@@ -545,14 +525,6 @@ void CGraphical::DrawLogCurve()
     s.SelectPen(oldPen);
 }
 
-// Recomputes the marker column for the current range at the marker's own frequency.
-void CGraphical::PlaceMarkerAgain()
-{
-    const double f = markerFreq;
-    markerFreq = 0;
-    MarkerFromFrequency(f);
-}
-
 // The frequency grid follows from the picture size alone, so the marker can be placed before
 // the first paint.
 void CGraphical::EnsureFrequencyGrid()
@@ -580,10 +552,10 @@ int CGraphical::MarkerFromMouse(int x)
         const int shift = hzPerPixel > 0 ? RoundToInt(st.fMin / hzPerPixel) : 0;
         f = static_cast<double>(int64_t(x) + shift - kOriginX) * hzPerPixel;
     } else {
-        st.fMin = st.fMax / 1000;
+        const double f0 = st.fMax / 1000;
         f = freqGrid.gridWidth > 0
-            ? st.fMin * std::pow(1000.0, double(x - kOriginX) / freqGrid.gridWidth)
-            : st.fMin;
+            ? f0 * std::pow(1000.0, double(x - kOriginX) / freqGrid.gridWidth)
+            : f0;
     }
     int result = 1;
     if (!(f >= st.fMin)) {
@@ -592,12 +564,13 @@ int CGraphical::MarkerFromMouse(int x)
     }
     if (st.logScale)
         f = CUtil::RoundTo3Digits(f);
-    if (f != markerFreq) {
-        markerFreq = f;
+    if (f != st.markerFrequency) {
         markerX = x;
         if (host) {
             host->ShowFrequency(f);
             host->RequestRepaint();
+        } else {
+            st.markerFrequency = f;
         }
     }
     return result;
@@ -610,7 +583,7 @@ int CGraphical::MarkerFromFrequency(double f)
         f = st.fMin;
         result = 0;
     }
-    markerFreq = f;
+    st.markerFrequency = f;
     EnsureFrequencyGrid();
     const int gw = freqGrid.gridWidth;
     int c = 0;

@@ -48,7 +48,7 @@ struct PlotGrid
 class CGraphical
 {
 public:
-    explicit CGraphical(const PlotState& state);
+    explicit CGraphical(FilterState& state);
     virtual ~CGraphical();
     CGraphical(const CGraphical&) = delete;
     CGraphical& operator=(const CGraphical&) = delete;
@@ -89,10 +89,11 @@ public:
     const CPlotFont& SmallFont() const { return smallFont; }
     const CPlotFont& LargeFont() const { return largeFont; }
 
-    double TMax() const { return tMax; }
-    void SetTMax(double seconds) { tMax = seconds; }
-    double MarkerFreq() const { return markerFreq; }
-    void SetMarkerFreq(double hz) { markerFreq = hz; }
+    // t. max and the marker frequency live in the shared state; these read and set them there.
+    double TMax() const { return st.tMax; }
+    void SetTMax(double seconds) { st.tMax = seconds; }
+    double MarkerFreq() const { return st.markerFrequency; }
+    void SetMarkerFreq(double hz) { st.markerFrequency = hz; }
     double MarkerDb() const { return markerDb; }
     int MarkerX() const { return markerX; }
     int MarkerY() const { return markerY; }
@@ -133,7 +134,6 @@ private:
     // marker frequency that has changed.
     void ShowMarker(int x, int h, double db);
     void DrawReadouts();
-    void PlaceMarkerAgain();
     double LevelAtMarker(double db) const;
 
     void DrawTimeFrame(int label);
@@ -142,7 +142,7 @@ private:
     void DrawTimeLabels();
     bool OutputFinite() const;
 
-    PlotState st;
+    FilterState& st;
     IPlotHost* host = nullptr;
 
     CPlotFont smallFont;
@@ -167,7 +167,5 @@ private:
     double amplitudeScale = 0;
     double hzPerPixel = 0;
     double pixelsPerDb = 0;
-    double tMax = 0.1;
-    double markerFreq = 0;
     double markerDb = 0;
 };

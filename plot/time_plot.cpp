@@ -85,7 +85,7 @@ void CGraphical::DrawTimeLabels()
     s.SetTextColor(kBlack);
     s.SelectPen(kBlack);
     s.SetTextAlign(TextAlign::CenterBaseline);
-    const double step = g.nv > 0 ? tMax / g.nv : 0.0;
+    const double step = g.nv > 0 ? st.tMax / g.nv : 0.0;
     double seconds = 0;
     for (int i = 0; i <= g.nx; ++i) {
         const int x = kOriginX + i * g.dx;
@@ -204,11 +204,15 @@ int CGraphical::TimeResponse(const FilterSpec& spec, const FilterDesign& design,
     BurstRequest request {};
     request.fs = spec.fs;
     request.frequency = f;
-    request.tMax = tMax;
+    request.tMax = st.tMax;
     request.gridWidth = GridWidth();
     request.analyzerMode = st.analyzerMode;
-    request.designValid = host && host->DesignValid();
-    BurstMarkers markers { st.tables.nyquist, st.markerFrequency, markerFreq };
+    request.designValid = host && st.designValid;
+    // The run reads the shared frequencies through copies: drawing changes no state.
+    double nyquist = st.tables.nyquist;
+    double marker = st.markerFrequency;
+    double burstFrequency = st.markerFrequency;
+    BurstMarkers markers { nyquist, marker, burstFrequency };
     int status = burst->Run(request, design, markers);
     std::string warning = burst->result().warning;
     if (status == kBurstSimulated && !OutputFinite()) {

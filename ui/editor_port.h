@@ -11,6 +11,7 @@
 #include <memory>
 
 class COrvaneApp;
+class FilterWorkflow;
 class QWidget;
 class UiDialogs;
 
@@ -42,6 +43,7 @@ class DesignHost
 public:
     virtual ~DesignHost() = default;
     virtual COrvaneApp& App() = 0;
+    virtual FilterWorkflow& Workflow() = 0;
     virtual UiDialogs& Dialogs() = 0;
     // The main window, owner of the message boxes.
     virtual QWidget* Window() = 0;
@@ -55,6 +57,9 @@ public:
     virtual bool DesignWithMessages(bool refreshEditor) = 0;
     // Computes and shows the response of the sections already in design; disables the panel.
     virtual void SetUpAnalysis() = 0;
+    // Takes analysed sections with their sampling frequency (0: keep the request's) and sets up
+    // the Filter Analyzer on them.
+    virtual void TakeSections(const FilterDesign& sections, double fs) = 0;
     // Chooses t. max from the marker frequency, stores and shows it; returns it in seconds.
     virtual double AutoTimeScale() = 0;
     virtual void SetTimeScale(double seconds) = 0;

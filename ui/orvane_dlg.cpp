@@ -34,10 +34,22 @@ QCursor DualArrowCursor()
     return QCursor(shape, mask, 15, 15);
 }
 
+void BoxMessageSink::ShowMessage(const char* text)
+{
+    AppMessage(dialogs, owner, QString::fromLatin1(text));
+}
+
+void BoxMessageSink::ShowError(const char* text)
+{
+    ErrorMessage(dialogs, owner, QString::fromLatin1(text));
+}
+
 COrvaneDlg::COrvaneDlg(COrvaneApp& application, UiDialogs& dialogBoxes, QWidget* parent)
     : QDialog(parent)
     , app(application)
     , dialogs(dialogBoxes)
+    , messages(dialogBoxes, this)
+    , workflow(application, &application.prefs, messages, systemClock)
     , appIcon(AppIcon())
 {
     BuildFromTemplate();
@@ -47,10 +59,7 @@ COrvaneDlg::COrvaneDlg(COrvaneApp& application, UiDialogs& dialogBoxes, QWidget*
 
 COrvaneDlg::~COrvaneDlg()
 {
-    SetBandEdgeObserver(nullptr);
     app.plotter.SetHost(nullptr);
-    if (app.mainDialog == this)
-        app.mainDialog = nullptr;
 }
 
 QLineEdit* COrvaneDlg::Field(int id) const
@@ -169,7 +178,6 @@ void COrvaneDlg::ConnectControls()
 
 void COrvaneDlg::InitDialog()
 {
-    app.mainDialog = this;
     if (!appIcon.isNull())
         setWindowIcon(appIcon);
     arrowCursor = QCursor(Qt::ArrowCursor);
@@ -177,34 +185,30 @@ void COrvaneDlg::InitDialog()
     dragCursor = DualArrowCursor();
     ShowCursor(currentCursor);
 
-    designValid = false;
+    app.designValid = false;
     helpWindow = nullptr;
     helpCookie = 0;
-    SetBandEdgeObserver(this);
     app.plotter.SetHost(this);
 
     LayoutGraphs();
 
-    const double t = app.prefs.ReadTimeScale();
-    app.plotter.SetTMax(t);
-    SetTimeScale(t);
+    DisplayRules& display = workflow.Display();
+    display.RestoreTimeScale();
+    ShowTimeScale();
 
     app.ResetState();
     app.prefs.LoadFilterSpec(app.spec);
     ShowSpec();
 
-    app.logScale = app.prefs.ReadLogFreqScale();
+    display.RestoreScale();
     if (QRadioButton* radio = Radio(app.logScale ? Ctl::Log : Ctl::Lin))
         radio->setChecked(true);
-    // An f. max of 0 goes through SetFmax, so that the display shows the 30 kHz in use.
-    if (app.fMax == 0)
-        SetFmax(30000);
-    SetFmin(app.logScale ? app.fMax / 1000 : 0);
+    ShowRange();
     SetFminControlsEnabled(!app.logScale);
 
     app.analyzerMode = 0;
     EnablePanel(true);
-    designValid = false;
+    app.designValid = false;
     dragging = false;
     if (help && app.helpFilePath[0] != '\0')
         helpCookie = help->Initialize();
@@ -254,10 +258,9 @@ void COrvaneDlg::SetTitle(const QString& text)
     setWindowTitle(text.isEmpty() ? QStringLiteral("Orvane") : text);
 }
 
-void COrvaneDlg::ShowBandEdges(double fc1, double fc2)
+bool COrvaneDlg::DesignValid() const
 {
-    ShowFc1(fc1);
-    ShowFc2(fc2);
+    return app.designValid;
 }
 
 // The key filter: Enter and Escape never reach the dialog's own handling (no default button,

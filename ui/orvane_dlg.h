@@ -3,11 +3,11 @@
 // display controls around the two graphs and the marker dragging.
 #pragma once
 
-#include "engine/validate.h"
 #include "formats/report_clock.h"
 #include "plot/plot_host.h"
 #include "ui/dialog_template.h"
 #include "ui/editor_port.h"
+#include "workflow/filter_workflow.h"
 
 #include <QCursor>
 #include <QDialog>
@@ -68,7 +68,24 @@ inline constexpr int Quit = 2;
 // Width in pixels of both graph frames after the layout step.
 inline constexpr int kGraphFrameWidth = 1060;
 
-class COrvaneDlg : public QDialog, public IPlotHost, public DesignHost, public BandEdgeObserver
+// The window's messages: the application's box ("Orvane") and, for a failed design, the "Error"
+// box.
+class BoxMessageSink : public MessageSink
+{
+public:
+    BoxMessageSink(UiDialogs& dialogs, QWidget* owner)
+        : dialogs(dialogs)
+        , owner(owner)
+    { }
+    void ShowMessage(const char* text) override;
+    void ShowError(const char* text) override;
+
+private:
+    UiDialogs& dialogs;
+    QWidget* owner;
+};
+
+class COrvaneDlg : public QDialog, public IPlotHost, public DesignHost
 {
     Q_OBJECT
 
@@ -82,10 +99,10 @@ public:
     void SetHelpPort(HelpPort* port);
 
     // Parameter panel.
-    int ReadType();
-    void ApplyType(int type);
-    int ReadKind();
-    void ApplyKind(int kind);
+    FilterType ReadType();
+    void ApplyType(FilterType type);
+    FilterKind ReadKind();
+    void ApplyKind(FilterKind kind);
     int ReadOrder();
     double ReadFs();
     void ShowFs(double fs) override;
@@ -96,26 +113,35 @@ public:
     double ReadRipple();
     void ShowRipple(double x);
     double ReadAttenuation();
-    int ReadPanel();
+    // Reads every field of the panel with its correction into the request and validates it;
+    // the fields then show the values in use.
+    RequestUpdate ReadPanel();
     void ShowSpec() override;
     void EnablePanel(bool enable);
 
     // Display controls.
-    void SetFmin(double x) override;
+    void SetFmin(double x);
     // f. max derived from a sampling frequency (a positive value never becomes 0), and f. max
     // as the spin control steps it (below 0.99 Hz it becomes 0).
-    void SetFmax(double x) override;
+    void SetFmax(double x);
     void SetFmaxStep(double x);
     void SetTimeScale(double t) override;
     double AutoTimeScale() override;
     void ShowFrequency(double x) override;
     double ReadFrequency();
     void PlaceMarkerAgain();
+    // Show the state's range, t. max and marker frequency in their displays.
+    void ShowRange();
+    void ShowTimeScale();
+    void ShowMarkerFrequency();
 
     // Commands and modes.
     int RunDesign(bool refreshEditor) override;
     bool DesignWithMessages(bool refreshEditor) override;
     void SetUpAnalysis() override;
+    // Takes analysed sections with their sampling frequency (0: the panel's) and sets up the
+    // Filter Analyzer on them.
+    void TakeSections(const FilterDesign& sections, double fs) override;
     void SetTitle(const QString& text) override;
     // The report of the current mode into the report buffer, the writer's messages in the
     // application's boxes; true when the buffer then holds a report.
@@ -132,19 +158,17 @@ public:
 
     // Plotter host.
     bool PictureSize(PlotPicture picture, int& width, int& height) const override;
-    bool DesignValid() const override { return designValid; }
+    bool DesignValid() const;
     void RequestRepaint() override;
-
-    // The validation exchanged the band edges: show both.
-    void ShowBandEdges(double fc1, double fc2) override;
 
     // Editor hand-off host.
     COrvaneApp& App() override { return app; }
+    FilterWorkflow& Workflow() override { return workflow; }
     UiDialogs& Dialogs() override { return dialogs; }
     QWidget* Window() override { return this; }
 
     // The clock of the design report's date (tests fix it); the clock must outlive the window.
-    void SetReportClock(const ReportClock* clock) { reportClock = clock; }
+    void SetReportClock(const ReportClock* clock) { workflow.SetClock(*clock); }
 
     // Access for tests and the editor side.
     QWidget* Control(int id) const { return controls.byId.value(id); }
@@ -200,11 +224,13 @@ private:
     QString FieldText(int id) const;
     double ScanField(int id) const;
     void WriteHz(int id, double hz);
-    int RunDesignSteps();
-    bool ReadLoadFile(const QString& path);
+    void ShowDisplayState(bool placeMarker);
 
     COrvaneApp& app;
     UiDialogs& dialogs;
+    SystemReportClock systemClock;
+    BoxMessageSink messages;
+    FilterWorkflow workflow;
     EditorPort* editor = nullptr;
     HelpPort* help = nullptr;
 
@@ -220,7 +246,6 @@ private:
     QRect freqFrameRect;
     QRect timeFrameRect;
     double rememberedFc2 = 0;
-    bool designValid = false;
     bool dragging = false;
     int markerColumn = 0;
     QIcon appIcon;
@@ -229,13 +254,6 @@ private:
     // Whether the panel may be used (Filter Synthesizer); the type and kind never enable a
     // field of a disabled panel.
     bool panelEnabled = true;
-    // design holds a design of the panel's request (not analysed sections); a failed design
-    // then puts that request back into spec, so that the report describes what it holds.
-    bool holdsDesign = false;
-    FilterSpec designedSpec {};
-    FilterDesign scratchDesign {};
-    SystemReportClock systemClock;
-    const ReportClock* reportClock = &systemClock;
 };
 
 // The "DUALARROW" cursor: 32 x 32, two colours, hot spot at (15, 15).

@@ -5,6 +5,7 @@
 #include "ui/orvane_dlg.h"
 #include "util/cformat.h"
 #include "util/util.h"
+#include "workflow/request.h"
 
 #include <QButtonGroup>
 #include <QLineEdit>
@@ -28,30 +29,9 @@ constexpr RadioCode kKindRadios[] = { { Ctl::Butterworth, kButterworth },
 constexpr int kPanelFields[]
     = { Ctl::Fc1, Ctl::Fc2, Ctl::Order, Ctl::Attenuation, Ctl::Ripple, Ctl::Fs };
 
-// Order read with "%lf" and truncated toward zero, limited to 1 .. 16; a text that does not
-// start with a number, and a value that is not a number, give 1.
-int OrderFromText(const QByteArray& text)
+QString Text(const std::string& text)
 {
-    const char* p = text.constData();
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')
-        ++p;
-    char* end = nullptr;
-    const double value = StrtodC(p, &end);
-    if (end == p || std::isnan(value) || value < 1)
-        return 1;
-    if (value > kMaxOrder)
-        return kMaxOrder;
-    return static_cast<int>(value);
-}
-
-QString HzText(double x)
-{
-    return QString::fromLatin1(FormatC("%g Hz", x).c_str());
-}
-
-QString DbText(double x)
-{
-    return QString::fromLatin1(FormatC("%g dB", x).c_str());
+    return QString::fromLatin1(text.c_str());
 }
 
 } // namespace
@@ -76,7 +56,7 @@ double COrvaneDlg::ScanField(int id) const
 
 void COrvaneDlg::WriteHz(int id, double hz)
 {
-    SetFieldText(id, HzText(hz));
+    SetFieldText(id, Text(HzText(hz)));
 }
 
 // Checks the radio of code in a radio table after clearing every radio of the table; an
@@ -108,21 +88,22 @@ static int CheckedCode(const COrvaneDlg& dialog, const RadioCode* table, int cou
     return 0;
 }
 
-int COrvaneDlg::ReadType()
+FilterType COrvaneDlg::ReadType()
 {
-    const int type = CheckedCode(*this, kTypeRadios, std::size(kTypeRadios));
+    const auto type
+        = static_cast<FilterType>(CheckedCode(*this, kTypeRadios, std::size(kTypeRadios)));
     ApplyType(type);
     return type;
 }
 
-void COrvaneDlg::ApplyType(int type)
+void COrvaneDlg::ApplyType(FilterType type)
 {
     if (type == 0)
         return;
     SelectRadio(*this, kTypeRadios, std::size(kTypeRadios), 0);
     const double h = ReadFs() / 2;
     const double f1 = ReadFc1();
-    double f2 = ReadFc2();
+    const double f2 = ReadFc2();
     QWidget* fc1 = Control(Ctl::Fc1);
     QWidget* fc2 = Control(Ctl::Fc2);
     if (type == kLowPass || type == kHighPass) {
@@ -137,29 +118,21 @@ void COrvaneDlg::ApplyType(int type)
             fc1->setEnabled(true);
         if (fc2 && panelEnabled)
             fc2->setEnabled(true);
-        if (f1 >= f2) {
-            if (f1 < rememberedFc2) {
-                f2 = rememberedFc2;
-                ShowFc2(f2);
-            }
-            if (f1 >= f2) {
-                f2 = (h - f1) * 0.5;
-                ShowFc2(f2);
-            }
-        }
-        if (h < f2)
-            ShowFc2(h);
+        const double upper = UpperEdgeForBand(f1, f2, rememberedFc2, h);
+        if (upper != f2)
+            ShowFc2(upper);
     }
 }
 
-int COrvaneDlg::ReadKind()
+FilterKind COrvaneDlg::ReadKind()
 {
-    const int kind = CheckedCode(*this, kKindRadios, std::size(kKindRadios));
+    const auto kind
+        = static_cast<FilterKind>(CheckedCode(*this, kKindRadios, std::size(kKindRadios)));
     ApplyKind(kind);
     return kind;
 }
 
-void COrvaneDlg::ApplyKind(int kind)
+void COrvaneDlg::ApplyKind(FilterKind kind)
 {
     if (kind == 0)
         return;
@@ -177,7 +150,7 @@ void COrvaneDlg::ApplyKind(int kind)
 
 int COrvaneDlg::ReadOrder()
 {
-    const int order = OrderFromText(FieldText(Ctl::Order).left(63).toLatin1());
+    const int order = OrderFromText(FieldText(Ctl::Order).left(63).toLatin1().constData());
     SetFieldText(Ctl::Order, QString::number(order));
     return order;
 }
@@ -194,20 +167,9 @@ void COrvaneDlg::ShowFs(double fs)
     WriteHz(Ctl::Fs, fs);
 }
 
-// A corner frequency as the fields hold it: never negative, at most half the sampling
-// frequency when that is known.
-static double LimitCorner(double x, double fs)
-{
-    if (x < 0)
-        x = 0;
-    if (fs > 0 && x > fs / 2)
-        x = fs / 2;
-    return x;
-}
-
 double COrvaneDlg::ReadFc1()
 {
-    const double f1 = LimitCorner(ScanField(Ctl::Fc1), app.spec.fs);
+    const double f1 = CorrectCorner(ScanField(Ctl::Fc1), app.spec.fs);
     WriteHz(Ctl::Fc1, f1);
     return f1;
 }
@@ -219,7 +181,7 @@ void COrvaneDlg::ShowFc1(double x)
 
 double COrvaneDlg::ReadFc2()
 {
-    const double f2 = LimitCorner(ScanField(Ctl::Fc2), app.spec.fs);
+    const double f2 = CorrectCorner(ScanField(Ctl::Fc2), app.spec.fs);
     ShowFc2(f2);
     return f2;
 }
@@ -239,8 +201,8 @@ void COrvaneDlg::ShowFc2(double x)
 
 double COrvaneDlg::ReadRipple()
 {
-    const double ripple = std::min(std::fabs(ScanField(Ctl::Ripple)), 3.0);
-    SetFieldText(Ctl::Ripple, DbText(ripple));
+    const double ripple = CorrectRipple(ScanField(Ctl::Ripple));
+    SetFieldText(Ctl::Ripple, Text(DbText(ripple)));
     return ripple;
 }
 
@@ -250,64 +212,50 @@ void COrvaneDlg::ShowRipple(double x)
 {
     if (std::isnan(x))
         return;
-    SetFieldText(Ctl::Ripple, DbText(std::min(std::fabs(x), 3.0)));
-}
-
-static double LimitAttenuation(double x)
-{
-    return std::isnan(x) ? 0 : std::clamp(x, -120.0, 120.0);
+    SetFieldText(Ctl::Ripple, Text(DbText(CorrectRipple(x))));
 }
 
 double COrvaneDlg::ReadAttenuation()
 {
-    const double attenuation = LimitAttenuation(ScanField(Ctl::Attenuation));
-    SetFieldText(Ctl::Attenuation, DbText(attenuation));
+    const double attenuation = CorrectAttenuation(ScanField(Ctl::Attenuation));
+    SetFieldText(Ctl::Attenuation, Text(DbText(attenuation)));
     return attenuation;
 }
 
-int COrvaneDlg::ReadPanel()
+RequestUpdate COrvaneDlg::ReadPanel()
 {
-    int changes = 0;
-    FilterSpec& spec = app.spec;
-    spec.type = ReadType();
-    spec.kind = ReadKind();
-    spec.order = ReadOrder();
+    // Each field is read with its correction and shows the value read.
+    FilterSpec read = app.spec;
+    read.type = ReadType();
+    read.kind = ReadKind();
+    read.order = ReadOrder();
+    read.fs = ScanField(Ctl::Fs);
+    ShowFs(read.fs);
+    // The corner fields are limited by the new sampling frequency.
+    const double previousFs = app.spec.fs;
+    app.spec.fs = read.fs;
+    read.fc1 = ReadFc1();
+    if (read.type == kBandPass || read.type == kBandStop)
+        read.fc2 = ReadFc2();
+    app.spec.fs = previousFs;
+    read.ripple = ReadRipple();
+    read.attenuation = ReadAttenuation();
 
-    const double fs = ScanField(Ctl::Fs);
-    ShowFs(fs);
-    if (fs != spec.fs)
-        changes |= 1;
-    spec.fs = fs;
-    app.tables.nyquist = fs / 2;
-
-    const double f1 = ReadFc1();
-    if (f1 != spec.fc1)
-        changes |= 2;
-    spec.fc1 = f1;
-
-    if (spec.type == kBandPass || spec.type == kBandStop) {
-        const double f2 = ReadFc2();
-        if (f2 != spec.fc2)
-            changes |= 4;
-        spec.fc2 = f2;
-    }
-    spec.ripple = ReadRipple();
-    spec.attenuation = ReadAttenuation();
-    spec.coefCapacity = kMaxRoots;
-
-    if (!ValidateFilterSpec(spec))
-        return -1;
+    const RequestUpdate update = workflow.TakeRequest(read);
+    if (!update.valid)
+        return update;
 
     app.markerFrequency = ReadFrequency();
 
+    const FilterSpec& spec = app.spec;
     if (spec.order >= 1 && spec.order <= kMaxOrder)
         SetFieldText(Ctl::Order, QString::number(spec.order));
     ShowFc1(spec.fc1);
     if (spec.type == kBandPass || spec.type == kBandStop)
         ShowFc2(spec.fc2);
     ShowRipple(spec.ripple);
-    SetFieldText(Ctl::Attenuation, DbText(LimitAttenuation(spec.attenuation)));
-    return changes;
+    SetFieldText(Ctl::Attenuation, Text(DbText(CorrectAttenuation(spec.attenuation))));
+    return update;
 }
 
 void COrvaneDlg::ShowSpec()
@@ -321,19 +269,12 @@ void COrvaneDlg::ShowSpec()
     ApplyKind(spec.kind);
     // The order as the panel will read it: a loaded "Order 20" shows 16, not the old text.
     SetFieldText(Ctl::Order, QString::number(std::clamp(spec.order, 1, kMaxOrder)));
-    SetFieldText(Ctl::Attenuation, DbText(LimitAttenuation(spec.attenuation)));
+    SetFieldText(Ctl::Attenuation, Text(DbText(CorrectAttenuation(spec.attenuation))));
     ShowRipple(spec.ripple);
 
-    SetFmin(0);
-    SetFmax(CUtil::FloorToLeadingDigit(1.5 * app.tables.nyquist));
-    SetFmin(0);
-
-    double marker = 0;
-    if (spec.type == kBandPass || spec.type == kBandStop)
-        marker = (spec.fc1 + spec.fc2) / 2;
-    else
-        marker = spec.fc1 > 0 ? spec.fc1 : spec.fc2;
-    ShowFrequency(marker);
+    workflow.Display().ResetRangeForRequest();
+    ShowRange();
+    ShowMarkerFrequency();
     rememberedFc2 = 0;
     markerColumn = 0;
 }
@@ -362,11 +303,11 @@ void COrvaneDlg::EnablePanel(bool enable)
 void COrvaneDlg::OnTypeClicked(int)
 {
     ReadType();
-    RunDesign(true);
+    DesignWithMessages(true);
 }
 
 void COrvaneDlg::OnKindClicked(int)
 {
     ReadKind();
-    RunDesign(true);
+    DesignWithMessages(true);
 }

@@ -21,8 +21,8 @@ struct EngineState
     double dbPerNeper;
 
     // Request.
-    int kind;
-    int type;
+    FilterKind kind;
+    FilterType type;
     int n; // order
     double order; // n as a double
 

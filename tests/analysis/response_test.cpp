@@ -5,6 +5,7 @@
 #include "engine/complex_math.h"
 #include "engine/design.h"
 #include "tests/analysis/reference_data.inc"
+#include "tests/support/requests.h"
 
 #include <cmath>
 #include <cstring>
@@ -496,17 +497,7 @@ TEST_F(SweepTest, SynthesizerReportsFixedExtremesButMeasuredAxis)
 
 FilterSpec Spec(int kind, int type, int order, double fc1, double fc2 = 0.0, double ripple = 1.0)
 {
-    FilterSpec s {};
-    s.kind = kind;
-    s.type = type;
-    s.order = order;
-    s.coefCapacity = 36;
-    s.ripple = ripple;
-    s.fs = kFs;
-    s.fc1 = fc1;
-    s.fc2 = fc2;
-    s.attenuation = 60.0;
-    return s;
+    return testsupport::MakeSpec(kind, type, order, kFs, fc1, fc2, ripple);
 }
 
 double PolynomialDbAtDc(const FilterDesign& d)

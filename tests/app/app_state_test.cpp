@@ -2,7 +2,7 @@
 // The application object without a window: its fixed sizes, its state after construction, the
 // two resets and the opening of the settings store.
 #include "app/orvane_app.h"
-#include "tests/app/settings_fixture.h"
+#include "tests/support/settings_fixture.h"
 
 #include <QFile>
 #include <cmath>
@@ -43,13 +43,10 @@ TEST(AppState, HasTheFixedSizesOtherPartsRelyOn)
 TEST(AppState, StartsInTheStartUpState)
 {
     auto app = std::make_unique<COrvaneApp>();
-    EXPECT_EQ(app->readHandle, nullptr);
-    EXPECT_EQ(app->writeHandle, nullptr);
     EXPECT_FALSE(app->appKey.IsOpen());
     EXPECT_FALSE(app->prefsKey.IsOpen());
     EXPECT_TRUE(app->appKeyPath.isEmpty());
     EXPECT_TRUE(app->prefsKeyPath.isEmpty());
-    EXPECT_TRUE(app->loadedFilePath.isEmpty());
     EXPECT_TRUE(AllZero(app->tables.respDb, sizeof app->tables.respDb));
     EXPECT_EQ(app->tables.nyquist, 0.0);
     EXPECT_EQ(app->fMin, 0.0);
@@ -115,12 +112,9 @@ TEST(AppState, ResetStartStateRestoresTheDisplayState)
     app->report.reportOverflow = 1;
     app->logScale = 1;
     app->analyzerMode = 1;
-    app->loadedFilePath = "/tmp/x.txt";
     strcpy(app->loadFolder, "/home/ana");
     strcpy(app->saveFolder, "/home/ana/out");
     strcpy(app->defaultFileName, "Orvane_LP_But_O4_Fc1000@Fs48000");
-    app->readHandle = tmpfile();
-    ASSERT_NE(app->readHandle, nullptr);
 
     app->ResetStartState();
 
@@ -131,11 +125,8 @@ TEST(AppState, ResetStartStateRestoresTheDisplayState)
     EXPECT_EQ(app->editorOpen, 0);
     EXPECT_EQ(app->report.reportLength, 0);
     EXPECT_EQ(app->report.reportOverflow, 0);
-    EXPECT_TRUE(app->loadedFilePath.isEmpty());
     EXPECT_EQ(app->tables.respMaxDb, 0.0);
     EXPECT_EQ(app->tables.respMinDb, -120.0);
-    EXPECT_EQ(app->readHandle, nullptr);
-    EXPECT_EQ(app->writeHandle, nullptr);
     EXPECT_EQ(app->logScale, 0);
     EXPECT_EQ(app->tables.respTopDb, 0.0);
     EXPECT_EQ(app->tables.respBottomDb, -120.0);

@@ -9,7 +9,7 @@
 #include "formats/report_writer.h"
 #include "tests/formats/report_fixture.h"
 #include "tests/formats/scratch_folder.h"
-#include "tests/util/comma_locale.h"
+#include "tests/support/comma_locale.h"
 
 #include <cmath>
 #include <cstdio>
@@ -104,7 +104,7 @@ std::string ReportAfterDate(const std::string& report)
 std::string LibraryDesignReport(FilterSpec spec)
 {
     ReportBench bench;
-    EXPECT_EQ(ValidateFilterSpec(spec), 1);
+    EXPECT_TRUE(ValidateFilterSpec(spec).valid);
     EXPECT_EQ(DesignFilter(spec, bench.design), 0);
     bench.spec = spec;
     EXPECT_EQ(WriteDesignReport(bench.Context()), 1);
@@ -171,7 +171,7 @@ TEST_F(CliTest, DesignAnalyzeAndResponseOfOneFilter)
     EXPECT_EQ(line, "frequency_hz,magnitude_db");
     FilterSpec spec = kLowPassSpec;
     FilterDesign cascade {};
-    ASSERT_EQ(ValidateFilterSpec(spec), 1);
+    ASSERT_TRUE(ValidateFilterSpec(spec).valid);
     ASSERT_EQ(DesignFilter(spec, cascade), 0);
     CResponse reference;
     int count = 0;

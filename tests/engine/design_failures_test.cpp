@@ -133,7 +133,7 @@ TEST(UnstableRequests, PassTheValidation)
         MakeSpec(kButterworth, kBandPass, 4, 48000, 3, 23999),
     };
     for (FilterSpec spec : requests)
-        EXPECT_EQ(ValidateFilterSpec(spec), 1);
+        EXPECT_TRUE(ValidateFilterSpec(spec).valid);
 }
 
 // Every value a design record holds is a finite number and every pole is inside the unit circle.
@@ -178,8 +178,8 @@ TEST(HostileRequests, NeverCrashAndNeverSucceedWithANonFiniteDesign)
     int successes = 0;
     for (int trial = 0; trial < 20000; ++trial) {
         FilterSpec spec {};
-        spec.kind = static_cast<int32_t>(random() % 6) - 1;
-        spec.type = static_cast<int32_t>(random() % 6) - 1;
+        spec.kind = static_cast<FilterKind>(random() % 6 - 1);
+        spec.type = static_cast<FilterType>(random() % 6 - 1);
         spec.order = pick(orders);
         spec.coefCapacity = pick(capacities);
         spec.ripple = pick(numbers);
@@ -190,7 +190,7 @@ TEST(HostileRequests, NeverCrashAndNeverSucceedWithANonFiniteDesign)
         const std::string context = FormatForTrial(spec);
         for (bool validate : { false, true }) {
             FilterSpec request = spec;
-            if (validate && ValidateFilterSpec(request) == 0)
+            if (validate && !ValidateFilterSpec(request).valid)
                 continue;
             FilterDesign design;
             std::memset(&design, 0, sizeof design);

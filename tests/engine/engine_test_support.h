@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/filter_types.h"
+#include "tests/support/requests.h"
 
 #include <complex>
 #include <gtest/gtest.h>
@@ -11,21 +12,7 @@
 
 namespace enginetest {
 
-inline FilterSpec MakeSpec(int kind, int type, int order, double fs, double fc1, double fc2 = 0.0,
-    double ripple = 1.0, double attenuation = 60.0)
-{
-    FilterSpec spec {};
-    spec.kind = kind;
-    spec.type = type;
-    spec.order = order;
-    spec.coefCapacity = kMaxRoots;
-    spec.ripple = ripple;
-    spec.fs = fs;
-    spec.fc1 = fc1;
-    spec.fc2 = fc2;
-    spec.attenuation = attenuation;
-    return spec;
-}
+using testsupport::MakeSpec;
 
 // e^{-j 2 pi f / fs}, the z^-1 of frequency f.
 inline std::complex<double> InverseZ(double f, double fs)

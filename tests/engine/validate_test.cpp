@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Validation of design requests: what is refused, what is corrected in place, and the notice
-// given when the band edges are exchanged.
+// Validation of design requests: what is refused, what is corrected in place, and whether the
+// band edges were exchanged.
 #include "engine/validate.h"
 #include "tests/engine/engine_test_support.h"
 
@@ -37,7 +37,7 @@ class ValidationVerdict : public ::testing::TestWithParam<ValidationCase>
 TEST_P(ValidationVerdict, AcceptsOrRefuses)
 {
     FilterSpec spec = GetParam().spec;
-    EXPECT_EQ(ValidateFilterSpec(spec), GetParam().expected);
+    EXPECT_EQ(ValidateFilterSpec(spec).valid, GetParam().expected == 1);
 }
 
 const ValidationCase kVerdicts[] = {
@@ -98,7 +98,7 @@ TEST_P(ValidationCorrection, RewritesTheFieldsInPlace)
 {
     const CorrectionCase c = GetParam();
     FilterSpec spec = c.spec;
-    ASSERT_EQ(ValidateFilterSpec(spec), 1);
+    ASSERT_TRUE(ValidateFilterSpec(spec).valid);
     EXPECT_NEAR(spec.fc1, c.fc1, 1e-12);
     EXPECT_NEAR(spec.fc2, c.fc2, 1e-12);
     EXPECT_NEAR(spec.ripple, c.ripple, 1e-12);
@@ -131,57 +131,36 @@ INSTANTIATE_TEST_SUITE_P(Requests, ValidationCorrection, ::testing::ValuesIn(kCo
         return std::string(info.param.name);
     });
 
-// Records what the validation asks the view to show.
-class RecordingObserver : public BandEdgeObserver
-{
-public:
-    void ShowBandEdges(double fc1, double fc2) override { shown.push_back({ fc1, fc2 }); }
-    std::vector<std::pair<double, double>> shown;
-};
-
-class BandEdgeNotice : public ::testing::Test
-{
-protected:
-    void SetUp() override { SetBandEdgeObserver(&observer); }
-    void TearDown() override { SetBandEdgeObserver(nullptr); }
-    RecordingObserver observer;
-};
-
-TEST_F(BandEdgeNotice, ShowsTheExchangedEdgesOnce)
+// The validation says when it exchanged the band edges, so that the window can show them.
+TEST(BandEdgeExchange, IsReportedWithTheExchangedEdges)
 {
     FilterSpec spec = Spec(kButterworth, kBandStop, 4, 48000, 3000, 1000);
-    ASSERT_EQ(ValidateFilterSpec(spec), 1);
-    ASSERT_EQ(observer.shown.size(), 1u);
-    EXPECT_NEAR(observer.shown[0].first, 1000, 1e-12);
-    EXPECT_NEAR(observer.shown[0].second, 3000, 1e-12);
+    const SpecValidation result = ValidateFilterSpec(spec);
+    ASSERT_TRUE(result.valid);
+    EXPECT_TRUE(result.edgesExchanged);
+    EXPECT_NEAR(spec.fc1, 1000, 1e-12);
+    EXPECT_NEAR(spec.fc2, 3000, 1e-12);
 }
 
-TEST_F(BandEdgeNotice, StaysSilentWhenNothingIsExchanged)
+TEST(BandEdgeExchange, IsNotReportedWhenNothingIsExchanged)
 {
     FilterSpec ordered = Spec(kButterworth, kBandPass, 4, 48000, 1000, 3000);
     FilterSpec upperZero = Spec(kButterworth, kBandPass, 4, 48000, 1000, 0);
     FilterSpec lowPass = Spec(kButterworth, kLowPass, 4, 48000, 3000, 1000);
-    ASSERT_EQ(ValidateFilterSpec(ordered), 1);
-    ASSERT_EQ(ValidateFilterSpec(upperZero), 1);
-    ASSERT_EQ(ValidateFilterSpec(lowPass), 1);
-    EXPECT_TRUE(observer.shown.empty());
+    for (FilterSpec* spec : { &ordered, &upperZero, &lowPass }) {
+        const SpecValidation result = ValidateFilterSpec(*spec);
+        ASSERT_TRUE(result.valid);
+        EXPECT_FALSE(result.edgesExchanged);
+    }
 }
 
-TEST_F(BandEdgeNotice, StaysSilentForARefusedRequest)
+TEST(BandEdgeExchange, IsNotReportedForARefusedRequest)
 {
     FilterSpec spec = Spec(kChebyshev, kBandPass, 4, 48000, 3000, 1000, kNaN);
-    EXPECT_EQ(ValidateFilterSpec(spec), 0);
-    EXPECT_TRUE(observer.shown.empty());
+    const SpecValidation result = ValidateFilterSpec(spec);
+    EXPECT_FALSE(result.valid);
+    EXPECT_FALSE(result.edgesExchanged);
     EXPECT_NEAR(spec.fc1, 3000, 1e-12);
-}
-
-TEST(BandEdgeNoticeWithoutObserver, StillExchangesTheEdges)
-{
-    SetBandEdgeObserver(nullptr);
-    FilterSpec spec = Spec(kButterworth, kBandPass, 4, 48000, 3000, 1000);
-    ASSERT_EQ(ValidateFilterSpec(spec), 1);
-    EXPECT_NEAR(spec.fc1, 1000, 1e-12);
-    EXPECT_NEAR(spec.fc2, 3000, 1e-12);
 }
 
 } // namespace

@@ -47,7 +47,11 @@ inline bool LoadDesignRecord(const std::string& name, FilterSpec& spec, FilterDe
         std::string key;
         words >> key;
         if (key == "spec") {
-            words >> spec.kind >> spec.type >> spec.order;
+            int kind = 0;
+            int type = 0;
+            words >> kind >> type >> spec.order;
+            spec.kind = static_cast<FilterKind>(kind);
+            spec.type = static_cast<FilterType>(type);
             spec.coefCapacity = kMaxRoots;
             spec.ripple = number(words);
             spec.fs = number(words);

@@ -145,7 +145,8 @@ const ParameterCase kParameters[] = {
         "Kind : Cauer (Elliptic), Order 3, ripple 0.25 dB, attenuation 80 dB" },
     { "papoulis_row_of_the_table", { kPapoulis, kLowPass, 2, 36, 0.1, 8000, 100, 0, 60 },
         "Type : Low Pass, fc = 100 @ fs = 8000", "Kind : Papoulis, Order 2" },
-    { "code_zero_selects_the_first_rows", { 0, 0, 2, 36, 0.1, 8000, 100, 0, 60 },
+    { "code_zero_selects_the_first_rows",
+        { FilterKind(0), FilterType(0), 2, 36, 0.1, 8000, 100, 0, 60 },
         "Type : Low Pass, fc = 100 @ fs = 8000", "Kind : Butterworth, Order 2" },
 };
 

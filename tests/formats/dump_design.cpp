@@ -15,8 +15,8 @@ int main(int argc, char* argv[])
         return 2;
     }
     FilterSpec spec {};
-    spec.kind = atoi(argv[1]);
-    spec.type = atoi(argv[2]);
+    spec.kind = static_cast<FilterKind>(atoi(argv[1]));
+    spec.type = static_cast<FilterType>(atoi(argv[2]));
     spec.order = atoi(argv[3]);
     spec.coefCapacity = kMaxRoots;
     spec.ripple = strtod(argv[4], nullptr);

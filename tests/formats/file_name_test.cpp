@@ -42,8 +42,8 @@ const NameCase kNames[] = {
     { "one_edge_ignores_fc2", { kButterworth, kHighPass, 2, 36, 0, 8000, 100, -1, 0 },
         "Orvane_HP_But_O2_Fc100@Fs8000" },
     { "no_sampling_frequency", { kButterworth, kLowPass, 4, 36, 0.1, 0, 1000, 0, 60 }, nullptr },
-    { "no_kind", { 0, kLowPass, 4, 36, 0.1, 48000, 1000, 0, 60 }, nullptr },
-    { "no_type", { kButterworth, 0, 4, 36, 0.1, 48000, 1000, 0, 60 }, nullptr },
+    { "no_kind", { FilterKind(0), kLowPass, 4, 36, 0.1, 48000, 1000, 0, 60 }, nullptr },
+    { "no_type", { kButterworth, FilterType(0), 4, 36, 0.1, 48000, 1000, 0, 60 }, nullptr },
     { "cleared_record", {}, nullptr },
 };
 

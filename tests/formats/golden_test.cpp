@@ -8,7 +8,7 @@
 #include "formats/report_writer.h"
 #include "tests/formats/design_record.h"
 #include "tests/formats/report_fixture.h"
-#include "tests/util/comma_locale.h"
+#include "tests/support/comma_locale.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -117,7 +117,7 @@ TEST_P(DesignReportBySections, GivesTheDesignedCascade)
 {
     ReportBench bench;
     bench.spec = GetParam();
-    ASSERT_EQ(ValidateFilterSpec(bench.spec), 1);
+    ASSERT_TRUE(ValidateFilterSpec(bench.spec).valid);
     ASSERT_EQ(DesignFilter(bench.spec, bench.design), 0);
     ASSERT_EQ(WriteDesignReport(bench.Context()), 1);
     const std::string text = bench.Text();

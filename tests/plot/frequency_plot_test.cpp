@@ -208,6 +208,7 @@ TEST_F(FrameTest, LogDecadesMinorLabelsAndGrid)
     tables->nyquist = 24000;
     tables->respTopDb = 0;
     tables->respBottomDb = -120;
+    SettleRange();
     Paint();
     EXPECT_DOUBLE_EQ(fMin, 20);
     std::vector<std::string> labels;
@@ -258,6 +259,7 @@ TEST_P(LogRangeTest, FmaxAboveOneAndAHalfNyquistIsCorrected)
     tables->respTopDb = 0;
     tables->respBottomDb = -120;
     PlaceMarker(2000);
+    SettleRange();
     Paint();
     EXPECT_DOUBLE_EQ(fMax, GetParam().expectedFmax);
     EXPECT_DOUBLE_EQ(fMin, GetParam().expectedFmax / 1000);

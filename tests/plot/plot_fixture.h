@@ -7,6 +7,7 @@
 #include "engine/design.h"
 #include "plot/graphical.h"
 #include "plot/headless_host.h"
+#include "tests/support/requests.h"
 #include "util/cformat.h"
 #include "util/util.h"
 
@@ -31,16 +32,7 @@ protected:
     // sequence does; the display range is f. min 0 and f. max fmax.
     void Design(int kind, int type, int order, double fs, double fc1, double fc2, double fmax)
     {
-        spec = FilterSpec {};
-        spec.kind = kind;
-        spec.type = type;
-        spec.order = order;
-        spec.fs = fs;
-        spec.fc1 = fc1;
-        spec.fc2 = fc2;
-        spec.ripple = 1;
-        spec.attenuation = 60;
-        spec.coefCapacity = 36;
+        spec = testsupport::MakeSpec(kind, type, order, fs, fc1, fc2);
         design = FilterDesign {};
         ASSERT_EQ(DesignFilter(spec, design), 0);
         fMin = 0;
@@ -54,6 +46,14 @@ protected:
     {
         host.ShowFrequency(hz);
         plot.MarkerFromFrequency(hz);
+    }
+
+    // The display rules' range correction of the logarithmic scale, with the marker placed again
+    // when the range moved, as the window does before it paints.
+    void SettleRange()
+    {
+        if (display.SettleLogRange())
+            plot.MarkerFromFrequency(markerFrequency);
     }
 
     // Clears the text logs and paints both pictures.

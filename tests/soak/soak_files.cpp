@@ -92,8 +92,8 @@ QByteArray SoakFiles::GeneratedReport()
     }
     for (int attempt = 0; attempt < 20; ++attempt) {
         FilterSpec spec {};
-        spec.kind = random.Between(1, 3);
-        spec.type = random.Between(1, 4);
+        spec.kind = static_cast<FilterKind>(random.Between(1, 3));
+        spec.type = static_cast<FilterType>(random.Between(1, 4));
         spec.order = random.Chance(3, 4) ? random.Between(1, 8) : random.Between(9, 16);
         spec.coefCapacity = kMaxRoots;
         const double rates[] = { 8000, 22050, 44100, 48000, 96000, 192000, 1000 };

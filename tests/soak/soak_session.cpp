@@ -11,6 +11,7 @@
 #include "ui/picture_frame.h"
 #include "ui/updown.h"
 #include "util/cformat.h"
+#include "workflow/display_rules.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,11 +45,10 @@ const QString kSynthesizerTitle = QStringLiteral("Orvane : Filter Synthesizer");
 const QString kAnalyzerTitle = QStringLiteral("Orvane : Filter Analyzer");
 const QString kCouldNotCreate = QStringLiteral("Could not create File!");
 
-// The f. min and f. max displays: "%g Hz" below 1000 Hz, "%g kHz" from 1000 Hz on.
-QString RangeText(double hz)
+// The f. min and f. max displays.
+QString RangeDisplay(double hz)
 {
-    return QString::fromLatin1(
-        (hz < 1000 ? FormatC("%g Hz", hz) : FormatC("%g kHz", hz / 1000)).c_str());
+    return QString::fromLatin1(RangeText(hz).c_str());
 }
 
 bool Near(double read, double written)
@@ -619,15 +619,15 @@ QString SoakSession::CheckInvariants()
         QStringLiteral("Lin./Log. against logScale %1").arg(a.logScale));
     expect(w.Control(Ctl::FminSpin)->isEnabled() == (a.logScale == 0),
         QStringLiteral("f. min spin enabled state"));
-    expect(w.Field(Ctl::FmaxDisplay)->text() == RangeText(a.fMax),
+    expect(w.Field(Ctl::FmaxDisplay)->text() == RangeDisplay(a.fMax),
         QStringLiteral("f. max shows \"%1\" for %2")
             .arg(w.Field(Ctl::FmaxDisplay)->text())
             .arg(a.fMax));
     // On the logarithmic scale the plot keeps f. min at f. max / 1000 itself; below 0.99 Hz the
     // (disabled) display shows 0 Hz, as SetFmin writes it.
     const QString fMinShown = w.Field(Ctl::FminDisplay)->text();
-    expect(fMinShown == RangeText(a.fMin)
-            || (a.logScale != 0 && a.fMin < 0.99 && fMinShown == RangeText(0)),
+    expect(fMinShown == RangeDisplay(a.fMin)
+            || (a.logScale != 0 && a.fMin < 0.99 && fMinShown == RangeDisplay(0)),
         QStringLiteral("f. min shows \"%1\" for %2")
             .arg(w.Field(Ctl::FminDisplay)->text())
             .arg(a.fMin));

@@ -321,7 +321,6 @@ void CommandsTest::loadReadsAtMost65534Bytes()
     QCOMPARE(w.app->report.reportText[65533], ' ');
     QCOMPARE(w.app->report.reportText[65534], '\0');
     QCOMPARE(w.app->analyzerMode, 1);
-    QCOMPARE(w.app->loadedFilePath, File(QStringLiteral("big.txt")));
 }
 
 void CommandsTest::loadDesignReportRestoresPanel()
@@ -458,7 +457,6 @@ void CommandsTest::loadVanishedFile()
     Click(w.dialog->Control(Ctl::Load));
     QCOMPARE(w.dialogs.Texts(),
         QStringList { QStringLiteral("Could not open File %1: error 2\n").arg(path) });
-    QCOMPARE(w.app->loadedFilePath, path);
     QCOMPARE(w.app->analyzerMode, 0);
 }
 
@@ -489,7 +487,6 @@ void CommandsTest::loadOddFileNames()
     w.dialogs.openPaths << File(name);
     Click(w.dialog->Control(Ctl::Load));
     QVERIFY2(w.dialogs.messages.isEmpty(), qPrintable(w.dialogs.Texts().join('|')));
-    QCOMPARE(w.app->loadedFilePath, File(name));
     QCOMPARE(QString::fromLocal8Bit(w.app->loadFolder), files->path());
 }
 
@@ -584,7 +581,9 @@ void CommandsTest::saveAfterRejectedRadioDescribesHeldDesign()
     w.Type(Ctl::Fs, QStringLiteral("0"));
     w.Type(Ctl::Order, QStringLiteral("9"));
     Click(w.dialog->Radio(Ctl::Chebyshev));
-    QVERIFY(w.dialogs.messages.isEmpty());
+    QCOMPARE(w.dialogs.Texts(),
+        QStringList { QStringLiteral("Parameters not valid for this type of filter: error -1") });
+    w.dialogs.messages.clear();
     w.dialogs.savePaths << File(QStringLiteral("held.txt"));
     Click(w.dialog->Control(Ctl::Save));
     FilterSpec read {};

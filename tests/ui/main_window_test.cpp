@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The main window driven as a user drives it: first start, the parameter panel's corrections,
 // the display controls, Create, marker dragging, the key filter and bad input.
+#include "analysis/burst_simulation.h"
 #include "plot/graphical.h"
+#include "tests/support/comma_locale.h"
 #include "tests/ui/ui_test_support.h"
-#include "tests/util/comma_locale.h"
 #include "ui/about_dlg.h"
 #include "ui/picture_frame.h"
 #include "ui/updown.h"
@@ -64,6 +65,7 @@ private slots:
     void kindEnablesItsFields();
     void enterChangesNothing();
     void exchangedBandEdgesAreShown();
+    void failedRadioDesignSaysWhyAndClearsBothPictures();
 
     void storedTimeScale_data();
     void storedTimeScale();
@@ -82,7 +84,6 @@ private slots:
 
     void createDesignsAndStores();
     void createWithZeroFsShowsErrorAndStoresNothing();
-    void radioClickDesignsWithoutMessages();
     void quitStoresPanelEvenWhenInvalid();
 
     void markerDragMovesMarkerAndCursor();
@@ -272,13 +273,17 @@ void MainWindowTest::enterChangesNothing()
 void MainWindowTest::exchangedBandEdgesAreShown()
 {
     TestWindow w(*store);
-    FilterSpec& spec = w.app->spec;
-    spec.type = kBandPass;
-    spec.fc1 = 3000;
-    spec.fc2 = 1000;
-    QVERIFY(ValidateFilterSpec(spec));
-    QCOMPARE(w.Text(Ctl::Fc1), QStringLiteral("1000 Hz"));
-    QCOMPARE(w.Text(Ctl::Fc2), QStringLiteral("3000 Hz"));
+    Click(w.dialog->Radio(Ctl::BandPass));
+    // The panel first moves an upper edge that is not above the lower one to half the way from
+    // the lower edge to Nyquist (2000 Hz here); validation then puts the two in order.
+    w.Type(Ctl::Fc1, QStringLiteral("20000"));
+    w.Type(Ctl::Fc2, QStringLiteral("1000"));
+    Click(w.dialog->Control(Ctl::Create));
+    QVERIFY2(w.dialogs.messages.isEmpty(), qPrintable(w.dialogs.Texts().join('|')));
+    QCOMPARE(w.Text(Ctl::Fc1), QStringLiteral("2000 Hz"));
+    QCOMPARE(w.Text(Ctl::Fc2), QStringLiteral("20000 Hz"));
+    QVERIFY(std::fabs(w.app->spec.fc1 - 2000) < 1e-9);
+    QVERIFY(std::fabs(w.app->spec.fc2 - 20000) < 1e-9);
 }
 
 void MainWindowTest::storedTimeScale_data()
@@ -506,16 +511,23 @@ void MainWindowTest::createWithZeroFsShowsErrorAndStoresNothing()
     QCOMPARE(w.app->designMade, 0);
 }
 
-void MainWindowTest::radioClickDesignsWithoutMessages()
+void MainWindowTest::failedRadioDesignSaysWhyAndClearsBothPictures()
 {
     TestWindow w(*store);
     Click(w.dialog->Control(Ctl::Create));
-    QVERIFY(w.dialog->DesignValid());
+    w.dialog->PaintGraphs();
+    QVERIFY(HasCurve(w.app->plotter.FrequencyImage()));
+    QVERIFY(w.app->plotter.Burst().result().status == kBurstSimulated);
+
     w.Type(Ctl::Fs, QStringLiteral("0"));
     Click(w.dialog->Radio(Ctl::Chebyshev));
-    QVERIFY(w.dialogs.messages.isEmpty());
-    // A failed radio design leaves designValid as it was.
-    QVERIFY(w.dialog->DesignValid());
+    QCOMPARE(w.dialogs.Texts(),
+        QStringList { QStringLiteral("Parameters not valid for this type of filter: error -1") });
+    QCOMPARE(w.dialogs.messages.first().caption, QStringLiteral("Error"));
+    QVERIFY(!w.dialog->DesignValid());
+    w.dialog->PaintGraphs();
+    QVERIFY(!HasCurve(w.app->plotter.FrequencyImage()));
+    QCOMPARE(w.app->plotter.Burst().result().status, static_cast<int>(kBurstNoDesign));
 }
 
 void MainWindowTest::quitStoresPanelEvenWhenInvalid()

@@ -29,7 +29,6 @@ public:
         ++runs;
         helpAtRun = QString::fromLocal8Bit(app.helpFilePath);
         debugExistedAtRun = QFileInfo::exists(QStringLiteral("DEBUG"));
-        mainDialogAtRun = app.mainDialog;
         defaultNameAtRun = QString::fromLatin1(app.defaultFileName);
     }
     void Wait(int milliseconds) override { waited += milliseconds; }
@@ -41,7 +40,6 @@ public:
     int runs = 0;
     QString helpAtRun;
     bool debugExistedAtRun = false;
-    COrvaneDlg* mainDialogAtRun = reinterpret_cast<COrvaneDlg*>(1);
     QString defaultNameAtRun;
 };
 
@@ -114,7 +112,6 @@ void StartupTest::normalStartRunsTheWindowOnce()
     QCOMPARE(shell.runs, 1);
     QCOMPARE(shell.waited, 50);
     QVERIFY(shell.debugExistedAtRun);
-    QCOMPARE(shell.mainDialogAtRun, nullptr);
     QCOMPARE(shell.defaultNameAtRun, QStringLiteral("Orvane"));
     QCOMPARE(app->loadFolder[0], '\0');
     QCOMPARE(QString::fromLocal8Bit(app->moduleDir), QCoreApplication::applicationDirPath());

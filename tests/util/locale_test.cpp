@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Every number written or read as text comes out the same under "C" and under a locale with a
 // decimal comma (as Qt switches the process locale to the user's at start-up).
-#include "tests/util/comma_locale.h"
+#include "tests/support/comma_locale.h"
 #include "util/cformat.h"
 #include "util/util.h"
 

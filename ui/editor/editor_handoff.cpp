@@ -7,6 +7,7 @@
 #include "ui/editor/editor_notice.h"
 #include "ui/editor/editor_printing.h"
 #include "ui/editor/editor_reader.h"
+#include "workflow/filter_workflow.h"
 
 EditorHandoff::EditorHandoff(DesignHost& host, EditorPrinting* givenPrinting)
     : host(host)
@@ -122,18 +123,14 @@ void EditorHandoff::OnEditorNotice(int code, const std::optional<QByteArray>& la
     if (app.analyzerMode == 0) {
         if (!hasParameters)
             return;
-        app.spec = spec;
+        app.spec = host.Workflow().LoadedRequest(spec);
         host.ShowSpec();
         if (!host.DesignWithMessages(false))
             return;
     } else {
         if (!hasSections)
             return;
-        app.design = design;
-        if (spec.fs > 0.0)
-            app.spec.fs = spec.fs;
-        host.ShowFs(app.spec.fs);
-        host.SetUpAnalysis();
+        host.TakeSections(design, spec.fs);
     }
     host.AutoTimeScale();
 }

@@ -11,6 +11,7 @@
 #include "ui/editor/edit_frame.h"
 #include "ui/editor/editor_handoff.h"
 #include "ui/editor/editor_notice.h"
+#include "workflow/filter_workflow.h"
 
 #include <QFile>
 #include <QPlainTextEdit>
@@ -51,6 +52,7 @@ public:
     }
 
     COrvaneApp& App() override { return *app; }
+    FilterWorkflow& Workflow() override { return workflow; }
     UiDialogs& Dialogs() override { return dialogs; }
     QWidget* Window() override { return nullptr; }
     void ShowSpec() override { calls.append(QStringLiteral("ShowSpec")); }
@@ -63,7 +65,7 @@ public:
     {
         FilterSpec spec = app->spec;
         spec.coefCapacity = kMaxRoots;
-        if (ValidateFilterSpec(spec) == 0)
+        if (!ValidateFilterSpec(spec).valid)
             return -1;
         app->spec = spec;
         app->design = FilterDesign {};
@@ -89,6 +91,14 @@ public:
         app->tables.nyquist = app->spec.fs / 2.0;
         app->designMade = 1;
     }
+    void TakeSections(const FilterDesign& sections, double fs) override
+    {
+        app->design = sections;
+        if (fs > 0)
+            app->spec.fs = fs;
+        ShowFs(app->spec.fs);
+        SetUpAnalysis();
+    }
     double AutoTimeScale() override
     {
         calls.append(QStringLiteral("AutoTimeScale"));
@@ -107,6 +117,8 @@ public:
     std::unique_ptr<COrvaneApp> app;
     FakeDialogs dialogs;
     FixedReportClock clock { LocalDateTime { 5, 5, 2026, 9, 7 } };
+    DialogSink workflowSink { dialogs };
+    FilterWorkflow workflow { *app, nullptr, workflowSink, clock };
     EditorPort* port = nullptr;
     QStringList calls;
     double shownFs = -1.0;

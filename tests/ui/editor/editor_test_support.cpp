@@ -34,7 +34,7 @@ QByteArray DesignReportOf(const FilterSpec& spec)
 {
     FilterSpec designed = spec;
     auto design = std::make_unique<FilterDesign>();
-    if (ValidateFilterSpec(designed) == 0 || DesignFilter(designed, *design) != 0)
+    if (!ValidateFilterSpec(designed).valid || DesignFilter(designed, *design) != 0)
         return {};
     return WriteReport(designed, *design, false, designed.fs);
 }

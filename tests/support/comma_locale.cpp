@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Finds or generates a locale with a decimal comma (de_DE.UTF-8) for the locale tests.
-#include "tests/util/comma_locale.h"
+#include "tests/support/comma_locale.h"
 
 #include <clocale>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The temporary settings folder of the preference and application tests.
-#include "tests/app/settings_fixture.h"
+#include "tests/support/settings_fixture.h"
 
 #include <QDir>
 #include <QFile>

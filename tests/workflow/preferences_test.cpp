@@ -3,9 +3,9 @@
 // first use, the corrections of the design values, the text formats, hand-edited files and a
 // store that cannot be created.
 #include "app/orvane_app.h"
-#include "app/preferences.h"
-#include "tests/app/settings_fixture.h"
-#include "tests/util/comma_locale.h"
+#include "tests/support/comma_locale.h"
+#include "tests/support/settings_fixture.h"
+#include "workflow/preferences.h"
 
 #include <QDir>
 #include <QFile>
@@ -324,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(Frequencies, FrequencyTimes1000,
 TEST_F(Preferences, SaveWritesNumbersAndSixDecimalTexts)
 {
     ASSERT_TRUE(Open());
-    const FilterSpec saved { 3, 2, 8, 36, 0.5, 48000, 1000, 2500.25, 80 };
+    const FilterSpec saved { kCauer, kBandPass, 8, 36, 0.5, 48000, 1000, 2500.25, 80 };
     prefs.SaveFilterSpec(saved);
     EXPECT_EQ(StoredLine("KIND"), "3");
     EXPECT_EQ(StoredLine("TYPE"), "2");
@@ -353,7 +353,8 @@ TEST_F(Preferences, SaveAndLoadIgnoreADecimalCommaLocale)
     ScopedProcessLocale locale(comma);
     ASSERT_TRUE(locale.Active());
     ASSERT_TRUE(Open());
-    prefs.SaveFilterSpec(FilterSpec { 1, 1, 2, 36, 0.25, 44100.5, 1000, 2000, 60 });
+    prefs.SaveFilterSpec(
+        FilterSpec { kButterworth, kLowPass, 2, 36, 0.25, 44100.5, 1000, 2000, 60 });
     prefs.WriteTimeScale(2.5);
     EXPECT_EQ(StoredLine("FS"), "44100.500000");
     EXPECT_EQ(StoredLine("RIPPLE"), "0.250000");
@@ -450,7 +451,7 @@ TEST_F(Preferences, AStoreBelowARegularFileCannotBeOpened)
     EXPECT_EQ(prefs.ReadString(text, sizeof text, "FS", "48000.0"), 0);
     EXPECT_STREQ(text, "untouched");
     prefs.WriteString("x", "FS");
-    prefs.SaveFilterSpec(FilterSpec { 1, 1, 2, 36, 0.1, 48000, 1000, 2000, 60 });
+    prefs.SaveFilterSpec(FilterSpec { kButterworth, kLowPass, 2, 36, 0.1, 48000, 1000, 2000, 60 });
     EXPECT_FALSE(QFile::exists(folder.path() + "/file/config"));
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The preferences on a QSettings INI file per user: key paths mapped to file and group, values
 // read with their defaults written back at once, and the corrections of the design values.
-#include "app/preferences.h"
+#include "workflow/preferences.h"
 
 #include "util/cformat.h"
 #include "util/util.h"
@@ -275,8 +275,8 @@ int32_t SignedInRange(uint32_t stored, int32_t low, int32_t high, int32_t fallba
 
 void CPreferences::LoadFilterSpec(FilterSpec& spec)
 {
-    spec.kind = SignedInRange(ReadDword("KIND", 1), 1, 3, 1);
-    spec.type = SignedInRange(ReadDword("TYPE", 1), 1, 4, 1);
+    spec.kind = static_cast<FilterKind>(SignedInRange(ReadDword("KIND", 1), 1, 3, 1));
+    spec.type = static_cast<FilterType>(SignedInRange(ReadDword("TYPE", 1), 1, 4, 1));
     // 200, not 16: the panel limits the order when it shows it.
     spec.order = SignedInRange(ReadDword("ORDER", 2), 1, 200, 2);
 

@@ -25,14 +25,10 @@ public:
     void RunMainWindow(COrvaneApp& app) override
     {
         COrvaneDlg dialog(app, dialogs);
-#ifdef ORVANE_WITH_EDITOR
         const std::unique_ptr<EditorPort> editor = CreateEditorPort(dialog);
         dialog.SetEditorPort(editor.get());
-#endif
-#ifdef ORVANE_WITH_HELP
         const std::unique_ptr<HelpPort> help = CreateHelpPort();
         dialog.SetHelpPort(help.get());
-#endif
         dialog.exec();
         dialog.SetEditorPort(nullptr);
         dialog.SetHelpPort(nullptr);

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+// The state that the workflows read and write and that both pictures are drawn from: the
+// request, the design or analysed sections, the response tables, the display range, the marker,
+// t. max, the modes and the report buffer. The application object owns one for the window;
+// orvane-cli makes its own. It is 1.6 MiB (the response tables), so it lives on the heap.
+#pragma once
+
+#include "analysis/response_tables.h"
+#include "engine/filter_types.h"
+#include "formats/report_buffer.h"
+
+#include <cstdint>
+
+// Sizes of the fixed text buffers, terminator included.
+inline constexpr int kFolderCapacity = 260;
+inline constexpr int kDefaultFileNameCapacity = 512;
+
+struct FilterState
+{
+    // The frequency-response tables of the current filter: tables.respDb[3][65536],
+    // respStep[3], respCount[3], nyquist (half the sampling frequency, Hz) and the dB extremes.
+    ResponseTables tables {};
+    double fMin = 0; // f. min, left end of the frequency axis, Hz
+    double fMax = 20000; // f. max, right end of the frequency axis, Hz
+
+    FilterSpec spec {}; // the current design request
+    FilterDesign design {}; // the current design, or the analysed biquad sections
+    double markerFrequency = 0; // Hz: the marker, and the frequency of the time graph's burst
+    double tMax = 0.1; // t. max, the span of the time graph, seconds
+    int32_t designMade = 0; // 1 once a design or an analysis has succeeded
+    bool designValid = false; // the pictures show the current design (cleared by a failure)
+    int32_t editorOpen = 0; // 1 while the editor window exists
+    int32_t logScale = 0; // 0 linear, 1 logarithmic frequency axis
+    int32_t analyzerMode = 0; // 0 Filter Synthesizer, 1 Filter Analyzer
+
+    char loadFolder[kFolderCapacity] {}; // folder of the last loaded file (preference FileInPath)
+    char saveFolder[kFolderCapacity] {}; // folder of the last saved file
+
+    // The report text: report.reportText[65536] (also the text of a loaded file),
+    // report.reportLength, and report.reportOverflow (set when a report did not fit).
+    ReportBuffer report {};
+    char defaultFileName[kDefaultFileNameCapacity] = "Orvane"; // suggested name for Save
+};

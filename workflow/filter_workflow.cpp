@@ -1,0 +1,275 @@
+// SPDX-License-Identifier: MIT
+// The workflows of the application on its shared state.
+#include "workflow/filter_workflow.h"
+
+#include "engine/design.h"
+#include "engine/validate.h"
+#include "formats/file_name.h"
+#include "formats/report_writer.h"
+#include "util/cformat.h"
+#include "util/util.h"
+#include "workflow/preferences.h"
+#include "workflow/request.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The sampling frequency of sections whose text names none.
+constexpr double kDefaultAnalysisFs = 48000;
+// The dB axis rounding without preferences (tenths of a dB).
+constexpr uint32_t kDefaultDbRounding = 20;
+
+bool IsBandType(FilterType type)
+{
+    return type == kBandPass || type == kBandStop;
+}
+
+} // namespace
+
+std::string DesignFailureMessage(DesignOutcome outcome)
+{
+    const char* format = nullptr;
+    switch (outcome) {
+    case DesignOutcome::kDesigned:
+        return {};
+    case DesignOutcome::kInvalidParameters:
+        format = "Parameters not valid for this type of filter: error %d";
+        break;
+    case DesignOutcome::kDesignFailed:
+        format = "Could not design the filter: error %d";
+        break;
+    case DesignOutcome::kResponseFailed:
+        format = "Could not calculate the frequency response: error %d";
+        break;
+    }
+    return FormatC(format, static_cast<int>(outcome));
+}
+
+FilterWorkflow::FilterWorkflow(FilterState& state, CPreferences* preferences, MessageSink& sink,
+    const ReportClock& reportClock)
+    : st(state)
+    , prefs(preferences)
+    , messages(sink)
+    , clock(&reportClock)
+    , display(state, preferences)
+{ }
+
+uint32_t FilterWorkflow::DbRounding() const
+{
+    return prefs ? prefs->ReadDBRounding() : kDefaultDbRounding;
+}
+
+bool FilterWorkflow::Sweep(const FilterDesign& design, double fmax)
+{
+    return response.ComputeFrequencyResponse(
+               st.tables, design, st.spec.fs, fmax, st.spec.fs, DbRounding(), st.analyzerMode)
+        != 0;
+}
+
+bool FilterWorkflow::ComputeResponse(double fmax)
+{
+    return Sweep(st.design, fmax);
+}
+
+RequestUpdate FilterWorkflow::TakeRequest(const FilterSpec& read)
+{
+    FilterSpec& spec = st.spec;
+    FilterSpec corrected = read;
+    CorrectRequest(corrected);
+    int changes = 0;
+    if (corrected.fs != spec.fs)
+        changes |= 1;
+    if (corrected.fc1 != spec.fc1)
+        changes |= 2;
+    const bool band = IsBandType(corrected.type);
+    if (band && corrected.fc2 != spec.fc2)
+        changes |= 4;
+
+    spec.type = corrected.type;
+    spec.kind = corrected.kind;
+    spec.order = corrected.order;
+    spec.fs = corrected.fs;
+    st.tables.nyquist = corrected.fs / 2;
+    spec.fc1 = corrected.fc1;
+    if (band)
+        spec.fc2 = corrected.fc2;
+    spec.ripple = corrected.ripple;
+    spec.attenuation = corrected.attenuation;
+    spec.coefCapacity = corrected.coefCapacity;
+
+    const SpecValidation validation = ValidateFilterSpec(spec);
+    return { validation.valid, validation.edgesExchanged, changes };
+}
+
+DesignOutcome FilterWorkflow::Design(const RequestUpdate& update)
+{
+    DesignOutcome outcome = DesignOutcome::kDesigned;
+    if (!update.valid) {
+        outcome = DesignOutcome::kInvalidParameters;
+    } else {
+        if (update.changes != 0)
+            display.ResetRangeForDesign();
+        ResponseTables& t = st.tables;
+        std::memset(t.respDb, 0, sizeof t.respDb);
+        std::memset(t.respStep, 0, sizeof t.respStep);
+        std::memset(t.respCount, 0, sizeof t.respCount);
+        st.markerFrequency = 0;
+        t.nyquist = st.spec.fs / 2;
+
+        FilterDesign& fresh = scratchDesign;
+        fresh = FilterDesign {};
+        if (!ValidateFilterSpec(st.spec) || DesignFilter(st.spec, fresh) != kDesigned)
+            outcome = DesignOutcome::kDesignFailed;
+        else if (!Sweep(fresh, st.fMax))
+            outcome = DesignOutcome::kResponseFailed;
+        else
+            st.design = fresh;
+    }
+
+    if (outcome != DesignOutcome::kDesigned) {
+        // The last design stays, described by its own request; the pictures show nothing.
+        if (holdsDesign)
+            st.spec = designedSpec;
+        st.designValid = false;
+        return outcome;
+    }
+    designedSpec = st.spec;
+    holdsDesign = true;
+    if (prefs)
+        prefs->SaveFilterSpec(st.spec);
+    display.ShowFrequency(DesignMarker(st.spec));
+    display.SettleLogRange();
+    st.designMade = 1;
+    st.designValid = true;
+    const std::optional<std::string> name = BuildDefaultFileName(st.spec);
+    const std::string text = name ? *name : std::string("Orvane");
+    std::snprintf(st.defaultFileName, sizeof st.defaultFileName, "%s", text.c_str());
+    return outcome;
+}
+
+bool FilterWorkflow::ReportOutcome(DesignOutcome outcome)
+{
+    if (outcome == DesignOutcome::kDesigned)
+        return true;
+    messages.get().ShowError(DesignFailureMessage(outcome).c_str());
+    return false;
+}
+
+DesignOutcome FilterWorkflow::DesignRequest(const FilterSpec& request)
+{
+    const DesignOutcome outcome = Design(TakeRequest(request));
+    ReportOutcome(outcome);
+    return outcome;
+}
+
+bool FilterWorkflow::SetUpAnalysis()
+{
+    if (st.spec.fs == 0)
+        st.spec.fs = kDefaultAnalysisFs;
+    st.tables.nyquist = st.spec.fs / 2;
+    const double top = StartRangeTop(st.tables.nyquist);
+    if (!Sweep(st.design, top))
+        return false;
+    holdsDesign = false;
+    display.ShowFrequency(std::min(0.1 * top, 1000.0));
+    display.SettleLogRange();
+    st.designMade = 1;
+    st.designValid = true;
+    return true;
+}
+
+bool FilterWorkflow::TakeSections(const FilterDesign& sections, double fs)
+{
+    st.design = sections;
+    if (fs > 0)
+        st.spec.fs = fs;
+    return SetUpAnalysis();
+}
+
+LoadOutcome FilterWorkflow::ReadFilterFile(const char* path, LoadedFilter& filter)
+{
+    filter = LoadedFilter {};
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        messages.get().ShowMessage(
+            FormatC("Could not open File %s: error %d\n", path, errno).c_str());
+        return LoadOutcome::kCannotOpen;
+    }
+    struct stat info
+    {
+    };
+    ssize_t wanted = 0;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        wanted = static_cast<ssize_t>(std::min<off_t>(info.st_size, kLoadLimit));
+    else if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode))
+        wanted = -1;
+    else
+        wanted = kLoadLimit; // a pipe or a device: read what comes, up to the limit
+    ReportBuffer& report = st.report;
+    std::memset(report.reportText, 0, sizeof report.reportText);
+    report.reportLength = 0;
+    ssize_t total = 0;
+    bool failed = wanted < 0;
+    while (!failed && total < wanted) {
+        const ssize_t n
+            = ::read(fd, report.reportText + total, static_cast<size_t>(wanted - total));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            failed = true;
+        if (n <= 0)
+            break;
+        total += n;
+    }
+    ::close(fd);
+    if (failed) {
+        messages.get().ShowMessage("Could not read the File");
+        return LoadOutcome::kCannotRead;
+    }
+    report.reportLength = static_cast<int32_t>(total);
+
+    switch (RecogniseFilterText(report.reportText, filter.spec, filter.design, filter.fs)) {
+    case FilterTextKind::kDesign:
+        return LoadOutcome::kDesignReport;
+    case FilterTextKind::kSections:
+        return LoadOutcome::kSections;
+    case FilterTextKind::kNone:
+        break;
+    }
+    messages.get().ShowMessage("Not a valid Orvane filter File");
+    return LoadOutcome::kNotAFilter;
+}
+
+FilterSpec FilterWorkflow::LoadedRequest(const FilterSpec& loaded) const
+{
+    // A design report states the ripple of Chebyshev and Cauer designs and the attenuation of
+    // Cauer designs only; what it does not state keeps the current request's value.
+    FilterSpec request = loaded;
+    const bool statesRipple = loaded.kind == kChebyshev || loaded.kind == kCauer;
+    const bool statesAttenuation = loaded.kind == kCauer;
+    if (!statesRipple)
+        request.ripple = st.spec.ripple != 0 ? st.spec.ripple : kDefaultRipple;
+    if (!statesAttenuation)
+        request.attenuation = st.spec.attenuation != 0 ? st.spec.attenuation : kDefaultAttenuation;
+    return request;
+}
+
+bool FilterWorkflow::WriteReportForMode()
+{
+    const ReportContext context { st.report, st.spec, st.design, st.designMade != 0,
+        st.analyzerMode != 0, st.tables.nyquist, *clock, messages.get() };
+    return WriteModeReport(context) != 0 && st.report.reportLength > 0;
+}
+
+bool FilterWorkflow::SaveReport(const char* path)
+{
+    const ReportContext context { st.report, st.spec, st.design, st.designMade != 0,
+        st.analyzerMode != 0, st.tables.nyquist, *clock, messages.get() };
+    return SaveReportFile(context, path) != 0;
+}

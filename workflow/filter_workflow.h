@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: MIT
+// The application's workflows on the shared state: taking a request from the panel, Create's
+// design sequence with its messages, reading a filter file as Load does, setting up the Filter
+// Analyzer for a cascade of sections, and writing or saving the report of the current mode.
+// The window calls them and shows what they leave in the state; orvane-cli calls the same.
+#pragma once
+
+#include "analysis/response.h"
+#include "formats/message_sink.h"
+#include "formats/report_clock.h"
+#include "formats/report_reader.h"
+#include "workflow/display_rules.h"
+#include "workflow/filter_state.h"
+
+#include <functional>
+#include <string>
+
+class CPreferences;
+
+// Outcome of the design sequence; the values are the sequence's error codes.
+enum class DesignOutcome : int
+{
+    kDesigned = 0,
+    kInvalidParameters = -1, // the request was refused by validation as the panel read it
+    kDesignFailed = -2, // validation or the engine refused the request
+    kResponseFailed = -3 // the frequency response could not be computed
+};
+
+// "Parameters not valid for this type of filter: error -1", "Could not design the filter:
+// error -2" or "Could not calculate the frequency response: error -3"; empty for kDesigned.
+std::string DesignFailureMessage(DesignOutcome outcome);
+
+// What the panel's request did to the state (TakeRequest).
+struct RequestUpdate
+{
+    bool valid; // the request passed validation
+    bool edgesExchanged; // validation exchanged the band edges
+    int changes; // bits of the values that changed: 1 fs, 2 fc1, 4 fc2 (band types)
+};
+
+// Outcome of reading a filter file as Load does.
+enum class LoadOutcome
+{
+    kDesignReport, // a design report: its request is in the result, to be designed again
+    kSections, // a text of biquad sections: the sections and the text's fs are in the result
+    kCannotOpen, // "Could not open File <path>: error <errno>" was shown
+    kCannotRead, // "Could not read the File" was shown
+    kNotAFilter // "Not a valid Orvane filter File" was shown
+};
+
+// A filter text as Load recognises it.
+struct LoadedFilter
+{
+    FilterSpec spec; // the request of a design report (ripple or attenuation 0 when not stated)
+    FilterDesign design; // the sections of a text of sections
+    double fs; // Hz: the text's "fs =" value, 0 when it has none
+};
+
+// The longest file text Load reads; the rest of a longer file is ignored.
+inline constexpr int kLoadLimit = 65534;
+
+class FilterWorkflow
+{
+public:
+    // prefs may be null (orvane-cli: nothing is stored, the defaults are used). The state, the
+    // preferences, the message sink and the clock must outlive the workflow.
+    FilterWorkflow(FilterState& state, CPreferences* prefs, MessageSink& messages,
+        const ReportClock& clock);
+
+    FilterState& State() { return st; }
+    DisplayRules& Display() { return display; }
+    MessageSink& Messages() { return messages.get(); }
+    void SetClock(const ReportClock& reportClock) { clock = &reportClock; }
+    void SetMessages(MessageSink& sink) { messages = sink; }
+
+    // Takes a request as the panel reads it (kind, type, order and the values as their fields
+    // read them) into the state's request with the panel's corrections, and validates it there.
+    // Notes which of fs, fc1 and fc2 changed, as a design reacts to them.
+    RequestUpdate TakeRequest(const FilterSpec& read);
+
+    // The design sequence on the state's request after TakeRequest (update is its result): a
+    // changed frequency resets the range to 0 .. fs/2; the tables and the marker are cleared;
+    // validation, the design and the response up to f. max follow. On success the design and
+    // its response replace the current ones, the request is stored in the preferences, the
+    // marker goes to the corner or band centre, the default file name follows the design.
+    // A failure leaves the last design in place with its request, and the pictures empty
+    // (designValid cleared).
+    DesignOutcome Design(const RequestUpdate& update);
+    // TakeRequest and Design on a request that is not read from a panel (orvane-cli, a loaded
+    // design report in a tool), with the failure message shown through ShowError.
+    DesignOutcome DesignRequest(const FilterSpec& request);
+    // Shows the failure message of outcome through ShowError; true for kDesigned.
+    bool ReportOutcome(DesignOutcome outcome);
+
+    // The Filter Analyzer on the sections in the state's design: the sampling frequency is the
+    // request's (48000 Hz when it has none), the response is swept up to 1.5 times Nyquist (cut
+    // to its leading digit) and the marker goes to a tenth of that, at most 1000 Hz. False when
+    // the response cannot be computed (the state is then unchanged but for the tables).
+    bool SetUpAnalysis();
+    // Takes analysed sections with their sampling frequency (0: keep the request's) and sets up
+    // the Filter Analyzer on them.
+    bool TakeSections(const FilterDesign& sections, double fs);
+
+    // Reads at most kLoadLimit bytes of the file at path into the report buffer and recognises
+    // them; the outcome's message is shown for the failures. filter is cleared first.
+    LoadOutcome ReadFilterFile(const char* path, LoadedFilter& filter);
+    // A loaded design report's request as the panel takes it: the ripple of a Butterworth report
+    // and the attenuation of a Butterworth or Chebyshev report, which the report does not state,
+    // keep the current request's values (the defaults 0.1 dB and 60 dB when it has none).
+    FilterSpec LoadedRequest(const FilterSpec& loaded) const;
+
+    // The report of the current mode into the report buffer (the analysis report in the Filter
+    // Analyzer, the design report otherwise), the writer's messages through the sink; true when
+    // the buffer then holds a report.
+    bool WriteReportForMode();
+    // Rewrites the report of the current mode and saves it at path; false after the writer's or
+    // the save's message.
+    bool SaveReport(const char* path);
+
+    // The dB axis rounding in use (the dBRounding preference, 20 without preferences).
+    uint32_t DbRounding() const;
+
+    // Sweeps the response of the state's design (or sections) again, up to fmax Hz; false when
+    // it cannot be computed.
+    bool ComputeResponse(double fmax);
+
+private:
+    bool Sweep(const FilterDesign& design, double fmax);
+
+    FilterState& st;
+    CPreferences* prefs;
+    std::reference_wrapper<MessageSink> messages;
+    const ReportClock* clock;
+    DisplayRules display;
+    CResponse response;
+    // The state's design is a design of a request (not analysed sections); a failed design
+    // then puts that request back, so that the report describes what the state holds.
+    bool holdsDesign = false;
+    FilterSpec designedSpec {};
+    FilterDesign scratchDesign {};
+};
