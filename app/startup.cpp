@@ -13,7 +13,8 @@ QString LocateHelpFile(const QString& moduleDir)
 {
     const QString name = QString::fromLatin1(kHelpFileName);
     for (const QString& candidate :
-        { moduleDir + QStringLiteral("/") + name, moduleDir + QStringLiteral("/../Doc/") + name }) {
+        { moduleDir + QStringLiteral("/") + name, moduleDir + QStringLiteral("/../Doc/") + name,
+            moduleDir + QStringLiteral("/../share/orvane/") + name }) {
         if (CUtil::FileExists(QFile::encodeName(candidate).constData()))
             return candidate;
     }

@@ -143,18 +143,26 @@ void StartupTest::helpFileIsLooked_data()
 {
     QTest::addColumn<bool>("beside");
     QTest::addColumn<bool>("inDoc");
+    QTest::addColumn<bool>("inShare");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("beside the program") << true << false << "%1/Bin Dir/Orvane2.0.chm";
+    QTest::newRow("beside the program") << true << false << false << "%1/Bin Dir/Orvane2.0.chm";
     QTest::newRow("in Doc next to its folder")
-        << false << true << "%1/Bin Dir/../Doc/Orvane2.0.chm";
-    QTest::newRow("beside wins over Doc") << true << true << "%1/Bin Dir/Orvane2.0.chm";
-    QTest::newRow("in neither place") << false << false << "";
+        << false << true << false << "%1/Bin Dir/../Doc/Orvane2.0.chm";
+    QTest::newRow("in share/orvane next to its folder (the Debian package)")
+        << false << false << true << "%1/Bin Dir/../share/orvane/Orvane2.0.chm";
+    QTest::newRow("beside wins over Doc") << true << true << false << "%1/Bin Dir/Orvane2.0.chm";
+    QTest::newRow("Doc wins over share/orvane")
+        << false << true << true << "%1/Bin Dir/../Doc/Orvane2.0.chm";
+    QTest::newRow("beside wins over share/orvane")
+        << true << false << true << "%1/Bin Dir/Orvane2.0.chm";
+    QTest::newRow("in no place") << false << false << false << "";
 }
 
 void StartupTest::helpFileIsLooked()
 {
     QFETCH(bool, beside);
     QFETCH(bool, inDoc);
+    QFETCH(bool, inShare);
     QFETCH(QString, expected);
     QTemporaryDir root;
     const QString bin = root.path() + QStringLiteral("/Bin Dir");
@@ -163,6 +171,8 @@ void StartupTest::helpFileIsLooked()
         Touch(bin + QStringLiteral("/Orvane2.0.chm"));
     if (inDoc)
         Touch(root.path() + QStringLiteral("/Doc/Orvane2.0.chm"));
+    if (inShare)
+        Touch(root.path() + QStringLiteral("/share/orvane/Orvane2.0.chm"));
     // A folder of that name is not a help file.
     QDir().mkpath(root.path() + QStringLiteral("/Doc/Orvane2.0.chm.d"));
     const QString want = expected.isEmpty() ? QString() : expected.arg(root.path());
