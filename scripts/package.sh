@@ -9,7 +9,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ $# -gt 1 ] || [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
-  sed -n 3,9p "$0" | sed 's/^# \{0,1\}//'
+  sed -n 3,8p "$0" | sed 's/^# \{0,1\}//'
   [ $# -le 1 ] && exit 0
   exit 2
 fi
