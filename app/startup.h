@@ -35,6 +35,7 @@ bool InitInstance(COrvaneApp& app, StartupShell& shell);
 // text when none exists.
 QString LocateHelpFile(const QString& moduleDir);
 
-// Creates or truncates "DEBUG" in the working directory with the single line "DEBUG\n";
-// false when it cannot be created (start-up goes on).
+// Creates or replaces "DEBUG" in the working directory with the single line "DEBUG\n" through
+// SaveFileSafely (a device or FIFO of that name is left alone); false when it cannot be written
+// (start-up goes on).
 bool WriteDebugMarker();

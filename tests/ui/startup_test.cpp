@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -78,6 +79,7 @@ private slots:
     void fatalWhenStoreCannotBeCreated();
     void normalStartRunsTheWindowOnce();
     void readOnlyWorkingDirectorySkipsDebugFile();
+    void fifoNamedDebugIsLeftAlone();
     void helpFileIsLooked_data();
     void helpFileIsLooked();
     void fatalBoxForm();
@@ -137,6 +139,26 @@ void StartupTest::readOnlyWorkingDirectorySkipsDebugFile()
     QVERIFY(!InitInstance(*app, shell));
     QCOMPARE(shell.runs, 1);
     QVERIFY(QFileInfo(QStringLiteral("DEBUG")).isDir());
+}
+
+// A FIFO named DEBUG is not opened (nobody reads it: the start would wait for ever) nor
+// replaced by a file: start-up goes on without the marker.
+void StartupTest::fifoNamedDebugIsLeftAlone()
+{
+    TestStore store;
+    QTemporaryDir work;
+    const QByteArray fifo = QFile::encodeName(work.path() + QStringLiteral("/DEBUG"));
+    QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
+    WorkingDirectory cwd(work.path());
+    auto app = std::make_unique<COrvaneApp>();
+    RecordingShell shell;
+    QVERIFY(!InitInstance(*app, shell));
+    QCOMPARE(shell.runs, 1);
+    struct stat info
+    {
+    };
+    QCOMPARE(lstat(fifo.constData(), &info), 0);
+    QVERIFY(S_ISFIFO(info.st_mode));
 }
 
 void StartupTest::helpFileIsLooked_data()
