@@ -3,17 +3,18 @@
 #include "app/startup.h"
 
 #include "app/orvane_app.h"
+#include "util/safe_save.h"
 #include "util/util.h"
 
 #include <QFile>
-#include <cstdio>
 #include <cstring>
 
 QString LocateHelpFile(const QString& moduleDir)
 {
     const QString name = QString::fromLatin1(kHelpFileName);
     for (const QString& candidate :
-        { moduleDir + QStringLiteral("/") + name, moduleDir + QStringLiteral("/../Doc/") + name }) {
+        { moduleDir + QStringLiteral("/") + name, moduleDir + QStringLiteral("/../Doc/") + name,
+            moduleDir + QStringLiteral("/../share/orvane/") + name }) {
         if (CUtil::FileExists(QFile::encodeName(candidate).constData()))
             return candidate;
     }
@@ -22,11 +23,10 @@ QString LocateHelpFile(const QString& moduleDir)
 
 bool WriteDebugMarker()
 {
-    std::FILE* file = std::fopen("DEBUG", "w");
-    if (!file)
-        return false;
-    const bool written = std::fputs("DEBUG\n", file) >= 0;
-    return std::fclose(file) == 0 && written;
+    // Through the safe save like every file the program writes: a "DEBUG" that is a device or
+    // a FIFO is left alone.
+    static const char kMarker[] = "DEBUG\n";
+    return SaveFileSafely("DEBUG", kMarker, sizeof kMarker - 1).Saved();
 }
 
 // Copies a path into one of the application's fixed buffers; a path that does not fit is not

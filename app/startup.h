@@ -30,9 +30,12 @@ public:
 bool InitInstance(COrvaneApp& app, StartupShell& shell);
 
 // The help file beside the executable's folder moduleDir, else in the Doc folder next to it
-// ("<moduleDir>/../Doc/Orvane2.0.chm"); an empty text when neither exists.
+// ("<moduleDir>/../Doc/Orvane2.0.chm" of a prefix install), else where the Debian package puts
+// it ("<moduleDir>/../share/orvane/Orvane2.0.chm", /usr/share/orvane for /usr/bin); an empty
+// text when none exists.
 QString LocateHelpFile(const QString& moduleDir);
 
-// Creates or truncates "DEBUG" in the working directory with the single line "DEBUG\n";
-// false when it cannot be created (start-up goes on).
+// Creates or replaces "DEBUG" in the working directory with the single line "DEBUG\n" through
+// SaveFileSafely (a device or FIFO of that name is left alone); false when it cannot be written
+// (start-up goes on).
 bool WriteDebugMarker();

@@ -6,18 +6,18 @@
 #   share/icons/hicolor/*/apps/orvane.*  the application icon, scalable and in pixel sizes
 #   share/man/man1/orvane.1, orvane-cli.1
 #   share/orvane/                        the uninstall script and the lists it reads
-# and symbolic links into the prefix where the desktop, the shell and man look: the desktop
-# entry and the icons under /usr/share (or ~/.local/share for a prefix in the home folder), the
-# programs and the manual pages under /usr/local (or ~/.local). The steps that depend on the
-# final prefix run at install time from install_steps.cmake; scripts/uninstall.sh removes
-# everything again.
+# cmake --install writes inside the prefix only. The symbolic links that make the desktop, the
+# shell and man find a prefix elsewhere are made by scripts/install.sh; scripts/uninstall.sh
+# removes both again. The steps that depend on the final prefix run at install time from
+# install_steps.cmake.
+#
+# Components: Programs and Icons belong to every installation; Prefix holds the rest of the
+# prefix layout above and is installed by default; Debian (not installed by default) holds what
+# the Debian package adds in the Debian places instead (package.cmake).
 
 if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
   set(CMAKE_INSTALL_PREFIX /opt/orvane CACHE PATH "Installation prefix" FORCE)
 endif()
-option(ORVANE_DESKTOP_LINKS
-  "Link the desktop entry, the icons, the programs and the manual pages where the desktop and the shell find them"
-  ON)
 
 set(orvane_icons_dir ${PROJECT_SOURCE_DIR}/resources/icons)
 set(orvane_icon_sizes 16 24 32 48 64 128 256)
@@ -27,41 +27,44 @@ macro(orvane_install_step step)
   install(CODE "
     set(ORVANE_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")
     set(ORVANE_ICON_SIZES \"${orvane_icon_sizes}\")
-    set(ORVANE_DESKTOP_LINKS ${ORVANE_DESKTOP_LINKS})
     set(ORVANE_INSTALL_STEP ${step})
-    include(\"${orvane_steps}\")")
+    include(\"${orvane_steps}\")"
+    COMPONENT Prefix)
 endmacro()
 
-# Before any file: the prefix, the places outside it, and whether they can be written.
+# Before any file: the prefix and whether it can be written.
 orvane_install_step(check)
 
 foreach(program orvane orvane-cli)
   if(TARGET ${program})
-    install(TARGETS ${program} RUNTIME DESTINATION bin)
+    install(TARGETS ${program} RUNTIME DESTINATION bin COMPONENT Programs)
   else()
-    install(CODE "message(FATAL_ERROR \"Orvane: this build has no program ${program}\")")
+    install(CODE "message(FATAL_ERROR \"Orvane: this build has no program ${program}\")"
+      COMPONENT Programs)
   endif()
 endforeach()
 
 if(ORVANE_HELP_FILE)
-  install(FILES ${ORVANE_HELP_FILE} DESTINATION Doc)
+  install(FILES ${ORVANE_HELP_FILE} DESTINATION Doc COMPONENT Prefix)
 else()
-  install(CODE "message(FATAL_ERROR \"Orvane: the help file Orvane2.0.chm was not built (chmcmd from Debian's fp-utils is missing)\")")
+  install(CODE "message(FATAL_ERROR \"Orvane: the help file Orvane2.0.chm was not built (chmcmd from Debian's fp-utils is missing)\")"
+    COMPONENT Prefix)
 endif()
 
 install(FILES ${PROJECT_SOURCE_DIR}/docs/man/orvane.1 ${PROJECT_SOURCE_DIR}/docs/man/orvane-cli.1
-  DESTINATION share/man/man1)
+  DESTINATION share/man/man1 COMPONENT Prefix)
 
-install(FILES ${orvane_icons_dir}/orvane.svg DESTINATION share/icons/hicolor/scalable/apps)
+install(FILES ${orvane_icons_dir}/orvane.svg DESTINATION share/icons/hicolor/scalable/apps
+  COMPONENT Icons)
 foreach(size ${orvane_icon_sizes})
   install(FILES ${orvane_icons_dir}/hicolor/orvane-${size}.png
-    DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME orvane.png)
+    DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME orvane.png COMPONENT Icons)
 endforeach()
 
-install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/uninstall.sh DESTINATION share/orvane)
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/uninstall.sh DESTINATION share/orvane
+  COMPONENT Prefix)
 
-# The desktop entry names the installed program; then the links; then the lists of what was
-# installed, for the uninstall.
+# The desktop entry names the installed program; then the lists of what was installed, for the
+# uninstall.
 orvane_install_step(desktop)
-orvane_install_step(links)
 orvane_install_step(record)

@@ -1,14 +1,14 @@
 # SPDX-License-Identifier: MIT
 # The install-time steps of install.cmake, run inside cmake_install.cmake with
 # ORVANE_INSTALL_STEP set to one of:
-#   check    the prefix and the places outside it: refused with a message before any file is
-#            written when they cannot be written or hold a file that is not ours
+#   check    the prefix: refused with a message before any file is written when it cannot be
+#            written or its path cannot be carried by the desktop entry and the lists
 #   desktop  the desktop entry, its Exec line naming the installed program
-#   links    the symbolic links from the desktop's and the shell's places into the prefix
 #   record   share/orvane/installed-files.txt and created-folders.txt, read by uninstall.sh
 # All steps run in the scope of cmake_install.cmake, so what check computes the later steps see.
 # Paths are kept without DESTDIR; every write goes below $ENV{DESTDIR}. Nothing is written into
-# the build folder, which the installing user may not own.
+# the build folder, which the installing user may not own, and nothing outside the prefix: the
+# links from the desktop's and the shell's places are made by scripts/install.sh.
 
 # "Orvane: <text>" (the arguments joined) and the end of the install. The lines are indented
 # so that CMake prints them as they are instead of refilling them.
@@ -88,68 +88,12 @@ if(ORVANE_INSTALL_STEP STREQUAL "check")
     string(REGEX REPLACE "/+$" "" _orvane_destdir "${_orvane_destdir}")
   endif()
 
-  # Where the desktop and the shell look: the user's own folders for a prefix in the home
-  # folder, the system's otherwise. A prefix that is one of those places needs no links.
-  set(home "$ENV{HOME}")
-  set(user_prefix FALSE)
-  if(IS_ABSOLUTE "${home}" AND NOT home STREQUAL "/")
-    string(REGEX REPLACE "/+$" "" home "${home}")
-    orvane_is_within("${_orvane_prefix}" "${home}" user_prefix)
-  endif()
-  if(user_prefix)
-    set(data_root "$ENV{XDG_DATA_HOME}")
-    if(NOT IS_ABSOLUTE "${data_root}")
-      set(data_root "${home}/.local/share")
-    endif()
-    set(command_root "${home}/.local")
-  elseif(_orvane_prefix STREQUAL "/usr" OR _orvane_prefix STREQUAL "/usr/local")
-    set(data_root "${_orvane_prefix}/share")
-    set(command_root "${_orvane_prefix}")
-  else()
-    set(data_root "/usr/share")
-    set(command_root "/usr/local")
-  endif()
-
-  # The links, as pairs "link|target".
-  set(_orvane_links "")
-  set(share "${_orvane_prefix}/share")
-  if(ORVANE_DESKTOP_LINKS AND NOT data_root STREQUAL share)
-    list(APPEND _orvane_links
-      "${data_root}/applications/orvane.desktop|${share}/applications/orvane.desktop"
-      "${data_root}/icons/hicolor/scalable/apps/orvane.svg|${share}/icons/hicolor/scalable/apps/orvane.svg")
-    foreach(size ${ORVANE_ICON_SIZES})
-      set(icon "icons/hicolor/${size}x${size}/apps/orvane.png")
-      list(APPEND _orvane_links "${data_root}/${icon}|${share}/${icon}")
-    endforeach()
-  endif()
-  if(ORVANE_DESKTOP_LINKS AND NOT command_root STREQUAL _orvane_prefix)
-    foreach(program orvane orvane-cli)
-      list(APPEND _orvane_links
-        "${command_root}/bin/${program}|${_orvane_prefix}/bin/${program}"
-        "${command_root}/share/man/man1/${program}.1|${share}/man/man1/${program}.1")
-    endforeach()
-  endif()
-
   # Every folder the install writes into.
+  set(share "${_orvane_prefix}/share")
   set(folders "${_orvane_prefix}/bin" "${_orvane_prefix}/Doc" "${share}/applications"
     "${share}/icons/hicolor/scalable/apps" "${share}/man/man1" "${share}/orvane")
   foreach(size ${ORVANE_ICON_SIZES})
     list(APPEND folders "${share}/icons/hicolor/${size}x${size}/apps")
-  endforeach()
-  foreach(pair ${_orvane_links})
-    string(REPLACE "|" ";" pair "${pair}")
-    list(GET pair 0 link)
-    list(GET pair 1 target)
-    cmake_path(GET link PARENT_PATH folder)
-    list(APPEND folders "${folder}")
-    if(IS_SYMLINK "${_orvane_destdir}${link}")
-      file(READ_SYMLINK "${_orvane_destdir}${link}" old)
-      if(NOT old STREQUAL target)
-        message(STATUS "Orvane: ${link} pointed to ${old}; it will point to ${target}")
-      endif()
-    elseif(EXISTS "${_orvane_destdir}${link}")
-      orvane_refuse("${link} exists and is not a link into an Orvane prefix: move it away first")
-    endif()
   endforeach()
   list(REMOVE_DUPLICATES folders)
   foreach(folder ${folders})
@@ -189,25 +133,10 @@ elseif(ORVANE_INSTALL_STEP STREQUAL "desktop")
     PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
   list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${installed}")
 
-elseif(ORVANE_INSTALL_STEP STREQUAL "links")
-  foreach(pair ${_orvane_links})
-    string(REPLACE "|" ";" pair "${pair}")
-    list(GET pair 0 link)
-    list(GET pair 1 target)
-    cmake_path(GET link PARENT_PATH folder)
-    file(MAKE_DIRECTORY "${_orvane_destdir}${folder}")
-    file(REMOVE "${_orvane_destdir}${link}")
-    file(CREATE_LINK "${target}" "${_orvane_destdir}${link}" RESULT failed SYMBOLIC)
-    if(failed)
-      orvane_refuse("cannot link ${link} to ${target}: ${failed}")
-    endif()
-    message(STATUS "Linking: ${_orvane_destdir}${link} -> ${target}")
-    list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${link}")
-  endforeach()
-
 elseif(ORVANE_INSTALL_STEP STREQUAL "record")
-  # An install over an earlier one keeps the earlier lists' entries: uninstall.sh removes a
-  # link only while it points into the prefix and a folder only when it is empty.
+  # An install over an earlier one keeps the earlier lists' entries (also the links that
+  # scripts/install.sh added): uninstall.sh removes a link only while it points into the prefix
+  # and a folder only when it is empty.
   set(lists "${_orvane_destdir}${_orvane_prefix}/share/orvane")
   set(files_list "${_orvane_prefix}/share/orvane/installed-files.txt")
   set(folders_list "${_orvane_prefix}/share/orvane/created-folders.txt")

@@ -32,7 +32,10 @@ int DeriveRippleFactors(EngineState& state, double rippleDb)
 }
 
 // Orders the edges, collapses them to the corner for the one-edge types and clamps them just
-// below Nyquist, where the pre-warping tangent is still finite.
+// below Nyquist, where the pre-warping tangent is still finite. The band types take their width
+// W from the clamped edges: the band centre cgam is computed from the clamped edges too, and a
+// width from the unclamped ones would move the lower edge up (an upper edge at Nyquist with a
+// width measured to it puts the band's lower edge well above f1).
 void DeriveBandEdges(EngineState& state, const FilterSpec& spec)
 {
     state.f1 = spec.fc1;
@@ -40,9 +43,7 @@ void DeriveBandEdges(EngineState& state, const FilterSpec& spec)
     state.nyq = 0.5 * state.fs;
     if (state.f2 < state.f1)
         std::swap(state.f1, state.f2);
-    if (IsBandType(state.type)) {
-        state.W = state.f2 - state.f1;
-    } else {
+    if (!IsBandType(state.type)) {
         state.f1 = state.f2 = std::max(state.f1, state.f2);
         state.W = state.f2;
     }
@@ -51,7 +52,9 @@ void DeriveBandEdges(EngineState& state, const FilterSpec& spec)
     state.f2 = std::min(state.f2, limit);
     state.f1 = std::max(state.f1, 0.0);
     state.f2 = std::max(state.f2, 0.0);
-    if (state.type == kHighPass)
+    if (IsBandType(state.type))
+        state.W = state.f2 - state.f1;
+    else if (state.type == kHighPass)
         state.W = state.f2;
 }
 

@@ -322,6 +322,10 @@ int ReadBiquadSections(const char* text, FilterDesign& design, double& fs)
             complete = ReadCoefficient(body, end, kNames[k], c[k]);
             if (complete && k == 0 && c[0] != 1.0)
                 return -1;
+            // "nan", "inf" or a value beyond the range of double (1e400) is no coefficient of
+            // a filter: a cascade with it has no response and its C code does not compile.
+            if (complete && !std::isfinite(c[k]))
+                return -1;
         }
         if (!complete)
             break;

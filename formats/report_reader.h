@@ -19,7 +19,8 @@ int ReadReportHeader(const char* text, FilterSpec& spec);
 // taken between its own header and the next "Biquad section" (or the end of the text). Returns
 // the number of sections read (1 .. 18, the reading stops at the first block without a number
 // or without all six readable coefficients); 0 when there is none; -1 when a block's a0 is not
-// exactly 1. design is cleared first and stays clear on 0 and -1.
+// exactly 1 or one of its coefficients is not a finite number ("nan", "inf", 1e400). design is
+// cleared first and stays clear on 0 and -1.
 int ReadBiquadSections(const char* text, FilterDesign& design, double& fs);
 
 // What a whole text holds, as the Load command decides it.

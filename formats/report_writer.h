@@ -43,12 +43,17 @@ int WriteAnalysisReport(const ReportContext& context);
 // report otherwise. Same results as the writer it calls.
 int WriteModeReport(const ReportContext& context);
 
+// The message of a report that cannot be saved; its second line says why.
+inline constexpr const char* kCouldNotCreateFile = "Could not create File!";
+
 // Rewrites the report of the current mode and stores it in the file at path (CR LF lines, no
-// NUL). The text goes to a new file beside the target, is flushed to disk and then renamed
-// over the target, so a failed or interrupted save leaves any previous file whole. Returns 1 on
-// success; 0 when the writer refused (its message was shown), when the report is empty (no
-// message), or after showing "Could not create File!" when the file could not be created,
-// written, flushed, closed or renamed.
+// NUL) with SaveFileSafely (util/safe_save.h): the text goes to a new file beside the target, is
+// flushed to disk and then put in place, so a failed or interrupted save leaves any previous
+// file whole; a device, FIFO or socket is refused, a symbolic link, the file's mode, owner and
+// group and its hard links are kept. Returns 1 on success; 0 when the writer refused (its
+// message was shown), when the report is empty (no message), or after showing two lines, "Could
+// not create File!" and the reason with the file's name ("No space left on device: /a/x.txt",
+// "not a regular file: /dev/null"), when the file could not be saved.
 int SaveReportFile(const ReportContext& context, const char* path);
 
 // Appends the "Biquad section" blocks of design's sections (header, column titles, a0 .. b2),

@@ -60,6 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(design.nbSections == (sections > 0 ? sections : 0));
     for (int i = design.nbSections; i < kMaxSections; ++i)
         Check(IsCleared(&design.biquads[i], sizeof(BIQUAD)));
+    // Every coefficient read is finite: the response, the reports and their C code need it.
+    for (int i = 0; i < design.nbSections; ++i) {
+        const BIQUAD& b = design.biquads[i];
+        Check(std::isfinite(b.a1) && std::isfinite(b.a2) && std::isfinite(b.b0)
+            && std::isfinite(b.b1) && std::isfinite(b.b2));
+    }
 
     FilterTextKind kind = RecogniseFilterText(text.get(), spec, design, fs);
     Check(kind != FilterTextKind::kDesign || (header == 1 && spec.fs > 0.0));

@@ -284,7 +284,6 @@ void CGraphical::DrawLogFrame()
 {
     CDrawSurface& s = freqSurface;
     PlotGrid& g = freqGrid;
-    const ResponseTables& t = st.tables;
     ComputeGrid(g, s.Width(), s.Height());
     DrawBackground(s, g);
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs the Debian 12 packages that Orvane needs to build, test and run (as root, or with sudo).
+# Installs the Debian 12 packages that Orvane needs to build, test, package and run (as root, or
+# with sudo).
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
@@ -8,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libchm-dev fp-utils fonts-liberation fontconfig
   xvfb xauth xdotool imagemagick poppler-utils desktop-file-utils man-db
+  dpkg-dev lintian
 )
 missing=()
 for p in "${packages[@]}"; do

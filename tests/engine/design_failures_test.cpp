@@ -92,10 +92,11 @@ const FailureCase kFailures[] = {
     { "BandPassWithUpperEdgeZero", MakeSpec(kChebyshev, kBandPass, 4, 48000, 1000, 0, 1), -1 },
     { "LowPassAtNyquist", MakeSpec(kButterworth, kLowPass, 4, 48000, 24000), -1 },
     { "ChebyshevLowPassAtNyquist", MakeSpec(kChebyshev, kLowPass, 3, 48000, 24000, 0, 1), -1 },
-    { "BandPassUpperEdgeAboveClampLowerEdgeFewHertz",
-        MakeSpec(kButterworth, kBandPass, 4, 48000, 3, 23999), -1 },
-    { "BandStopUpperEdgeAtNyquistLowerEdgeFewHertz",
-        MakeSpec(kChebyshev, kBandStop, 5, 48000, 2, 24000, 1), -1 },
+    // Both edges above 0.999 Nyquist clamp to one frequency: a band of width 0.
+    { "BandPassBothEdgesAboveTheClamp", MakeSpec(kButterworth, kBandPass, 4, 48000, 23990, 24000),
+        -1 },
+    { "BandStopBothEdgesAboveTheClamp", MakeSpec(kChebyshev, kBandStop, 5, 48000, 23980, 24000, 1),
+        -1 },
 };
 
 INSTANTIATE_TEST_SUITE_P(Requests, DesignFailure, ::testing::ValuesIn(kFailures),
@@ -130,7 +131,7 @@ TEST(UnstableRequests, PassTheValidation)
         MakeSpec(kButterworth, kHighPass, 4, 48000, 0),
         MakeSpec(kButterworth, kBandPass, 4, 48000, 0, 1000),
         MakeSpec(kButterworth, kLowPass, 4, 48000, 24000),
-        MakeSpec(kButterworth, kBandPass, 4, 48000, 3, 23999),
+        MakeSpec(kButterworth, kBandPass, 4, 48000, 23990, 24000),
     };
     for (FilterSpec spec : requests)
         EXPECT_TRUE(ValidateFilterSpec(spec).valid);

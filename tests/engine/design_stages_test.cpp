@@ -49,6 +49,23 @@ TEST(DesignParameters, HighPassNearNyquistPrewarpsTheClampedCorner)
     EXPECT_NEAR(s.c, std::tan(pi * 0.999 * nyq / fs), 1e-9 * s.c);
 }
 
+// Both band types take the width from the clamped edges, so that the width and the band centre
+// describe the same band; the lower edge is not moved.
+TEST(DesignParameters, BandAboveTheClampPrewarpsTheClampedWidth)
+{
+    const double fs = 48000, nyq = 24000, f1 = 5000, limit = 0.999 * nyq;
+    for (int type : { kBandPass, kBandStop }) {
+        SCOPED_TRACE(TypeName(type));
+        const EngineState s = Parameters(MakeSpec(kChebyshev, type, 6, fs, f1, nyq, 0.5));
+        EXPECT_NEAR(s.f1, f1, 1e-12);
+        EXPECT_NEAR(s.f2, limit, 1e-9);
+        EXPECT_NEAR(s.W, limit - f1, 1e-9);
+        EXPECT_NEAR(s.c, std::tan(pi * (limit - f1) / fs), 1e-9 * s.c);
+        EXPECT_NEAR(
+            s.cgam, std::cos(pi * (f1 + limit) / fs) / std::cos(pi * (limit - f1) / fs), 1e-12);
+    }
+}
+
 TEST(DesignParameters, BandConstantsFollowTheBandEdges)
 {
     const double fs = 48000, f1 = 1000, f2 = 3000;

@@ -357,6 +357,26 @@ std::vector<SectionsCase> SectionsCases()
             "fs = 8000\n" + Block("1", "a0 = 0.5 a1 = 0 a2 = 0 b0 = 1 b1 = 0 b2 = 0"), -1, 8000,
             {} },
         { "a0_not_a_number", Block("1", "a0 = nan a1 = 0 a2 = 0 b0 = 1 b1 = 0 b2 = 0"), -1, 0, {} },
+        // A coefficient that is not a finite number refuses the whole text, also after good
+        // blocks: a cascade with it has no response and its C code does not compile.
+        { "a1_not_a_number", Block("1", "a0 = 1 a1 = nan a2 = 0 b0 = 1 b1 = 0 b2 = 0"), -1, 0, {} },
+        { "a2_minus_infinity", Block("1", "a0 = 1 a1 = 0 a2 = -inf b0 = 1 b1 = 0 b2 = 0"), -1, 0,
+            {} },
+        { "b0_infinity_spelled_out", Block("1", "a0 = 1 a1 = 0 a2 = 0 b0 = Infinity b1 = 0 b2 = 0"),
+            -1, 0, {} },
+        { "b1_beyond_the_range_of_double",
+            Block("1", "a0 = 1 a1 = 0 a2 = 0 b0 = 1 b1 = 1e400 b2 = 0"), -1, 0, {} },
+        { "b2_negative_beyond_the_range",
+            Block("1", "a0 = 1 a1 = 0 a2 = 0 b0 = 1 b1 = 0 b2=-1e999"), -1, 0, {} },
+        { "non_finite_value_in_a_later_block",
+            "fs = 8000\n" + Block("1", kUnit)
+                + Block("2", "a0 = 1 a1 = 0 a2 = 0 b0 = 1 b1 = 0 b2 = NAN"),
+            -1, 8000, {} },
+        { "largest_finite_values_are_read",
+            Block("1",
+                "a0 = 1 a1 = 1.7976931348623157e308 a2 = -1.7976931348623157e+308 b0 = 1 "
+                "b1 = 4.9e-324 b2 = 0"),
+            1, 0, { { 1.7976931348623157e308, -1.7976931348623157e308, 1, 4.9e-324, 0 } } },
         { "missing_b2_ends_the_reading",
             Block("1", kUnit) + Block("2", kUnit) + Block("3", "a0 = 1 a1 = 0 a2 = 0 b0 = 1 b1 = 0")
                 + Block("4", kUnit),
@@ -408,15 +428,19 @@ std::vector<SectionsCase> SectionsCases()
 INSTANTIATE_TEST_SUITE_P(Texts, ReadSections, ::testing::ValuesIn(SectionsCases()),
     [](const testing::TestParamInfo<SectionsCase>& info) { return std::string(info.param.name); });
 
-TEST(ReadSectionsValues, OverflowingValuesReadAsInfinite)
+// The text of the report of the command line: its only section has nan, inf and 1e400, so it
+// is neither a design nor a text of sections ("Not a valid Orvane filter File").
+TEST(RecogniseText, NonFiniteCoefficientsAreNoFilter)
 {
+    const char* text = "fs = 48000\n Biquad section 1 :\n a0 = 1, b0 = 1\n a1 = nan, b1 = inf\n"
+                       " a2 = 0.5, b2 = 1e400\n";
+    FilterSpec spec;
     FilterDesign design;
     double fs;
-    const std::string text = Block("1", "a0 = 1 a1 = 1e999 a2 = -1e999 b0 = inf b1 = 0 b2 = 0");
-    ASSERT_EQ(ReadBiquadSections(text.c_str(), design, fs), 1);
-    EXPECT_TRUE(std::isinf(design.biquads[0].a1));
-    EXPECT_TRUE(std::isinf(design.biquads[0].a2));
-    EXPECT_TRUE(std::isinf(design.biquads[0].b0));
+    EXPECT_EQ(ReadBiquadSections(text, design, fs), -1);
+    EXPECT_EQ(design.nbSections, 0);
+    EXPECT_EQ(RecogniseFilterText(text, spec, design, fs), FilterTextKind::kNone);
+    EXPECT_EQ(design.nbSections, 0);
 }
 
 TEST(ReadDesignReportHeader, GivesTheWrittenRequestBack)

@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: MIT
 // Saving a report: the file holds exactly the report, replaces an old one whole, and a save
-// that cannot be completed shows "Could not create File!" and leaves the old file as it was.
+// that cannot be completed shows "Could not create File!" with the reason on the next line and
+// leaves the old file as it was.
 #include "formats/report_writer.h"
 #include "tests/formats/report_fixture.h"
 #include "tests/formats/scratch_folder.h"
+#include "util/safe_save.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -20,6 +25,12 @@ namespace {
 
 using testfiles::ReadFile;
 using testfiles::WriteFile;
+
+// The two lines of a failed save: the system's message and the reason with the file's name.
+std::vector<std::string> CouldNotCreate(int error, const std::string& path)
+{
+    return { std::string("Could not create File!\n") + strerror(error) + ": " + path };
+}
 
 class SaveReportFileTest : public ::testing::Test
 {
@@ -102,7 +113,13 @@ struct UnwritableCase
 {
     const char* name;
     const char* relativePath; // below the test folder
+    int error;
 };
+
+void PrintTo(const UnwritableCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class SaveIntoNowhere : public SaveReportFileTest,
                         public ::testing::WithParamInterface<UnwritableCase>
@@ -115,16 +132,16 @@ TEST_P(SaveIntoNowhere, ShowsCouldNotCreateFile)
     ASSERT_EQ(mkdir((folder + "/folder").c_str(), 0700), 0);
     const std::string path = folder + GetParam().relativePath;
     EXPECT_EQ(SaveReportFile(bench.Context(), path.c_str()), 0);
-    EXPECT_EQ(bench.sink.messages, std::vector<std::string> { "Could not create File!" });
+    EXPECT_EQ(bench.sink.messages, CouldNotCreate(GetParam().error, path));
     EXPECT_EQ(ReadFile(folder + "/plain"), "a file, not a folder");
     EXPECT_EQ(Entries().size(), 2u) << "nothing was left behind";
 }
 
 const UnwritableCase kNowhere[] = {
-    { "missing_folder", "/missing/report.txt" },
-    { "file_as_folder", "/plain/report.txt" },
-    { "folder_as_file", "/folder" },
-    { "empty_name_in_folder", "/" },
+    { "missing_folder", "/missing/report.txt", ENOENT },
+    { "file_as_folder", "/plain/report.txt", ENOTDIR },
+    { "folder_as_file", "/folder", EISDIR },
+    { "empty_name_in_folder", "/", EISDIR },
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, SaveIntoNowhere, ::testing::ValuesIn(kNowhere),
@@ -144,8 +161,7 @@ int SaveAsOrdinaryUser(ReportBench& bench, const std::string& path)
         if (setgid(nobody) != 0 || setuid(nobody) != 0)
             _exit(100);
         const int saved = SaveReportFile(bench.Context(), path.c_str());
-        const bool shown
-            = bench.sink.messages == std::vector<std::string> { "Could not create File!" };
+        const bool shown = bench.sink.messages == CouldNotCreate(EACCES, path);
         _exit(saved == 0 && shown ? 0 : 10 + saved);
     }
     int status = 0;
@@ -155,7 +171,7 @@ int SaveAsOrdinaryUser(ReportBench& bench, const std::string& path)
         return -1;
     // The child showed the message and failed, as the direct call would.
     if (WEXITSTATUS(status) == 0)
-        bench.sink.messages = { "Could not create File!" };
+        bench.sink.messages = CouldNotCreate(EACCES, path);
     return WEXITSTATUS(status) == 0 ? 0 : WEXITSTATUS(status) - 10;
 }
 
@@ -168,7 +184,7 @@ TEST_F(SaveReportFileTest, ReadOnlyFolderKeepsTheOldFile)
     chmod(folder.c_str(), 0700);
     ASSERT_NE(saved, -1) << "could not run the save as an ordinary user";
     EXPECT_EQ(saved, 0);
-    EXPECT_EQ(bench.sink.messages, std::vector<std::string> { "Could not create File!" });
+    EXPECT_EQ(bench.sink.messages, CouldNotCreate(EACCES, path));
     EXPECT_EQ(ReadFile(path), "previous report");
     EXPECT_EQ(Entries(), std::vector<std::string> { "old.txt" });
 }
@@ -192,9 +208,54 @@ TEST_F(SaveReportFileTest, FailedWriteKeepsTheOldFile)
     signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(bench.sink.messages, std::vector<std::string> { "Could not create File!" });
+    EXPECT_EQ(bench.sink.messages, CouldNotCreate(EFBIG, path));
     EXPECT_EQ(ReadFile(path), previous);
     EXPECT_EQ(Entries(), std::vector<std::string> { "old.txt" }) << "the partial file is removed";
+}
+
+// A disk that fills while the report is written (an injected write failure, as any user can
+// run it): the old report stays whole and the message says why.
+ssize_t NoSpaceLeft(int, const void*, size_t)
+{
+    errno = ENOSPC;
+    return -1;
+}
+
+TEST_F(SaveReportFileTest, FullDiskSaysSoAndKeepsTheOldFile)
+{
+    const std::string path = folder + "/good.txt";
+    WriteFile(path, "the good report");
+    ScopedSaveWrite full(&NoSpaceLeft);
+    EXPECT_EQ(SaveReportFile(bench.Context(), path.c_str()), 0);
+    EXPECT_EQ(bench.sink.messages, CouldNotCreate(ENOSPC, path));
+    EXPECT_EQ(ReadFile(path), "the good report");
+    EXPECT_EQ(Entries(), std::vector<std::string> { "good.txt" });
+}
+
+TEST_F(SaveReportFileTest, FifoIsRefusedAsNotARegularFile)
+{
+    const std::string path = folder + "/pipe";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(SaveReportFile(bench.Context(), path.c_str()), 0);
+    EXPECT_EQ(bench.sink.messages,
+        std::vector<std::string> { "Could not create File!\nnot a regular file: " + path });
+    struct stat info
+    {
+    };
+    ASSERT_EQ(lstat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(Entries(), std::vector<std::string> { "pipe" });
+}
+
+TEST_F(SaveReportFileTest, HardLinkedReportKeepsBothNames)
+{
+    const std::string path = folder + "/report.txt";
+    const std::string other = folder + "/backup.txt";
+    WriteFile(path, "old report");
+    ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+    ASSERT_EQ(SaveReportFile(bench.Context(), path.c_str()), 1);
+    EXPECT_EQ(ReadFile(path), bench.Text());
+    EXPECT_EQ(ReadFile(other), bench.Text());
 }
 
 TEST_F(SaveReportFileTest, RefusedReportWritesNoFile)

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs the build into temporary places and checks what lands there and what an uninstall
-# leaves. Usage: install_test.sh CASE CMAKE BUILD_DIR SOURCE_DIR
+# leaves. cmake --install writes inside the prefix only; scripts/install.sh --no-build installs
+# the same build and adds the links. Usage: install_test.sh CASE CMAKE BUILD_DIR SOURCE_DIR
 #   system_layout                   /opt/orvane below a DESTDIR: programs, help file, desktop
-#                                   entry, icons, manual pages, links; then the uninstall
+#                                   entry, icons, manual pages, links; then the uninstall; and
+#                                   cmake --install alone writes nothing outside the prefix
 #   user_prefix_twice_and_uninstall a prefix with blanks in a home folder, installed twice,
 #                                   then uninstalled: the home folder is empty again
 #   user_without_root               a user without root installs into ~/.local/opt/orvane and
@@ -32,11 +34,20 @@ check() {
   if "$@"; then echo "ok: $what"; else fail "$what"; fi
 }
 
-# install PREFIX LOG [VAR=value...]: cmake --install of the build with that environment.
+# install_build PREFIX LOG [VAR=value...]: cmake --install of the build with that environment.
 install_build() {
   local prefix=$1 log=$2
   shift 2
   env "$@" "$cmake" --install "$build" --prefix "$prefix" >"$log" 2>&1
+}
+
+# install_linked PREFIX LOG [VAR=value...]: scripts/install.sh of the build as it is, which
+# installs with cmake --install and then makes the links.
+install_linked() {
+  local prefix=$1 log=$2
+  shift 2
+  env "$@" ORVANE_BUILD_DIR="$build" CMAKE="$cmake" \
+    bash "$source/scripts/install.sh" --no-build "$prefix" >"$log" 2>&1
 }
 
 points_to() { [ -L "$1" ] && [ "$(readlink "$1")" = "$2" ]; }
@@ -135,11 +146,22 @@ check_installed_tree() {
 case_system_layout() {
   local stage=$work/stage
   check "install into /opt/orvane below DESTDIR" \
-    install_build /opt/orvane "$work/install.log" DESTDIR="$stage" HOME="$work/home"
+    install_linked /opt/orvane "$work/install.log" DESTDIR="$stage" HOME="$work/home"
   check_installed_tree "$stage" /opt/orvane /usr/share /usr/local
   check "uninstall below DESTDIR" env DESTDIR="$stage" bash "$stage/opt/orvane/share/orvane/uninstall.sh"
   check "the prefix is gone" test ! -e "$stage/opt/orvane"
   check "no file or link is left" no_files_below "$stage"
+
+  local plain=$work/plain
+  check "cmake --install alone into /opt/orvane below DESTDIR" \
+    install_build /opt/orvane "$work/plain.log" DESTDIR="$plain" HOME="$work/home"
+  check "cmake --install alone writes only inside the prefix" \
+    test -z "$(find "$plain" ! -type d ! -path "$plain/opt/orvane/*" -print -quit)"
+  check "... and lists only files of the prefix" \
+    test -z "$(grep -v '^/opt/orvane/' "$plain/opt/orvane/share/orvane/installed-files.txt")"
+  check "... which scripts/install.sh links afterwards" \
+    install_linked /opt/orvane "$work/relink.log" DESTDIR="$plain" HOME="$work/home"
+  check_installed_tree "$plain" /opt/orvane /usr/share /usr/local
 }
 
 case_user_prefix_twice_and_uninstall() {
@@ -147,9 +169,9 @@ case_user_prefix_twice_and_uninstall() {
   local prefix="$home/apps/Orvane 2.0"
   mkdir -p "$home"
   check "first install into a prefix with blanks" \
-    install_build "$prefix" "$work/first.log" -u DESTDIR -u XDG_DATA_HOME HOME="$home"
+    install_linked "$prefix" "$work/first.log" -u DESTDIR -u XDG_DATA_HOME HOME="$home"
   check "second install over it" \
-    install_build "$prefix" "$work/second.log" -u DESTDIR -u XDG_DATA_HOME HOME="$home"
+    install_linked "$prefix" "$work/second.log" -u DESTDIR -u XDG_DATA_HOME HOME="$home"
   check_installed_tree "" "$prefix" "$home/.local/share" "$home/.local"
   check "the command link runs" "$home/.local/bin/orvane-cli" --version
   check "the list of installed files has no repeats" \
@@ -175,8 +197,8 @@ case_user_without_root() {
   mkdir -p "$home"
   [ ${#as_user[@]} -eq 0 ] || chown 65534:65534 "$home"
   local prefix=$home/.local/opt/orvane
-  "${as_user[@]}" env -u DESTDIR -u XDG_DATA_HOME HOME="$home" \
-    "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1
+  "${as_user[@]}" env -u DESTDIR -u XDG_DATA_HOME HOME="$home" ORVANE_BUILD_DIR="$build" \
+    CMAKE="$cmake" bash "$source/scripts/install.sh" --no-build "$prefix" >"$work/install.log" 2>&1
   check "install into ~/.local/opt/orvane without root" test $? -eq 0
   check_installed_tree "" "$prefix" "$home/.local/share" "$home/.local"
   check "uninstall without root" "${as_user[@]}" env HOME="$home" bash "$prefix/share/orvane/uninstall.sh"
@@ -185,8 +207,8 @@ case_user_without_root() {
 
 case_two_prefixes() {
   local stage=$work/stage
-  check "install into /opt/orvane" install_build /opt/orvane "$work/a.log" DESTDIR="$stage"
-  check "install into /opt/orvane-next" install_build /opt/orvane-next "$work/b.log" DESTDIR="$stage"
+  check "install into /opt/orvane" install_linked /opt/orvane "$work/a.log" DESTDIR="$stage"
+  check "install into /opt/orvane-next" install_linked /opt/orvane-next "$work/b.log" DESTDIR="$stage"
   check "the second install says that the links move" \
     log_says "$work/b.log" "/usr/local/bin/orvane pointed to /opt/orvane/bin/orvane"
   check "the links point to the second prefix" \
@@ -206,7 +228,7 @@ case_refusals() {
   local stage=$work/stage
   mkdir -p "$stage/usr/local/bin"
   echo "someone else's program" >"$stage/usr/local/bin/orvane-cli"
-  ! install_build /opt/orvane "$work/foreign.log" DESTDIR="$stage"
+  ! install_linked /opt/orvane "$work/foreign.log" DESTDIR="$stage"
   check "a foreign file where a link goes stops the install" test $? -eq 0
   check "... with a message naming it" \
     log_says "$work/foreign.log" "/usr/local/bin/orvane-cli exists and is not a link into an Orvane prefix"

@@ -26,6 +26,7 @@
 #include <QTextCursor>
 #include <QToolButton>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -294,7 +295,9 @@ void SoakSession::Save()
         return;
     const QString path = dialogs.lastSavePath;
     Note(QStringLiteral("    saved to %1").arg(path));
-    const bool refused = dialogs.stepMessages.contains(kCouldNotCreate);
+    // The refusal's box is "Could not create File!" with the reason on its second line.
+    const bool refused = std::any_of(dialogs.stepMessages.cbegin(), dialogs.stepMessages.cend(),
+        [](const QString& text) { return text.startsWith(kCouldNotCreate + QLatin1Char('\n')); });
     const bool folderExists = QFileInfo(QFileInfo(path).absolutePath()).isDir();
     if (!folderExists) {
         if (!refused)

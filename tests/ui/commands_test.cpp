@@ -8,7 +8,9 @@
 
 #include <QRadioButton>
 #include <QTest>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -568,9 +570,13 @@ void CommandsTest::saveIntoMissingFolder()
 {
     TestWindow w(*store);
     Click(w.dialog->Control(Ctl::Create));
-    w.dialogs.savePaths << File(QStringLiteral("missing/folder/x.txt"));
+    const QString path = File(QStringLiteral("missing/folder/x.txt"));
+    w.dialogs.savePaths << path;
     Click(w.dialog->Control(Ctl::Save));
-    QCOMPARE(w.dialogs.Texts(), QStringList { QStringLiteral("Could not create File!") });
+    // The system's message, then the reason with the file's name.
+    QCOMPARE(w.dialogs.Texts(),
+        QStringList { QStringLiteral("Could not create File!\n")
+            + QString::fromLocal8Bit(strerror(ENOENT)) + QStringLiteral(": ") + path });
 }
 
 void CommandsTest::saveAfterRejectedRadioDescribesHeldDesign()

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -76,6 +77,7 @@ private slots:
     void fatalWhenStoreCannotBeCreated();
     void normalStartRunsTheWindowOnce();
     void readOnlyWorkingDirectorySkipsDebugFile();
+    void fifoNamedDebugIsLeftAlone();
     void helpFileIsLooked_data();
     void helpFileIsLooked();
     void fatalBoxForm();
@@ -136,22 +138,50 @@ void StartupTest::readOnlyWorkingDirectorySkipsDebugFile()
     QVERIFY(QFileInfo(QStringLiteral("DEBUG")).isDir());
 }
 
+// A FIFO named DEBUG is not opened (nobody reads it: the start would wait for ever) nor
+// replaced by a file: start-up goes on without the marker.
+void StartupTest::fifoNamedDebugIsLeftAlone()
+{
+    TestStore store;
+    QTemporaryDir work;
+    const QByteArray fifo = QFile::encodeName(work.path() + QStringLiteral("/DEBUG"));
+    QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
+    WorkingDirectory cwd(work.path());
+    auto app = std::make_unique<COrvaneApp>();
+    RecordingShell shell;
+    QVERIFY(!InitInstance(*app, shell));
+    QCOMPARE(shell.runs, 1);
+    struct stat info
+    {
+    };
+    QCOMPARE(lstat(fifo.constData(), &info), 0);
+    QVERIFY(S_ISFIFO(info.st_mode));
+}
+
 void StartupTest::helpFileIsLooked_data()
 {
     QTest::addColumn<bool>("beside");
     QTest::addColumn<bool>("inDoc");
+    QTest::addColumn<bool>("inShare");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("beside the program") << true << false << "%1/Bin Dir/Orvane2.0.chm";
+    QTest::newRow("beside the program") << true << false << false << "%1/Bin Dir/Orvane2.0.chm";
     QTest::newRow("in Doc next to its folder")
-        << false << true << "%1/Bin Dir/../Doc/Orvane2.0.chm";
-    QTest::newRow("beside wins over Doc") << true << true << "%1/Bin Dir/Orvane2.0.chm";
-    QTest::newRow("in neither place") << false << false << "";
+        << false << true << false << "%1/Bin Dir/../Doc/Orvane2.0.chm";
+    QTest::newRow("in share/orvane next to its folder (the Debian package)")
+        << false << false << true << "%1/Bin Dir/../share/orvane/Orvane2.0.chm";
+    QTest::newRow("beside wins over Doc") << true << true << false << "%1/Bin Dir/Orvane2.0.chm";
+    QTest::newRow("Doc wins over share/orvane")
+        << false << true << true << "%1/Bin Dir/../Doc/Orvane2.0.chm";
+    QTest::newRow("beside wins over share/orvane")
+        << true << false << true << "%1/Bin Dir/Orvane2.0.chm";
+    QTest::newRow("in no place") << false << false << false << "";
 }
 
 void StartupTest::helpFileIsLooked()
 {
     QFETCH(bool, beside);
     QFETCH(bool, inDoc);
+    QFETCH(bool, inShare);
     QFETCH(QString, expected);
     QTemporaryDir root;
     const QString bin = root.path() + QStringLiteral("/Bin Dir");
@@ -160,6 +190,8 @@ void StartupTest::helpFileIsLooked()
         Touch(bin + QStringLiteral("/Orvane2.0.chm"));
     if (inDoc)
         Touch(root.path() + QStringLiteral("/Doc/Orvane2.0.chm"));
+    if (inShare)
+        Touch(root.path() + QStringLiteral("/share/orvane/Orvane2.0.chm"));
     // A folder of that name is not a help file.
     QDir().mkpath(root.path() + QStringLiteral("/Doc/Orvane2.0.chm.d"));
     const QString want = expected.isEmpty() ? QString() : expected.arg(root.path());

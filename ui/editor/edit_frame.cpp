@@ -10,6 +10,7 @@
 #include "ui/editor/editor_notice.h"
 #include "ui/editor/editor_printing.h"
 #include "ui/editor/editor_reader.h"
+#include "util/safe_save.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -22,7 +23,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
@@ -364,15 +364,12 @@ void CEdit_Frame::ParseLoadedText()
 bool CEdit_Frame::SaveEditorFile()
 {
     const QByteArray text = Text();
-    // The text goes to a new file that replaces the old one only once it is written whole.
-    QSaveFile file(filePath);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly)) {
-        ShowFileError(filePath, file.errorString());
-        return false;
-    }
-    if (file.write(text) != text.size() || !file.commit()) {
-        ShowFileError(filePath, file.errorString());
+    // The text goes to a new file that replaces the old one only once it is written whole; a
+    // device or FIFO is refused, links, mode and owner are kept (util/safe_save.h).
+    const SaveResult saved = SaveFileSafely(QFile::encodeName(filePath).toStdString(),
+        text.constData(), static_cast<size_t>(text.size()));
+    if (!saved.Saved()) {
+        ShowFileError(filePath, QFile::decodeName(QByteArray::fromStdString(saved.Cause())));
         return false;
     }
     FillCopy(CurrentCopy(), text);

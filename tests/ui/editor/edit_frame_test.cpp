@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -124,6 +126,7 @@ private slots:
     void failedLoadKeepsTextPathAndTitle_data();
     void failedLoadKeepsTextPathAndTitle();
     void failedSaveKeepsTextAndPostsNothing();
+    void saveRefusesAFifoAndKeepsHardLinks();
     void saveNoticesOnlyAChangedText();
     void dropOpensOnlyTheFirstFile();
     void dropOfAFolderShowsTheFileError();
@@ -501,6 +504,38 @@ void EditFrameTest::failedSaveKeepsTextAndPostsNothing()
     QCOMPARE(editor.Shown(), QStringLiteral("typed text that changes the editor"));
     editor.Deliver();
     QVERIFY(editor.notices.notices.isEmpty());
+}
+
+// The editor saves as the report Save does: a FIFO is refused with the reason and stays a
+// FIFO; a hard-linked file keeps its other name.
+void EditFrameTest::saveRefusesAFifoAndKeepsHardLinks()
+{
+    const QString fifo = Path(QStringLiteral("pipe"));
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    Editor editor;
+    QTest::keyClicks(editor.frame->Edit(), QStringLiteral("edited text"));
+    editor.dialogs.saveAnswers = { fifo };
+    editor.frame->OnCommand(kCmdSaveAs);
+    QCOMPARE(editor.dialogs.messages.size(), 1);
+    QCOMPARE(editor.dialogs.messages.first().text,
+        QDir::toNativeSeparators(fifo) + QStringLiteral("\nnot a regular file"));
+    struct stat info
+    {
+    };
+    QCOMPARE(lstat(QFile::encodeName(fifo).constData(), &info), 0);
+    QVERIFY(S_ISFIFO(info.st_mode));
+    editor.Deliver();
+    QVERIFY(editor.notices.notices.isEmpty());
+
+    const QString path = Path(QStringLiteral("linked.txt"));
+    const QString other = Path(QStringLiteral("other-name.txt"));
+    QVERIFY(WriteAll(path, "old text\r\n"));
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    editor.dialogs.saveAnswers = { path };
+    editor.frame->OnCommand(kCmdSaveAs);
+    QCOMPARE(editor.dialogs.messages.size(), 1);
+    QCOMPARE(ReadAll(other), ReadAll(path));
+    QVERIFY(ReadAll(path).contains("edited text"));
 }
 
 void EditFrameTest::saveNoticesOnlyAChangedText()

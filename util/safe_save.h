@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+// Saving bytes to a file so that a failed save never leaves a damaged file: the text is written
+// whole to a temporary file beside the target, flushed to disk and only then put in place.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <sys/types.h>
+
+// The step of a save that failed.
+enum class SaveFailure
+{
+    None, // saved
+    NoPath, // the path is empty
+    NotRegularFile, // the target exists and is a device, a FIFO or a socket
+    Target, // the target cannot be examined (a missing folder, a folder in the way, ...)
+    Temporary, // the temporary file cannot be created beside the target
+    Write, // writing the temporary file failed (a full disk, a size limit, ...)
+    Flush, // fsync or close of the temporary file failed
+    Replace, // the rename of the temporary file over the target failed
+    LinkedCopy // copying the complete text into a hard-linked target failed
+};
+
+// What a save did. On failure the target is as it was, except after LinkedCopy, where the
+// target may hold part of the new text and completeTextAt names the file that holds all of it.
+struct SaveResult
+{
+    SaveFailure failure = SaveFailure::None;
+    int error = 0; // errno of the failed step; 0 for None, NoPath and NotRegularFile
+    std::string path; // the path as the caller gave it
+    std::string completeTextAt; // LinkedCopy only: the kept temporary file
+
+    bool Saved() const { return failure == SaveFailure::None; }
+    // Why the save failed, without the file's name: the system's error text ("No space left
+    // on device"), "not a regular file" or "no file name", followed by "; the complete text is
+    // in <file>" when the text was kept elsewhere. Empty after a successful save.
+    std::string Cause() const;
+    // The cause with the file's name, for a message line: "No space left on device: /a/x.txt",
+    // "not a regular file: /dev/null". Empty after a successful save.
+    std::string Reason() const;
+};
+
+// Saves size bytes of data as the file at path.
+// - The bytes go to a new file beside the target (the target of a symbolic link, which stays a
+//   link), are flushed with fsync, and the new file is renamed over the target; the folder is
+//   then flushed too. A failure at any of these steps removes the new file and leaves the old
+//   one whole.
+// - An existing target keeps its permission bits and, where the caller may set them, its owner
+//   and group; a new file gets 0666 less the umask.
+// - A device, FIFO or socket is never replaced: the save is refused with NotRegularFile before
+//   anything is written. A folder is refused with Target (EISDIR).
+// - A target with more than one hard link keeps all its names: once the new file is complete,
+//   space for the text is reserved in the target, the text is copied into it in place and the
+//   new file is removed. When that copy fails, the new file is kept and named by the result.
+SaveResult SaveFileSafely(const std::string& path, const void* data, size_t size);
+
+// The write(2) that SaveFileSafely calls for every block of bytes. Tests replace it, for the
+// calling thread, to make a write fail as a full disk would.
+using SaveWriteFunction = ssize_t (*)(int fd, const void* data, size_t size);
+
+// Replaces the write function of SaveFileSafely on this thread while it lives.
+class ScopedSaveWrite
+{
+public:
+    explicit ScopedSaveWrite(SaveWriteFunction replacement);
+    ~ScopedSaveWrite();
+    ScopedSaveWrite(const ScopedSaveWrite&) = delete;
+    ScopedSaveWrite& operator=(const ScopedSaveWrite&) = delete;
+
+private:
+    SaveWriteFunction previous;
+};
