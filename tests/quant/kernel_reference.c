@@ -94,8 +94,8 @@ int32_t RefInputWord(double x, int word_bits)
     return (int32_t)r;
 }
 
-void RefFloatCascade(const struct RefFloatSection* sections, int count, const float* in,
-    float* out, int n)
+void RefFloatCascade(
+    const struct RefFloatSection* sections, int count, const float* in, float* out, int n)
 {
     float s1[REF_MAX_SECTIONS] = { 0 }, s2[REF_MAX_SECTIONS] = { 0 };
     int j, k;
