@@ -46,10 +46,12 @@ std::string Quoted(std::string_view text)
     return shown;
 }
 
-// A run of decimal digits as a number; runs longer than nine digits are beyond every limit and
-// give a value that is, so that no run can overflow.
+// A run of decimal digits as a number; more than nine significant digits are beyond every
+// limit and give a value that is, so that no run can overflow.
 int DigitsValue(std::string_view digits)
 {
+    while (digits.size() > 1 && digits[0] == '0')
+        digits.remove_prefix(1);
     if (digits.size() > 9)
         return 1000000000;
     int value = 0;

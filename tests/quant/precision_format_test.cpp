@@ -51,7 +51,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, AcceptedFormat,
         AcceptedCase { "Q16p15IsNotQ15", "q16.15", { PrecisionKind::kQFormat, 16, 15 }, "q16.15" },
         AcceptedCase { "Q15p3", "q15.3", { PrecisionKind::kQFormat, 15, 3 }, "q15.3" },
         AcceptedCase {
-            "LeadingZeros", "q0016.0014", { PrecisionKind::kQFormat, 16, 14 }, "q16.14" }),
+            "LeadingZeros", "q0016.0014", { PrecisionKind::kQFormat, 16, 14 }, "q16.14" },
+        AcceptedCase { "ManyLeadingZeros", "q000000000000016.00000000000000000014",
+            { PrecisionKind::kQFormat, 16, 14 }, "q16.14" }),
     [](const ::testing::TestParamInfo<AcceptedCase>& info) { return info.param.name; });
 
 struct RefusedCase
