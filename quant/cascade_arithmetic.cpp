@@ -8,11 +8,14 @@
 
 namespace {
 
-// The float of a sample; beyond the float range it is infinite, as the conversion would be.
+// Smallest magnitude that rounds to infinity as a float: FLT_MAX plus half its spacing.
+constexpr double kFloatOverflow = 0x1.ffffffp127;
+
+// The nearest float; from kFloatOverflow on, the infinity of that sign (NaN stays NaN).
 float ToFloat(double x)
 {
-    if (std::fabs(x) > FLT_MAX)
-        return std::isnan(x) ? NAN : (x > 0 ? INFINITY : -INFINITY);
+    if (std::fabs(x) >= kFloatOverflow)
+        return x > 0 ? INFINITY : -INFINITY;
     return static_cast<float>(x);
 }
 
@@ -23,13 +26,16 @@ CascadeArithmetic::CascadeArithmetic(const QuantisedCascade& cascade)
     , sections(std::clamp(cascade.nbSections, 0, kMaxSections))
     , fractionBits(cascade.fractionBits)
 {
+    // Only the coefficients of the format's own arithmetic are taken.
     for (int k = 0; k < sections; ++k) {
         const BIQUAD& v = cascade.sections[k].values;
         const BiquadWords& w = cascade.sections[k].words;
         biquads[k] = v;
-        floats[k] = { static_cast<float>(v.b0), static_cast<float>(v.b1), static_cast<float>(v.b2),
-            static_cast<float>(v.a1), static_cast<float>(v.a2), 0.0f, 0.0f };
-        fixed[k] = { w.b0, w.b1, w.b2, w.a1, w.a2, 0, 0, 0, 0 };
+        if (fmt.kind == PrecisionKind::kFloat32)
+            floats[k] = { ToFloat(v.b0), ToFloat(v.b1), ToFloat(v.b2), ToFloat(v.a1), ToFloat(v.a2),
+                0.0f, 0.0f };
+        if (IsFixedPoint(fmt))
+            fixed[k] = { w.b0, w.b1, w.b2, w.a1, w.a2, 0, 0, 0, 0 };
     }
 }
 
