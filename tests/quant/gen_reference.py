@@ -252,9 +252,12 @@ def quantise(sos, fmt):
 
 
 def quantised_sos(model):
-    return np.array([[v[2], v[3], v[4], 1.0, v[0], v[1]]
-                     for v in ([s["values"][3], s["values"][4], s["values"][0],
-                                s["values"][1], s["values"][2]] for s in model["sections"])])
+    """The model's quantised values as sos rows."""
+    rows = []
+    for s in model["sections"]:
+        b0, b1, b2, a1, a2 = s["values"]
+        rows.append([b0, b1, b2, 1.0, a1, a2])
+    return np.array(rows)
 
 
 def sweep_grid():
