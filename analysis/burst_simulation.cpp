@@ -3,6 +3,7 @@
 #include "analysis/burst_simulation.h"
 
 #include "analysis/interpolators.inc"
+#include "quant/cascade_arithmetic.h"
 #include "util/cformat.h"
 #include "util/util.h"
 
@@ -83,6 +84,7 @@ int BurstSimulation::Run(
 
     *buf = Buffers {};
     cascade.ResetBiquadState();
+    arithmetic = request.arithmetic;
     FindBurstEnd(request.gridWidth);
     Simulate(design, request.gridWidth);
     ScaleOutput(request.analyzerMode);
@@ -194,7 +196,8 @@ void BurstSimulation::Simulate(const FilterDesign& design, int gridWidth)
                 x = s;
         }
         previous = x;
-        const double y = Bounded(cascade.FilterSample(j, x, design));
+        const double y = Bounded(
+            arithmetic ? arithmetic->FilterSample(j, x) : cascade.FilterSample(j, x, design));
         buf->sampleColumn[j] = column;
         if (column <= gridWidth && column < kBurstSamples)
             buf->columnOutput[column] = y;

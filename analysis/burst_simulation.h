@@ -28,6 +28,8 @@ enum BurstStatus : int
     kBurstOutOfRange = -4 // display aliasing or too few samples for the width; warning text set
 };
 
+class CascadeArithmetic;
+
 // What a run reads. Frequencies in Hz, tMax in seconds.
 struct BurstRequest
 {
@@ -37,6 +39,10 @@ struct BurstRequest
     int gridWidth; // columns of the time picture
     int analyzerMode; // 1 in the Filter Analyzer mode: the output gets its own scale
     bool designValid;
+    // The arithmetic the samples run through, with its own coefficients (not owned; its state
+    // is cleared at the start of the run). Null: the design's sections in double with
+    // CResponse::FilterSample.
+    CascadeArithmetic* arithmetic = nullptr;
 };
 
 // The shared frequencies a run reads and may update (Hz).
@@ -72,7 +78,8 @@ class BurstSimulation
 public:
     BurstSimulation();
 
-    // Runs the burst at the request's frequency through design and fills the buffers.
+    // Runs the burst at the request's frequency through design (or through the request's
+    // arithmetic when it has one) and fills the buffers.
     // markers.nyquist is set from fs when it is not positive; the marker frequencies follow the
     // requested frequency (see ChooseFrequency). Returns the status, also in result().status.
     int Run(const BurstRequest& request, const FilterDesign& design, BurstMarkers markers);
@@ -129,4 +136,5 @@ private:
     std::unique_ptr<Taps> taps;
     BurstResult res;
     CResponse cascade;
+    CascadeArithmetic* arithmetic = nullptr; // that of the current run's request
 };
