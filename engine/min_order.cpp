@@ -25,13 +25,22 @@ constexpr double kMaxRippleDb = 3.0;
 // attenuation as a parameter, so a Cauer search cannot ask for more.
 constexpr double kMaxCauerAttenuationDb = 120.0;
 
-// Grid of one band side: intervals of the angle variable described at ScanSegment.
-constexpr int kGridIntervals = 256;
-// Golden-section refinement of a grid extreme, which starts from two grid intervals: it stops
-// when the bracket is below 1e-9 of the band's angle range (about 27 steps), where the peak of a
-// ripple of 3 dB at the highest order is known to far better than 1e-12 dB.
-constexpr double kRefineRelativeWidth = 1e-9;
+// Grid of one band side (see ScanSegment): intervals of the even part, and the decades below the
+// band's angle span that the geometric part reaches down to (about 11 points a decade). A band
+// side holds at most 8 ripples of an order-16 design: the even part puts 16 points on each.
+constexpr int kGridIntervals = 128;
+constexpr double kGridDecades = 12.0;
+// Golden-section refinement of a grid extreme stops when the bracket between its neighbours has
+// shrunk by this factor (34 steps): the extreme is then known to far better than 1e-12 dB.
+constexpr double kRefineRelativeWidth = 1e-7;
 constexpr int kMaxRefineSteps = 60;
+// Only grid extremes within this of the grid's own maximum (minimum) are refined: the grid puts
+// several points on every ripple, so a ripple's best point lies within a fraction of a dB of its
+// peak. The rest, among them the rounding noise of a deep stop band, cannot hold the extreme.
+constexpr double kRefineMarginDb = 6.0;
+// Nor is a grid point refined whose neighbours agree with it to this: the response is known there
+// already (a flat pass band near 0 Hz, where rounding makes every other point an extreme).
+constexpr double kFlatDb = 1e-12;
 
 bool IsBandType(int type)
 {
@@ -350,10 +359,12 @@ struct Extremes
 
 // Golden-section search for an extreme of g (sign +1 a maximum, -1 a minimum) within [a, b];
 // returns the extreme value found.
+// Golden-section search for an extreme of g (sign +1 a maximum, -1 a minimum) within [a, b];
+// returns the extreme value found.
 template <class Function> double RefineExtreme(const Function& g, double a, double b, double sign)
 {
     constexpr double golden = 0.6180339887498949;
-    const double width = std::fabs(b - a) * kRefineRelativeWidth / (2.0 / kGridIntervals);
+    const double width = std::fabs(b - a) * kRefineRelativeWidth;
     double x1 = b - golden * (b - a);
     double x2 = a + golden * (b - a);
     double g1 = sign * g(x1);
@@ -376,35 +387,62 @@ template <class Function> double RefineExtreme(const Function& g, double a, doub
     return sign * std::max(g1, g2);
 }
 
-// Extremes of g over [a, b]: the grid, then every local extreme of the grid (ends included)
-// refined between its neighbours.
-template <class Function> Extremes ScanExtremes(const Function& g, double a, double b, bool minima)
+// The grid of ScanExtremes on [0, 1], sorted: kGridIntervals + 1 points evenly spaced and as many
+// spaced geometrically from 10^-kGridDecades up to 1.
+using UnitGrid = std::array<double, 2 * (kGridIntervals + 1)>;
+
+const UnitGrid& MakeUnitGrid()
 {
-    std::array<double, kGridIntervals + 1> x;
-    std::array<double, kGridIntervals + 1> y;
+    static const UnitGrid grid = [] {
+        UnitGrid x;
+        for (int i = 0; i <= kGridIntervals; ++i) {
+            const double u = static_cast<double>(i) / kGridIntervals;
+            x[2 * i] = u;
+            x[2 * i + 1] = std::pow(10.0, -kGridDecades * (1.0 - u));
+        }
+        std::sort(x.begin(), x.end());
+        return x;
+    }();
+    return grid;
+}
+
+// Extremes of g(phi) over [0, span]: the unit grid scaled to the span, then every local extreme
+// of the grid (ends included) that could be the band's extreme refined between its neighbours.
+template <class Function> Extremes ScanExtremes(const Function& g, double span, bool minima)
+{
+    const UnitGrid& unit = MakeUnitGrid();
+    constexpr int count = static_cast<int>(std::tuple_size_v<UnitGrid>);
+    std::array<double, count> x;
+    std::array<double, count> y;
     Extremes e;
-    for (int i = 0; i <= kGridIntervals; ++i) {
-        x[i] = a + (b - a) * i / kGridIntervals;
+    for (int i = 0; i < count; ++i) {
+        x[i] = span * unit[i];
         y[i] = g(x[i]);
         e.maxDb = std::max(e.maxDb, y[i]);
         e.minDb = std::min(e.minDb, y[i]);
     }
-    for (int i = 0; i <= kGridIntervals; ++i) {
+    const double gridMax = e.maxDb;
+    const double gridMin = e.minDb;
+    for (int i = 0; i < count; ++i) {
         const int lo = std::max(i - 1, 0);
-        const int hi = std::min(i + 1, kGridIntervals);
-        if (y[i] >= y[lo] && y[i] >= y[hi])
+        const int hi = std::min(i + 1, count - 1);
+        if (std::fabs(y[lo] - y[i]) < kFlatDb && std::fabs(y[hi] - y[i]) < kFlatDb)
+            continue;
+        if (y[i] >= y[lo] && y[i] >= y[hi] && y[i] > gridMax - kRefineMarginDb)
             e.maxDb = std::max(e.maxDb, RefineExtreme(g, x[lo], x[hi], 1.0));
-        if (minima && y[i] <= y[lo] && y[i] <= y[hi])
+        if (minima && y[i] <= y[lo] && y[i] <= y[hi] && y[i] < gridMin + kRefineMarginDb)
             e.minDb = std::min(e.minDb, RefineExtreme(g, x[lo], x[hi], -1.0));
     }
     return e;
 }
 
-// One side of a band in prototype frequencies.
-// A pass band, Omega in [0, 1], is scanned in theta = acos(Omega), the variable in which a
-// Chebyshev ripple cos(n theta) is evenly spread; a stop band, Omega from the edge Omega_a up to
-// Omega_b (possibly infinite), in theta = asin(Omega_a / Omega), where the ripples of an elliptic
-// stop band, the image of its pass band under Omega -> Omega_a / Omega, are spread the same way.
+// One side of a band in prototype frequencies, scanned in an angle phi that is 0 at the band's
+// edge. A pass band, Omega in [0, 1], takes Omega = cos(phi): a Chebyshev ripple
+// cos(n acos(Omega)) is then evenly spread in phi. A stop band, Omega from the edge Omega_a to
+// Omega_b (possibly infinite), takes Omega = Omega_a / cos(phi), which maps an elliptic stop band,
+// the image of its pass band under Omega -> Omega_a / Omega, the same way. The ripples of a steep
+// elliptic filter crowd at the edge, each next one closer to it by a roughly constant factor:
+// the geometric part of the grid spreads those evenly.
 struct Segment
 {
     Side side;
@@ -417,17 +455,16 @@ Extremes ScanSegment(const FilterDesign& design, const OrderRequirement& r, cons
     const Segment& segment)
 {
     if (segment.pass) {
-        const auto g = [&](double theta) {
-            return CascadeDb(design, r.fs, map.ToFrequency(std::cos(theta), segment.side));
+        const auto g = [&](double phi) {
+            return CascadeDb(design, r.fs, map.ToFrequency(std::cos(phi), segment.side));
         };
-        return ScanExtremes(g, 0.0, 0.5 * kPi, true);
+        return ScanExtremes(g, 0.5 * kPi, true);
     }
-    const auto g = [&](double theta) {
-        return CascadeDb(
-            design, r.fs, map.ToFrequency(segment.from / std::sin(theta), segment.side));
+    const auto g = [&](double phi) {
+        return CascadeDb(design, r.fs, map.ToFrequency(segment.from / std::cos(phi), segment.side));
     };
-    const double start = std::asin(std::min(1.0, segment.from / segment.to));
-    return ScanExtremes(g, start, 0.5 * kPi, false);
+    const double span = std::acos(std::min(1.0, segment.from / segment.to));
+    return ScanExtremes(g, span, false);
 }
 
 bool Met(const RequirementMeasure& m, const OrderRequirement& r, FilterKind kind)

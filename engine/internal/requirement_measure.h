@@ -7,13 +7,17 @@
 #include "engine/min_order.h"
 
 // Pass-band limits of the confirmation.
-// A Butterworth design is 10 log10(2) = 3.0102999566 dB down at fc; the requirement allows
-// 3.0103 dB there, which leaves 4.3e-6 dB for rounding.
+// A Butterworth design is 10 log10(2) = 3.01029995664 dB down at fc; the requirement allows
+// 3.0103 dB there, which leaves 4.3e-8 dB for rounding (a corner at 0.0006 of Nyquist, the
+// hardest case of the reference table, uses 7e-10 dB of it).
 inline constexpr double kButterworthCornerDb = 3.0103;
 // Chebyshev and Cauer designs put their pass-band ripple exactly on the limit, and a Cauer design
-// puts its stop-band peaks exactly on the attenuation: measured in double precision from the
-// sections, these land within 1e-9 dB of the limit. 1e-6 dB is far above that noise and far below
-// anything a user could ask for.
+// puts its stop-band peaks exactly on the attenuation, so rounding alone decides which side of
+// the limit they land on. Measured from the sections, the engine's designs stay within 1e-6 dB of
+// the limits up to about order 11 even at the lowest attenuations of the reference table, and a
+// user cannot ask for anything finer. Above that, a Cauer design of low attenuation (selectivity
+// next to 1) loses digits in its elliptic functions and can miss by 1e-5 dB or more: the search
+// then honestly answers the next order, or that no order up to 16 is confirmed.
 inline constexpr double kEquirippleToleranceDb = 1e-6;
 
 // The order that the classical formula gives, as a real number, for a requirement that passed
@@ -38,9 +42,10 @@ struct RequirementMeasure
     bool met;
 };
 
-// Measures the sections of design over the bands of the requirement: a grid of 257 points per
-// band on each side of the band centre, spaced so that the ripples of the prototype are evenly
-// spread, every local extreme refined by golden-section search, plus the band edges themselves.
+// Measures the sections of design over the bands of the requirement, one side of the band centre
+// at a time: a grid spaced so that the ripples of the prototype are evenly spread, with a
+// geometric part that reaches the ripples crowded at a band edge, every grid extreme that could
+// be the band's extreme refined by golden-section search, and the band edges themselves.
 // The requirement must have passed CheckOrderRequirement for the kind.
 RequirementMeasure MeasureRequirement(
     const FilterDesign& design, const OrderRequirement& requirement, FilterKind kind);

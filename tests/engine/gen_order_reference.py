@@ -32,8 +32,8 @@
 #     attenuation A reaches A dB (found by root search on its response), so the exact order of
 #     the closed form is N and its rounding decides between N and N + 1.
 #   EdgeButterworthSlack*: A is 4e-8 dB more than the Butterworth design of order N gives at the
-#     stop edge. buttord's gpass of 3.0103 dB lets its formula accept a shortfall of up to
-#     10 log10(1 + 2e-8) = 8.7e-8 dB, so it answers N.
+#     stop edge. buttord's gpass of 3.0103 dB, 4.3e-8 dB above 10 log10(2), lets its formula
+#     accept a shortfall of up to 10 log10(1 + 2e-8) = 8.7e-8 dB, so it answers N.
 #   EdgeChebyshevBelow*/Above*: A is 1e-6 dB below / above what the Chebyshev design of order N
 #     gives at the stop edge (N / N + 1).
 import math

@@ -42,7 +42,7 @@ struct ExpectedDifference
 // there within the equiripple tolerance (1e-6 dB), so the search keeps N.
 constexpr const char* kOnCauerEdge = "stop edge of the order-N design; scipy rounds up to N + 1";
 // A is 4e-8 dB more than the order-N design gives at the stop edge. buttord's gpass of 3.0103 dB
-// lies 4.3e-6 dB above the corner's 10 log10(2) dB, which lets its formula take a shortfall of up
+// lies 4.3e-8 dB above the corner's 10 log10(2) dB, which lets its formula take a shortfall of up
 // to 8.7e-8 dB at the stop edge and answer N; the order-N design misses A, so ours is N + 1.
 constexpr const char* kButtordSlack = "buttord's gpass 3.0103 dB accepts 4e-8 dB short at N";
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Helpers of the minimum-order tests: requirements, the design of an order, and a measurement of
-// a design against a requirement made independently of the engine's own (std::complex response,
-// grids in the frequency, its logarithm and its distance to Nyquist, golden-section refinement).
+// a design against a requirement made independently of the engine's own (the sections' response
+// in long double, grids in the frequency and in the distance to the band ends, golden-section
+// refinement).
 #pragma once
 
 #include "engine/design.h"
@@ -52,9 +53,29 @@ inline bool DesignOrder(const OrderRequirement& r, int kind, int order, FilterDe
     return DesignFilter(spec, design) == 0;
 }
 
+// |H| of the sections in dB, evaluated in long double: near 0 Hz the denominators
+// 1 + a1 z^-1 + a2 z^-2 of narrow sections cancel to a few digits, which double would lose.
+// Each quadratic p0 + p1 z^-1 + p2 z^-2 at z^-1 = cos w - j sin w has the real part
+// p0 + p1 cos w + p2 cos 2w and the imaginary part -(p1 sin w + p2 sin 2w).
 inline double ResponseDb(const FilterDesign& d, double fs, double f)
 {
-    return 20.0 * std::log10(std::abs(enginetest::CascadeResponse(d, f, fs)));
+    const long double pi = 3.141592653589793238462643383279502884L;
+    const long double w = 2.0L * pi * static_cast<long double>(f) / fs;
+    const long double c1 = std::cos(w);
+    const long double s1 = std::sin(w);
+    const long double c2 = std::cos(2.0L * w);
+    const long double s2 = std::sin(2.0L * w);
+    const auto power = [&](long double p0, long double p1, long double p2) {
+        const long double re = p0 + p1 * c1 + p2 * c2;
+        const long double im = p1 * s1 + p2 * s2;
+        return re * re + im * im;
+    };
+    long double h2 = 1.0L;
+    for (int i = 0; i < d.nbSections; ++i) {
+        const BIQUAD& s = d.biquads[i];
+        h2 *= power(s.b0, s.b1, s.b2) / power(1.0L, s.a1, s.a2);
+    }
+    return static_cast<double>(10.0L * std::log10(h2));
 }
 
 struct Interval
@@ -88,7 +109,7 @@ inline Bands RequirementBands(const OrderRequirement& r)
     }
 }
 
-// A grid of 3000 points puts a sample within a small fraction of a ripple of every peak, so a
+// A grid of 1800 points puts a sample within a small fraction of a ripple of every peak, so a
 // peak's samples lie well within 1 dB of it.
 constexpr double kRefineMarginDb = 1.0;
 
@@ -98,22 +119,21 @@ struct Extremes
     double min = kInf;
 };
 
-// Extremes of the response over [low, high]: 1000 points evenly in f, 1000 evenly in log f and
-// 1000 evenly in log(fs/2 - f), so that ripples crowded near 0 Hz or near Nyquist are seen, then
-// a golden-section search between the neighbours of every local extreme of the grid.
+// Extremes of the response over [low, high]: 600 points evenly in f and 600 each spaced
+// geometrically in the distance to either end, down to 1e-12 of the interval, so that ripples
+// crowded at a band edge, at 0 Hz or at Nyquist are seen; then a golden-section search between
+// the neighbours of every local extreme of the grid.
 inline Extremes ScanInterval(const FilterDesign& d, double fs, Interval band)
 {
-    const double nyq = 0.5 * fs;
-    const int n = 1000;
+    const int n = 600;
+    const double width = band.high - band.low;
     std::vector<double> grid;
-    const double lowPositive = std::max(band.low, band.high * 1e-9);
-    const double highBelowNyq = std::min(band.high, nyq - (nyq - band.low) * 1e-9);
     for (int i = 0; i <= n; ++i) {
         const double u = static_cast<double>(i) / n;
-        grid.push_back(band.low + (band.high - band.low) * u);
-        grid.push_back(lowPositive * std::pow(band.high / lowPositive, u));
-        grid.push_back(
-            nyq - (nyq - band.low) * std::pow((nyq - highBelowNyq) / (nyq - band.low), u));
+        const double near = width * std::pow(10.0, -12.0 * (1.0 - u));
+        grid.push_back(band.low + width * u);
+        grid.push_back(band.low + near);
+        grid.push_back(band.high - near);
     }
     for (double& f : grid)
         f = std::clamp(f, band.low, band.high);
@@ -128,17 +148,27 @@ inline Extremes ScanInterval(const FilterDesign& d, double fs, Interval band)
         double a = grid[i > 0 ? i - 1 : 0];
         double b = grid[std::min(i + 1, grid.size() - 1)];
         const double golden = 0.5 * (std::sqrt(5.0) - 1.0);
-        double best = sign * db[i];
-        for (int step = 0; step < 80 && b - a > 1e-13 * std::max(1.0, b); ++step) {
-            const double x1 = b - golden * (b - a);
-            const double x2 = a + golden * (b - a);
-            const double g1 = sign * ResponseDb(d, fs, x1);
-            const double g2 = sign * ResponseDb(d, fs, x2);
-            best = std::max({ best, g1, g2 });
-            if (g1 > g2)
+        const double width = 1e-8 * (b - a);
+        double x1 = b - golden * (b - a);
+        double x2 = a + golden * (b - a);
+        double g1 = sign * ResponseDb(d, fs, x1);
+        double g2 = sign * ResponseDb(d, fs, x2);
+        double best = std::max({ sign * db[i], g1, g2 });
+        for (int step = 0; step < 60 && b - a > width; ++step) {
+            if (g1 > g2) {
                 b = x2;
-            else
+                x2 = x1;
+                g2 = g1;
+                x1 = b - golden * (b - a);
+                g1 = sign * ResponseDb(d, fs, x1);
+            } else {
                 a = x1;
+                x1 = x2;
+                g1 = g2;
+                x2 = a + golden * (b - a);
+                g2 = sign * ResponseDb(d, fs, x2);
+            }
+            best = std::max({ best, g1, g2 });
         }
         return sign * best;
     };
@@ -151,6 +181,11 @@ inline Extremes ScanInterval(const FilterDesign& d, double fs, Interval band)
     const double gridMax = e.max;
     const double gridMin = e.min;
     for (size_t i = 0; i < grid.size(); ++i) {
+        // Where the neighbours agree to 1e-12 dB the response is known without refining.
+        const double flatLeft = i > 0 ? std::fabs(db[i - 1] - db[i]) : 0.0;
+        const double flatRight = i + 1 < grid.size() ? std::fabs(db[i + 1] - db[i]) : 0.0;
+        if (flatLeft < 1e-12 && flatRight < 1e-12)
+            continue;
         const double left = i > 0 ? db[i - 1] : -kInf;
         const double right = i + 1 < grid.size() ? db[i + 1] : -kInf;
         if (db[i] >= left && db[i] >= right && db[i] > gridMax - kRefineMarginDb)
