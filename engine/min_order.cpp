@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -100,45 +101,43 @@ RequirementCheck CheckRequirement(const OrderRequirement& r, FilterKind kind)
 
     const double fc2 = band ? *r.fc2 : 0.0;
     const double stop2 = band ? *r.stop2 : 0.0;
-    const NamedValue edges[] = { { "fc1", r.fc1, "Hz" }, { "fc2", fc2, "Hz" },
-        { "stop1", r.stop1, "Hz" }, { "stop2", stop2, "Hz" } };
-    const auto usedEdge = [&](int i) { return band || (i != 1 && i != 3); };
+
+    // The values this kind and type use: fs, the frequency edges, then ripple and attenuation.
+    std::array<NamedValue, 7> used;
+    int count = 0;
+    used[count++] = { "fs", r.fs, "Hz" };
+    const int firstEdge = count;
+    used[count++] = { "fc1", r.fc1, "Hz" };
+    if (band)
+        used[count++] = { "fc2", fc2, "Hz" };
+    used[count++] = { "stop1", r.stop1, "Hz" };
+    if (band)
+        used[count++] = { "stop2", stop2, "Hz" };
+    const int endEdges = count;
+    if (usesRipple)
+        used[count++] = { "ripple", r.ripple, "dB" };
+    used[count++] = { "attenuation", r.attenuation, "dB" };
 
     // A NaN passes no comparison, so it is caught before the ranges.
-    const NamedValue all[] = { { "fs", r.fs, "Hz" }, edges[0], edges[1], edges[2], edges[3],
-        { "ripple", r.ripple, "dB" }, { "attenuation", r.attenuation, "dB" } };
-    for (int i = 0; i < 7; ++i) {
-        if (i >= 1 && i <= 4 && !usedEdge(i - 1))
-            continue;
-        if (i == 5 && !usesRipple)
-            continue;
-        if (!std::isfinite(all[i].value))
+    for (int i = 0; i < count; ++i)
+        if (!std::isfinite(used[i].value))
             return Fail(RequirementError::kNotFinite,
-                FormatC("%s is not a finite number (%g)", all[i].name, all[i].value));
-    }
+                FormatC("%s is not a finite number (%g)", used[i].name, used[i].value));
     if (!(r.fs > 0.0))
         return Fail(
             RequirementError::kSamplingFrequency, FormatC("fs = %g Hz must be above 0 Hz", r.fs));
-    for (int i = 1; i < 7; ++i) {
-        if (i <= 4 && !usedEdge(i - 1))
-            continue;
-        if (i == 5 && !usesRipple)
-            continue;
-        if (all[i].value < 0.0)
+    for (int i = firstEdge; i < count; ++i)
+        if (used[i].value < 0.0)
             return Fail(RequirementError::kNegative,
-                FormatC("%s = %g %s is negative", all[i].name, all[i].value, all[i].unit));
-    }
+                FormatC("%s = %g %s is negative", used[i].name, used[i].value, used[i].unit));
     const double nyq = 0.5 * r.fs;
-    for (int i = 0; i < 4; ++i) {
-        if (!usedEdge(i))
-            continue;
-        if (edges[i].value == 0.0)
+    for (int i = firstEdge; i < endEdges; ++i) {
+        if (used[i].value == 0.0)
             return Fail(RequirementError::kEdgeAtZero,
-                FormatC("%s = 0 Hz must be above 0 Hz", edges[i].name));
-        if (edges[i].value >= nyq)
+                FormatC("%s = 0 Hz must be above 0 Hz", used[i].name));
+        if (used[i].value >= nyq)
             return Fail(RequirementError::kEdgeAtNyquist,
-                FormatC(
-                    "%s = %g Hz must be below fs/2 = %g Hz", edges[i].name, edges[i].value, nyq));
+                FormatC("%s = %g Hz must be below fs/2 = %g Hz", used[i].name, used[i].value, nyq));
     }
 
     switch (r.type) {
@@ -357,8 +356,6 @@ struct Extremes
     double minDb = kInf;
 };
 
-// Golden-section search for an extreme of g (sign +1 a maximum, -1 a minimum) within [a, b];
-// returns the extreme value found.
 // Golden-section search for an extreme of g (sign +1 a maximum, -1 a minimum) within [a, b];
 // returns the extreme value found.
 template <class Function> double RefineExtreme(const Function& g, double a, double b, double sign)
