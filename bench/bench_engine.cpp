@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Design time of DesignFilter at the highest order, one benchmark per kind and type.
+// Design time of DesignFilter at the highest order, one benchmark per kind and type, and the
+// time of one minimum-order search of all three kinds, as a requirement dialog runs it on every
+// keystroke.
 #include "engine/design.h"
 #include "engine/filter_types.h"
+#include "engine/min_order.h"
 
+#include <array>
 #include <benchmark/benchmark.h>
 #include <string>
 
@@ -61,10 +65,58 @@ void DesignOrder16(benchmark::State& state, DesignCase c)
     }
 }
 
+struct SearchCase
+{
+    const char* name;
+    OrderRequirement requirement;
+};
+
+OrderRequirement Requirement(FilterType type, double fc1, double fc2, double stop1, double stop2)
+{
+    OrderRequirement r {};
+    r.type = type;
+    r.fs = 48000.0;
+    r.fc1 = fc1;
+    r.stop1 = stop1;
+    if (type == kBandPass || type == kBandStop) {
+        r.fc2 = fc2;
+        r.stop2 = stop2;
+    }
+    r.ripple = 0.5;
+    r.attenuation = 60.0;
+    return r;
+}
+
+// Pass to 3 kHz with 0.5 dB, 60 dB down from 4 kHz (Butterworth needs more than 16, so its search
+// designs orders up to 16), and one requirement per other type that every kind meets.
+const SearchCase kSearches[] = {
+    { "LowPass3k4k", Requirement(kLowPass, 3000, 0, 4000, 0) },
+    { "HighPass", Requirement(kHighPass, 4000, 0, 2000, 0) },
+    { "BandPass", Requirement(kBandPass, 2000, 4000, 1000, 8000) },
+    { "BandStop", Requirement(kBandStop, 1000, 8000, 2500, 3500) },
+};
+
+void SearchAllKinds(benchmark::State& state, SearchCase c)
+{
+    for (auto _ : state) {
+        const std::array<MinimumOrder, 3> orders = FindMinimumOrders(c.requirement);
+        benchmark::DoNotOptimize(orders);
+        for (const MinimumOrder& m : orders) {
+            if (m.outcome == OrderOutcome::kInvalid) {
+                state.SkipWithError(m.message.c_str());
+                return;
+            }
+        }
+    }
+}
+
 const bool registered = [] {
     for (const DesignCase& c : kCases)
         benchmark::RegisterBenchmark(
             (std::string("DesignFilter/Order16/") + c.name).c_str(), DesignOrder16, c);
+    for (const SearchCase& c : kSearches)
+        benchmark::RegisterBenchmark(
+            (std::string("FindMinimumOrders/") + c.name).c_str(), SearchAllKinds, c);
     return true;
 }();
 
