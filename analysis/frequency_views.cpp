@@ -225,7 +225,9 @@ void CascadeViews::FindJumps(const std::vector<Root>& roots)
     for (const Gap& gap : gaps) {
         double turn = 0.0;
         for (const Root& root : roots) {
-            if (!(root.z.im > 0.0))
+            // One root of each pair on the circle; others at the same angle do not jump.
+            if (!(root.z.im > 0.0)
+                || !(std::fabs(1.0 - std::hypot(root.z.re, root.z.im)) <= kOnCircleTolerance))
                 continue;
             const double theta = std::atan2(root.z.im, root.z.re);
             if (theta < gap.lo || theta > gap.hi)

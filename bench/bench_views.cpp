@@ -76,7 +76,7 @@ void BM_GroupDelayAtOneFrequency(benchmark::State& state)
 }
 BENCHMARK(BM_GroupDelayAtOneFrequency)->Unit(benchmark::kMicrosecond);
 
-// 40 ms at 48 kHz over 2000 columns: the longest run, 2048 samples drawn directly; 4 ms over
+// 50 ms at 48 kHz over 910 columns: the longest run, 2048 samples drawn directly; 4 ms over
 // 910 columns: 320 samples oversampled by 4 and 8.
 void BM_TimeInput(benchmark::State& state)
 {
@@ -86,7 +86,7 @@ void BM_TimeInput(benchmark::State& state)
     double markerFrequency = 4000.0;
     double markerFreq = 4000.0;
     const bool longRun = state.range(1) != 0;
-    BurstRequest request { 48000.0, 4000.0, longRun ? 0.04 : 0.004, longRun ? 2000 : 910, 0, true };
+    BurstRequest request { 48000.0, 4000.0, longRun ? 0.05 : 0.004, 910, 0, true };
     request.input = static_cast<TimeInput>(state.range(0));
     for (auto _ : state) {
         if (sim->Run(request, design, BurstMarkers { nyquist, markerFrequency, markerFreq })
@@ -94,6 +94,8 @@ void BM_TimeInput(benchmark::State& state)
             state.SkipWithError("not simulated");
         benchmark::DoNotOptimize(sim->outputSamples().data());
     }
+    if (longRun ? sim->result().simulated != kBurstSamples : sim->result().x32Count == 0)
+        state.SkipWithError("not the intended path");
 }
 BENCHMARK(BM_TimeInput)
     ->ArgNames({ "input", "long" })

@@ -374,6 +374,11 @@ const UnwrapCase kUnwrapCases[] = {
     // A zero pair inside the circle near 1 rad makes the delay negative around the pair on it.
     { "PairWhereTheDelayIsNegative",
         Cascade({ ZeroPairAt(1.0), { 0.0, 0.0, 1.0, -2.0 * 0.95 * std::cos(1.0), 0.95 * 0.95 } }) },
+    // A pair inside the circle at the angle of the pair on it does not jump; four samples of
+    // delay keep the slope negative.
+    { "InnerPairAtTheSameAngle",
+        Cascade({ ZeroPairAt(1.0), { 0.0, 0.0, 1.0, -std::cos(1.0), 0.25 },
+            { 0.0, 0.0, 0.0, 0.0, 1.0 }, { 0.0, 0.0, 0.0, 0.0, 1.0 } }) },
     // Two pairs at one frequency turn by 360 degrees: the unwrapping sees no jump.
     { "CoincidentPairs", Cascade({ ZeroPairAt(0.7), ZeroPairAt(0.7) }) },
     { "ThreeCoincidentPairs",
