@@ -18,8 +18,8 @@
 #     from the 40-digit product of the sections (the unwrapped curve picks the multiple of 360
 #     degrees, mpmath the value).
 # scipy evaluates each polynomial at z on the circle as it stands, so for a narrow band near 0 Hz
-# its terms of size 1 cancel down to 1e-4 or less and its delay loses up to 2 % and its phase
-# 4e-9 degrees there; the 40-digit values are exact for the stored double coefficients. The
+# its terms of size 1 cancel down to 1e-4 or less: its delay there is off by up to 30 % (the
+# 16th-order low pass) and its phase by up to 2e-8 degrees; the 40-digit values are exact for the stored double coefficients. The
 # tests check both: the exact values everywhere, scipy's wherever scipy itself is within a tenth
 # of the tolerance of them.
 # A point is undefined where a root of a section lies within 1e-6 of e^jw (both tables hold NaN
