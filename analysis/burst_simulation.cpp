@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Sine-burst simulation of the biquad cascade with x4 and x32 oversampling of its output.
+// Sine-burst, impulse and step simulation of the biquad cascade with x4 and x32 oversampling of
+// its output.
 #include "analysis/burst_simulation.h"
 
 #include "analysis/interpolators.inc"
@@ -33,6 +34,21 @@ double Bounded(double y)
     return std::copysign(kOverflowValue, y);
 }
 
+// The 1-2-5 value above x for 0 < x < 1, as CUtil::NextStep125 gives it above 1: 0.2 for
+// x in [0.1, 0.2), 0.5 in [0.2, 0.5), 1 in [0.5, 1).
+double NextStep125BelowOne(double x)
+{
+    int k = static_cast<int>(std::ceil(-std::log10(x)));
+    double lead = x * std::pow(10.0, k);
+    // log10 may round across a power of ten.
+    if (lead < 1.0)
+        lead = x * std::pow(10.0, ++k);
+    else if (lead >= 10.0)
+        lead = x * std::pow(10.0, --k);
+    const double digit = lead < 2.0 ? 2.0 : (lead < 5.0 ? 5.0 : 10.0);
+    return digit / std::pow(10.0, k);
+}
+
 std::string NyquistWarning(double nyquist)
 {
     const std::string frequency
@@ -64,6 +80,10 @@ int BurstSimulation::Run(
     res.burstEndSample = 0;
     res.outputGain = 1.0;
     res.outputLabel = 1;
+    res.outputScale = 1.0;
+    res.input = request.input == kImpulseInput || request.input == kStepInput ? request.input
+                                                                              : kSineBurstInput;
+    const bool burst = res.input == kSineBurstInput;
 
     int status = request.designValid ? kBurstSimulated : kBurstNoDesign;
     if (markers.nyquist <= 0.0) {
@@ -73,7 +93,7 @@ int BurstSimulation::Run(
             status = kBurstNoSampling;
     }
     double m = 0.0;
-    if (ChooseFrequency(request, markers, m) != 0)
+    if (ChooseFrequency(request, markers, m) != 0 && burst)
         status = kBurstNoFrequency;
     res.frequency = m;
     if (status == kBurstSimulated)
@@ -85,9 +105,13 @@ int BurstSimulation::Run(
     *buf = Buffers {};
     cascade.ResetBiquadState();
     arithmetic = request.arithmetic;
-    FindBurstEnd(request.gridWidth);
+    if (burst)
+        FindBurstEnd(request.gridWidth);
     Simulate(design, request.gridWidth);
-    ScaleOutput(request.analyzerMode);
+    if (burst)
+        ScaleOutput(request.analyzerMode);
+    else
+        ScaleOwnOutput();
     if (res.pps > 1.0)
         Oversample();
     return status;
@@ -116,17 +140,20 @@ int BurstSimulation::ChooseFrequency(const BurstRequest& request, BurstMarkers m
     return markers.markerFreq <= 0.0 ? kBurstNoFrequency : kBurstSimulated;
 }
 
-// The Nyquist, aliasing and sample-density checks, then the derived values of the run.
+// The Nyquist, aliasing (both for the burst only) and sample-density checks, then the derived
+// values of the run.
 int BurstSimulation::CheckDisplay(
     const BurstRequest& request, const BurstMarkers& markers, double m)
 {
-    if (m > 0.99 * markers.nyquist) {
+    const bool burst = res.input == kSineBurstInput;
+    if (burst && m > 0.99 * markers.nyquist) {
         res.warning = NyquistWarning(markers.nyquist);
         return kBurstNearNyquist;
     }
     // One period of the burst must span at least 20 columns; a zero frequency has no period.
     const double span = std::clamp(request.tMax, 0.001, 10.0);
-    if (request.gridWidth > 0 && m != 0.0 && (1.0 / m) / (span / request.gridWidth) < 20.0) {
+    if (burst && request.gridWidth > 0 && m != 0.0
+        && (1.0 / m) / (span / request.gridWidth) < 20.0) {
         res.warning = "! Display aliasing: reduce t.Max !";
         return kBurstOutOfRange;
     }
@@ -141,7 +168,7 @@ int BurstSimulation::CheckDisplay(
     }
     res.spp = spp;
     res.pps = 1.0 / spp;
-    res.omega = kTwoPi * m / request.fs;
+    res.omega = burst ? kTwoPi * m / request.fs : 0.0;
     res.sampleCount = static_cast<int64_t>(std::min(samples + 0.5, kMaxSpanSamples));
     return kBurstSimulated;
 }
@@ -173,7 +200,7 @@ void BurstSimulation::FindBurstEnd(int gridWidth)
     res.burstEndSample = endSample;
 }
 
-// Runs the burst through the cascade. With at least one sample per column the run ends after
+// Runs the input through the cascade. With at least one sample per column the run ends after
 // the last column; with fewer it goes on to N + 128 samples, which the interpolation filters
 // need to reach the end of the span. Never more than kBurstSamples samples.
 void BurstSimulation::Simulate(const FilterDesign& design, int gridWidth)
@@ -188,7 +215,11 @@ void BurstSimulation::Simulate(const FilterDesign& design, int gridWidth)
         if (column > gridWidth && !toTail)
             break;
         double x = 0.0;
-        if (burstOn) {
+        if (res.input == kImpulseInput)
+            x = j == 0 ? 1.0 : 0.0;
+        else if (res.input == kStepInput)
+            x = 1.0;
+        else if (burstOn) {
             const double s = std::sin(j * res.omega);
             if (j >= res.burstEndSample && s >= 0.0 && previous < 0.0)
                 burstOn = false;
@@ -216,10 +247,27 @@ void BurstSimulation::ScaleOutput(int analyzerMode)
     if (analyzerMode != 0) {
         res.outputGain = 1.0 / s;
         res.outputLabel = s >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(s);
+        res.outputScale = s;
     } else {
         res.outputGain = 1.0;
         res.outputLabel = 1;
+        res.outputScale = 1.0;
     }
+}
+
+// Impulse and step: S from their own peak in both modes, also below 1 (the impulse response of a
+// narrow low pass peaks far below it). An output that is 0, or too small to scale, keeps S = 1.
+void BurstSimulation::ScaleOwnOutput()
+{
+    const double scaled = 0.8 * res.peak;
+    double s = 1.0;
+    if (scaled >= 1.0)
+        s = CUtil::NextStep125(scaled);
+    else if (scaled >= 1e-300)
+        s = NextStep125BelowOne(scaled);
+    res.outputGain = 1.0 / s;
+    res.outputScale = s;
+    res.outputLabel = s >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(s);
 }
 
 // x4 then x8 interpolation of the first N + 128 output samples (as far as they were

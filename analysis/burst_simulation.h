@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Time response of the biquad cascade to a sine-wave burst: the frequency choice, the checks,
-// the simulation, the x4 and x32 interpolation of the output and its amplitude scale.
+// Time response of the biquad cascade to a sine-wave burst, a unit impulse or a unit step: the
+// frequency choice, the checks, the simulation, the x4 and x32 interpolation of the output and
+// its amplitude scale.
 #pragma once
 
 #include "analysis/response.h"
@@ -30,6 +31,14 @@ enum BurstStatus : int
 
 class CascadeArithmetic;
 
+// The input run through the cascade.
+enum TimeInput : int
+{
+    kSineBurstInput = 0, // the sine burst at the marker frequency
+    kImpulseInput = 1, // 1 at sample 0, then 0
+    kStepInput = 2 // 1 from sample 0 on
+};
+
 // What a run reads. Frequencies in Hz, tMax in seconds.
 struct BurstRequest
 {
@@ -37,12 +46,16 @@ struct BurstRequest
     double frequency; // requested burst frequency; <= 0 takes the marker frequency
     double tMax; // displayed span
     int gridWidth; // columns of the time picture
-    int analyzerMode; // 1 in the Filter Analyzer mode: the output gets its own scale
+    int analyzerMode; // 1 in the Filter Analyzer mode: the burst output gets its own scale
     bool designValid;
     // The arithmetic the samples run through, with its own coefficients (not owned; its state
     // is cleared at the start of the run). Null: the design's sections in double with
     // CResponse::FilterSample.
     CascadeArithmetic* arithmetic = nullptr;
+    // Impulse and step skip the checks on the burst frequency (Nyquist, aliasing, and a missing
+    // frequency), keep the sample-density check, and always scale their output by their own
+    // peak. The markers are reconciled as for the burst.
+    TimeInput input = kSineBurstInput;
 };
 
 // The shared frequencies a run reads and may update (Hz).
@@ -60,15 +73,17 @@ struct BurstResult
     std::string warning; // the text to show for kBurstNearNyquist and kBurstOutOfRange
     double frequency = 0; // burst frequency m, Hz
     int64_t sampleCount = 0; // N: samples in the displayed span
-    double omega = 0; // radians per sample
+    double omega = 0; // radians per sample of the burst (0 for impulse and step)
     double spp = 0; // samples per column
     double pps = 0; // columns per sample
-    int burstEndColumn = 0; // E_col: first column after the burst in the input trace
-    int64_t burstEndSample = 0; // E: first sample at which the burst may stop
+    int burstEndColumn = 0; // E_col: first column after the burst in the input trace (burst only)
+    int64_t burstEndSample = 0; // E: first sample at which the burst may stop (burst only)
     int simulated = 0; // samples run through the cascade (entries of the map and outputs)
     double peak = 0; // largest |y|
+    TimeInput input = kSineBurstInput; // the input of the run
     double outputGain = 1; // factor applied to the output when drawn
-    int outputLabel = 1; // value at the ends of the output axis
+    int outputLabel = 1; // value at the ends of the output axis, truncated to a whole number
+    double outputScale = 1; // value at the ends of the output axis (1 / outputGain)
     int x4Count = 0; // bound of the x4 signal (0 when pps <= 1)
     int x32Count = 0; // bound of the x32 signal (0 when pps <= 1)
 };
@@ -78,8 +93,9 @@ class BurstSimulation
 public:
     BurstSimulation();
 
-    // Runs the burst at the request's frequency through design (or through the request's
-    // arithmetic when it has one) and fills the buffers.
+    // Runs the request's input (the burst at the request's frequency, an impulse or a step)
+    // through design (or through the request's arithmetic when it has one) and fills the
+    // buffers.
     // markers.nyquist is set from fs when it is not positive; the marker frequencies follow the
     // requested frequency (see ChooseFrequency). Returns the status, also in result().status.
     int Run(const BurstRequest& request, const FilterDesign& design, BurstMarkers markers);
@@ -131,6 +147,7 @@ private:
     void Simulate(const FilterDesign& design, int gridWidth);
     void Oversample();
     void ScaleOutput(int analyzerMode);
+    void ScaleOwnOutput();
 
     std::unique_ptr<Buffers> buf;
     std::unique_ptr<Taps> taps;
