@@ -21,7 +21,7 @@ FilterSpec Spec(int order, int type, double fc1, double fc2)
 {
     FilterSpec spec {};
     spec.kind = kButterworth;
-    spec.type = type;
+    spec.type = static_cast<FilterType>(type);
     spec.order = order;
     spec.coefCapacity = 36;
     spec.ripple = 1.0;

@@ -4,6 +4,7 @@
 // sections and the polar readout of a point.
 #include "analysis/pole_zero.h"
 #include "engine/design.h"
+#include "tests/support/requests.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,19 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Quadratics, RootTest, ::testing::ValuesIn(kRootCases),
 
 FilterDesign Designed(int kind, int type, int order, double fc1, double fc2 = 0.0)
 {
-    FilterSpec spec {};
-    spec.kind = kind;
-    spec.type = type;
-    spec.order = order;
-    spec.coefCapacity = 36;
-    spec.ripple = 0.5;
-    spec.fs = kFs;
-    spec.fc1 = fc1;
-    spec.fc2 = fc2;
-    spec.attenuation = 80.0;
-    FilterDesign design {};
-    EXPECT_EQ(DesignFilter(spec, design), 0);
-    return design;
+    return testsupport::Designed(kind, type, order, kFs, fc1, fc2, 0.5, 80.0);
 }
 
 int TotalMultiplicity(const std::vector<PoleZeroPoint>& points)

@@ -5,6 +5,7 @@
 #include "analysis/burst_simulation.h"
 #include "engine/design.h"
 #include "quant/cascade_arithmetic.h"
+#include "tests/support/requests.h"
 
 #include <bit>
 #include <cmath>
@@ -20,19 +21,7 @@ constexpr double kFs = 48000.0;
 
 FilterDesign Designed(int kind, int type, int order, double fc1, double fc2 = 0.0)
 {
-    FilterSpec spec {};
-    spec.kind = kind;
-    spec.type = type;
-    spec.order = order;
-    spec.coefCapacity = kMaxRoots;
-    spec.ripple = 0.5;
-    spec.fs = kFs;
-    spec.fc1 = fc1;
-    spec.fc2 = fc2;
-    spec.attenuation = 60.0;
-    FilterDesign design {};
-    EXPECT_EQ(DesignFilter(spec, design), 0);
-    return design;
+    return testsupport::Designed(kind, type, order, kFs, fc1, fc2, 0.5, 60.0);
 }
 
 FilterDesign OneSection(double a1, double a2, double b0, double b1, double b2)

@@ -5,6 +5,7 @@
 #include "analysis/precision_response.h"
 #include "engine/design.h"
 #include "tests/quant/reference_data.inc"
+#include "tests/support/requests.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -75,8 +76,8 @@ TEST_P(Figures, MatchTheModel)
     for (int k = 0; k < c.sectionCount; ++k)
         ideal.biquads[k] = c.sections[k];
     FilterSpec request {};
-    request.kind = c.kind;
-    request.type = c.type;
+    request.kind = static_cast<FilterKind>(c.kind);
+    request.type = static_cast<FilterType>(c.type);
     request.fs = kFs;
     request.fc1 = c.fc1;
     request.fc2 = c.fc2;
@@ -141,13 +142,8 @@ struct TablePair
 
 FilterSpec Request(int kind, int type, double fc1, double fc2 = 0.0, double attenuation = 60.0)
 {
-    FilterSpec spec {};
-    spec.kind = kind;
-    spec.type = type;
-    spec.fs = kFs;
-    spec.fc1 = fc1;
-    spec.fc2 = fc2;
-    spec.attenuation = attenuation;
+    FilterSpec spec = testsupport::MakeSpec(kind, type, 0, kFs, fc1, fc2, 0.0, attenuation);
+    spec.coefCapacity = 0;
     return spec;
 }
 

@@ -165,7 +165,7 @@ TEST(MinimumOrderSpec, PassesTheRequestValidationUnchanged)
             ASSERT_EQ(m.outcome, OrderOutcome::kFound) << m.message;
             const FilterSpec spec = MinimumOrderSpec(r, static_cast<FilterKind>(kind), m.order);
             FilterSpec validated = spec;
-            ASSERT_EQ(ValidateFilterSpec(validated), 1);
+            ASSERT_TRUE(ValidateFilterSpec(validated).valid);
             EXPECT_EQ(validated.kind, kind);
             EXPECT_EQ(validated.type, r.type);
             EXPECT_EQ(validated.order, m.order);

@@ -5,6 +5,7 @@
 #include "engine/design.h"
 #include "quant/quantiser.h"
 #include "tests/quant/reference_data.inc"
+#include "tests/support/requests.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -18,18 +19,7 @@ constexpr double kNyquist = kFs / 2.0;
 
 FilterDesign LowPass(int kind, int order, double fc, double ripple = 1.0)
 {
-    FilterSpec spec {};
-    spec.kind = kind;
-    spec.type = kLowPass;
-    spec.order = order;
-    spec.coefCapacity = kMaxRoots;
-    spec.ripple = ripple;
-    spec.fs = kFs;
-    spec.fc1 = fc;
-    spec.attenuation = 60.0;
-    FilterDesign design {};
-    EXPECT_EQ(DesignFilter(spec, design), 0);
-    return design;
+    return testsupport::Designed(kind, kLowPass, order, kFs, fc, 0.0, ripple, 60.0);
 }
 
 QuantisedCascade Q15(const FilterDesign& design)

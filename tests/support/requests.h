@@ -3,7 +3,10 @@
 // can also make a request with a code the engine does not know.
 #pragma once
 
+#include "engine/design.h"
 #include "engine/filter_types.h"
+
+#include <gtest/gtest.h>
 
 namespace testsupport {
 
@@ -21,6 +24,17 @@ inline FilterSpec MakeSpec(int kind, int type, int order, double fs, double fc1,
     spec.fc2 = fc2;
     spec.attenuation = attenuation;
     return spec;
+}
+
+// The design of a request made by MakeSpec; a failed design fails the test and gives an empty
+// cascade.
+inline FilterDesign Designed(int kind, int type, int order, double fs, double fc1, double fc2 = 0.0,
+    double ripple = 1.0, double attenuation = 60.0)
+{
+    FilterDesign design {};
+    EXPECT_EQ(DesignFilter(MakeSpec(kind, type, order, fs, fc1, fc2, ripple, attenuation), design),
+        kDesigned);
+    return design;
 }
 
 } // namespace testsupport
