@@ -303,10 +303,27 @@ void COrvaneDlg::FillContextMenu(QMenu& menu)
     connect(menu.addAction(about), &QAction::triggered, this, &COrvaneDlg::OnAbout);
 }
 
+void COrvaneDlg::FillPictureMenu(QMenu& menu, PlotPicture picture)
+{
+    AddViewEntries(menu, picture);
+    AddPrecisionEntries(menu, picture);
+    AddMinimumOrderEntries(menu, picture);
+    AddExportEntries(menu, picture);
+}
+
+void COrvaneDlg::FillContextMenu(QMenu& menu, QPoint position)
+{
+    if (freqFrameRect.contains(position))
+        FillPictureMenu(menu, PlotPicture::Frequency);
+    else if (timeFrameRect.contains(position))
+        FillPictureMenu(menu, PlotPicture::Time);
+    FillContextMenu(menu);
+}
+
 void COrvaneDlg::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
-    FillContextMenu(menu);
+    FillContextMenu(menu, event->pos());
     if (!menu.isEmpty())
         menu.exec(event->globalPos());
 }

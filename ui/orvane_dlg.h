@@ -154,7 +154,19 @@ public:
     void OnHelp();
     void OnQuit();
     void OnAbout();
+    // The window's context menu: the entries of the picture under the pointer (none elsewhere),
+    // then the About entry.
+    void FillContextMenu(QMenu& menu, QPoint position);
     void FillContextMenu(QMenu& menu);
+    // The right-click menu of a picture. Each capability adds its entries from a file of its
+    // own: the views of the pictures and the Pole-Zero window (ui/view_menu.cpp), the number
+    // format of the coefficients (ui/precision_menu.cpp), the minimum order
+    // (ui/minimum_order_menu.cpp) and the exports (ui/export_menu.cpp).
+    void FillPictureMenu(QMenu& menu, PlotPicture picture);
+    void AddViewEntries(QMenu& menu, PlotPicture picture);
+    void AddPrecisionEntries(QMenu& menu, PlotPicture picture);
+    void AddMinimumOrderEntries(QMenu& menu, PlotPicture picture);
+    void AddExportEntries(QMenu& menu, PlotPicture picture);
 
     // Plotter host.
     bool PictureSize(PlotPicture picture, int& width, int& height) const override;

@@ -8,12 +8,29 @@
 #include "analysis/response_tables.h"
 #include "engine/filter_types.h"
 #include "formats/report_buffer.h"
+#include "quant/precision_format.h"
 
 #include <cstdint>
 
 // Sizes of the fixed text buffers, terminator included.
 inline constexpr int kFolderCapacity = 260;
 inline constexpr int kDefaultFileNameCapacity = 512;
+
+// What the frequency picture shows.
+enum class FrequencyView : int32_t
+{
+    kMagnitude = 0, // the magnitude in dB (the default)
+    kPhase = 1, // the unwrapped phase in degrees
+    kGroupDelay = 2 // the group delay in samples
+};
+
+// What the time picture runs through the cascade.
+enum class TimeView : int32_t
+{
+    kSineBurst = 0, // the sine burst at the marker frequency (the default)
+    kImpulse = 1,
+    kStep = 2
+};
 
 struct FilterState
 {
@@ -40,4 +57,10 @@ struct FilterState
     // report.reportLength, and report.reportOverflow (set when a report did not fit).
     ReportBuffer report {};
     char defaultFileName[kDefaultFileNameCapacity] = "Orvane"; // suggested name for Save
+
+    // The views of the two pictures, and the number format the cascade is checked in (double:
+    // the design alone, as it is).
+    FrequencyView frequencyView = FrequencyView::kMagnitude;
+    TimeView timeView = TimeView::kSineBurst;
+    PrecisionFormat precision = kDoubleFormat;
 };

@@ -64,8 +64,8 @@ class FilterWorkflow
 public:
     // prefs may be null (orvane-cli: nothing is stored, the defaults are used). The state, the
     // preferences, the message sink and the clock must outlive the workflow.
-    FilterWorkflow(FilterState& state, CPreferences* prefs, MessageSink& messages,
-        const ReportClock& clock);
+    FilterWorkflow(
+        FilterState& state, CPreferences* prefs, MessageSink& messages, const ReportClock& clock);
 
     FilterState& State() { return st; }
     DisplayRules& Display() { return display; }

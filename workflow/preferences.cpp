@@ -350,3 +350,45 @@ void CPreferences::WriteFileInPath(const char* folder)
 {
     WriteString(folder, "FileInPath");
 }
+
+PreferenceGroup::PreferenceGroup(const char* name)
+    : keyPath(QString::fromLatin1(kAppKeyPath) + QStringLiteral("\\") + QString::fromLatin1(name))
+{ }
+
+PreferenceGroup::~PreferenceGroup() = default;
+
+SettingsKey* PreferenceGroup::Key()
+{
+    if (!opened)
+        opened = key.OpenOrCreate(keyPath);
+    return opened ? &key : nullptr;
+}
+
+QString PreferenceGroup::ReadText(const char* name, const QString& fallback)
+{
+    SettingsKey* k = Key();
+    const QVariant value = k ? k->Value(name) : QVariant();
+    return value.typeId() == QMetaType::QString ? value.toString() : fallback;
+}
+
+void PreferenceGroup::WriteText(const char* name, const QString& value)
+{
+    if (SettingsKey* k = Key())
+        k->SetValue(name, value);
+}
+
+int PreferenceGroup::ReadInt(const char* name, int fallback, int low, int high)
+{
+    SettingsKey* k = Key();
+    if (!k)
+        return fallback;
+    bool ok = false;
+    const qlonglong value = k->Value(name).toString().trimmed().toLongLong(&ok);
+    return ok && value >= low && value <= high ? static_cast<int>(value) : fallback;
+}
+
+void PreferenceGroup::WriteInt(const char* name, int value)
+{
+    if (SettingsKey* k = Key())
+        k->SetValue(name, QString::number(value));
+}

@@ -142,6 +142,37 @@ private:
     const QString& prefsKeyPath;
 };
 
+// A group of settings of its own beside the preferences key, for what came after the fourteen
+// values of "Preferences": "Software\Kestrom\Orvane\<name>", the [<name>] section of the
+// settings file (for example "Views" or "Files"). The key is opened on first use; when it cannot
+// be opened every read gives its fallback and every write is skipped. Writes reach the file at
+// once, as the preferences' do.
+class PreferenceGroup
+{
+public:
+    explicit PreferenceGroup(const char* name);
+    ~PreferenceGroup();
+    PreferenceGroup(const PreferenceGroup&) = delete;
+    PreferenceGroup& operator=(const PreferenceGroup&) = delete;
+
+    // The stored text, or fallback when there is none (or it is not a text).
+    QString ReadText(const char* name, const QString& fallback);
+    void WriteText(const char* name, const QString& value);
+    // The stored whole number within low .. high, or fallback when there is none or it lies
+    // outside.
+    int ReadInt(const char* name, int fallback, int low, int high);
+    void WriteInt(const char* name, int value);
+    // The group's key path ("Software\Kestrom\Orvane\<name>").
+    QString KeyPath() const { return keyPath; }
+
+private:
+    SettingsKey* Key();
+
+    QString keyPath;
+    SettingsKey key;
+    bool opened = false;
+};
+
 // A 32-bit registry number read from a stored value: the whole decimal number of the text,
 // from -2^31 to 2^32 - 1, negative values wrapped as the store keeps them. False for any other
 // text or type.
