@@ -74,8 +74,13 @@ bool FilterWorkflow::Sweep(const FilterDesign& design, double fmax)
 
 bool FilterWorkflow::ComputeResponse(double fmax)
 {
-    return Sweep(st.design, fmax);
+    if (!Sweep(st.design, fmax))
+        return false;
+    UpdateDerivedData();
+    return true;
 }
+
+void FilterWorkflow::UpdateDerivedData() { }
 
 RequestUpdate FilterWorkflow::TakeRequest(const FilterSpec& read)
 {
@@ -147,6 +152,7 @@ DesignOutcome FilterWorkflow::Design(const RequestUpdate& update)
     display.SettleLogRange();
     st.designMade = 1;
     st.designValid = true;
+    UpdateDerivedData();
     const std::optional<std::string> name = BuildDefaultFileName(st.spec);
     const std::string text = name ? *name : std::string("Orvane");
     std::snprintf(st.defaultFileName, sizeof st.defaultFileName, "%s", text.c_str());
@@ -181,6 +187,7 @@ bool FilterWorkflow::SetUpAnalysis()
     display.SettleLogRange();
     st.designMade = 1;
     st.designValid = true;
+    UpdateDerivedData();
     return true;
 }
 

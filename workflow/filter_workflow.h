@@ -124,6 +124,11 @@ public:
     // it cannot be computed.
     bool ComputeResponse(double fmax);
 
+    // What the pictures and the tools derive from the design and its response besides the
+    // magnitude: run after every sweep of the current design or sections, and when a view or
+    // the number format changes. Each capability adds its part here.
+    void UpdateDerivedData();
+
 private:
     bool Sweep(const FilterDesign& design, double fmax);
 
