@@ -70,8 +70,8 @@ CEdit_Frame::CEdit_Frame(
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(QIcon(QString::fromLatin1(kEditorIcon)));
-    ClearCopy(CurrentCopy());
-    ClearCopy(ReferenceCopy());
+    ClearCopy(*currentCopy);
+    ClearCopy(*referenceCopy);
 
     move(20, 20);
     resize(700, 500);
@@ -270,7 +270,7 @@ void CEdit_Frame::New()
     editSpec = FilterSpec {};
     editDesign = FilterDesign {};
     lineEnd = LineEnd::CrLf;
-    FillCopy(ReferenceCopy(), Text());
+    FillCopy(*referenceCopy, Text());
     SetEditorTitle();
 }
 
@@ -335,7 +335,7 @@ bool CEdit_Frame::LoadEditorFile(const QString& path)
     SetEditorTitle();
     lineEnd = DetectLineEnd(bytes);
     edit->setPlainText(ControlFormOf(bytes));
-    FillCopy(ReferenceCopy(), Text());
+    FillCopy(*referenceCopy, Text());
     ParseLoadedText();
     return true;
 }
@@ -344,13 +344,13 @@ void CEdit_Frame::ParseLoadedText()
 {
     editSpec = FilterSpec {};
     editDesign = FilterDesign {};
-    const EditorCopy& reference = ReferenceCopy();
+    const EditorCopy& reference = *referenceCopy;
     if (reference.length < kMinFilterText || reference.length >= kMaxFilterText)
         return;
     double fs = 0.0;
     if (ReadBiquadSections(reference.text, editDesign, fs) <= 0) {
         editDesign = FilterDesign {};
-        ClearCopy(CurrentCopy());
+        ClearCopy(*currentCopy);
         return;
     }
     if (ReadReportHeader(reference.text, editSpec) == 0)
@@ -372,10 +372,10 @@ bool CEdit_Frame::SaveEditorFile()
         ShowFileError(filePath, QFile::decodeName(QByteArray::fromStdString(saved.Cause())));
         return false;
     }
-    FillCopy(CurrentCopy(), text);
-    if (CopiesDiffer(CurrentCopy(), ReferenceCopy()))
+    FillCopy(*currentCopy, text);
+    if (CopiesDiffer(*currentCopy, *referenceCopy))
         PostEditorNotice(noticeReceiver, kNoticeAnalyse);
-    FillCopy(ReferenceCopy(), text);
+    FillCopy(*referenceCopy, text);
     return true;
 }
 
@@ -383,13 +383,13 @@ void CEdit_Frame::LoadEditorText(const char* text, int length)
 {
     editDesign = FilterDesign {};
     editSpec = FilterSpec {};
-    ClearCopy(CurrentCopy());
-    ClearCopy(ReferenceCopy());
+    ClearCopy(*currentCopy);
+    ClearCopy(*referenceCopy);
     // A text longer than the copies hold could not be compared or read back: it is not taken.
     if (text == nullptr || length <= 0 || length > kEditorTextLimit)
         return;
     const QByteArray bytes(text, length);
-    EditorCopy& reference = ReferenceCopy();
+    EditorCopy& reference = *referenceCopy;
     FillCopy(reference, bytes);
 
     double fs = 0.0;
@@ -436,15 +436,15 @@ void CEdit_Frame::LoadEditorText(const char* text, int length)
 
     const QByteArray shown = Text();
     FillCopy(reference, shown);
-    FillCopy(CurrentCopy(), shown);
+    FillCopy(*currentCopy, shown);
     edit->moveCursor(QTextCursor::Start);
     edit->ensureCursorVisible();
 }
 
 int CEdit_Frame::ReadEditorFilter(FilterSpec& spec, FilterDesign& design)
 {
-    FillCopy(ReferenceCopy(), Text());
-    return ReadFilterFromCopy(ReferenceCopy(), editSpec, editDesign, spec, design);
+    FillCopy(*referenceCopy, Text());
+    return ReadFilterFromCopy(*referenceCopy, editSpec, editDesign, spec, design);
 }
 
 void CEdit_Frame::OnDropFiles(const QList<QUrl>& urls)
@@ -458,8 +458,8 @@ void CEdit_Frame::closeEvent(QCloseEvent* event)
 {
     // The analyse notice is served after this window is gone, so it carries the last text.
     const QByteArray text = Text();
-    FillCopy(CurrentCopy(), text);
-    if (CopiesDiffer(CurrentCopy(), ReferenceCopy()))
+    FillCopy(*currentCopy, text);
+    if (CopiesDiffer(*currentCopy, *referenceCopy))
         PostEditorNotice(noticeReceiver, kNoticeAnalyse, text);
     PostEditorNotice(noticeReceiver, kNoticeClosed);
     closed = true;

@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QUrl>
+#include <memory>
 
 class EditorPrinting;
 class QLabel;
@@ -67,6 +68,8 @@ public:
     QAction* Action(int command) const { return actions.value(command); }
     const QString& FilePath() const { return filePath; }
     const QString& SuggestedName() const { return suggestedName; }
+    // The text as last loaded, received, saved or read for analysis.
+    const EditorCopy& ReferenceCopy() const { return *referenceCopy; }
     const FilterSpec& EditSpec() const { return editSpec; }
     const FilterDesign& EditDesign() const { return editDesign; }
     // True once the window has accepted its close request; it is deleted soon after and its
@@ -105,6 +108,10 @@ private:
     QFont textFont;
     FilterSpec editSpec {};
     FilterDesign editDesign {};
+    // currentCopy receives the control's text when it is to be compared; referenceCopy holds the
+    // text as last loaded, received, saved or read for analysis (64 KiB each, on the heap).
+    std::unique_ptr<EditorCopy> currentCopy = std::make_unique<EditorCopy>();
+    std::unique_ptr<EditorCopy> referenceCopy = std::make_unique<EditorCopy>();
 
     LineEnd lineEnd = LineEnd::CrLf;
     UiDialogs& dialogs;

@@ -1,27 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The editor's copies and the 8-bit conversions of its text.
+// The editor's text copies and the 8-bit conversions of its text.
 #include "ui/editor/editor_text.h"
 
 #include <QTextDocument>
 #include <algorithm>
 #include <cstring>
-
-namespace {
-
-EditorCopy currentCopy;
-EditorCopy referenceCopy;
-
-} // namespace
-
-EditorCopy& CurrentCopy()
-{
-    return currentCopy;
-}
-
-EditorCopy& ReferenceCopy()
-{
-    return referenceCopy;
-}
 
 void ClearCopy(EditorCopy& copy)
 {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The editor's 8-bit texts: the two process-wide copies that decide whether a text was changed,
-// and the conversions between file bytes (Latin-1, one character per byte) and the text control.
+// The editor's 8-bit texts: the copies that decide whether a text was changed (each editor window
+// holds its own two), and the conversions between file bytes (Latin-1, one character per byte) and the text control.
 #pragma once
 
 #include <QByteArray>
@@ -22,11 +22,6 @@ struct EditorCopy
     char text[kEditorCopySize]; // the first characters of the text, NUL-terminated
     int length; // characters of the whole text, also beyond what text holds
 };
-
-// currentCopy receives the control's text when it is to be compared; referenceCopy holds the
-// text as last loaded, received, saved or read for analysis.
-EditorCopy& CurrentCopy();
-EditorCopy& ReferenceCopy();
 
 void ClearCopy(EditorCopy& copy);
 void FillCopy(EditorCopy& copy, const QByteArray& text);

@@ -658,7 +658,7 @@ void EditFrameTest::tooLongTextFromApplicationIsNotTaken()
     editor.frame->LoadEditorText(huge.constData(), static_cast<int>(huge.size()));
     QVERIFY(editor.Shown().isEmpty());
     QCOMPARE(editor.frame->windowTitle(), QStringLiteral("Show & Edit "));
-    QCOMPARE(ReferenceCopy().length, 0);
+    QCOMPARE(editor.frame->ReferenceCopy().length, 0);
     editor.Close();
     QCOMPARE(editor.notices.Codes(), QList<int>({ kNoticeClosed }));
 }
