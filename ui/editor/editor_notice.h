@@ -20,10 +20,14 @@ class EditorNotice : public QEvent
 public:
     // A closing editor gives its last text with the analyse notice: the window is gone when
     // the notice is served.
-    explicit EditorNotice(int code, std::optional<QByteArray> lastText = std::nullopt)
+    explicit EditorNotice(int code)
         : QEvent(NoticeType())
         , code(code)
-        , lastText(std::move(lastText))
+    { }
+    EditorNotice(int code, QByteArray text)
+        : QEvent(NoticeType())
+        , code(code)
+        , lastText(std::move(text))
     { }
 
     static QEvent::Type NoticeType()
@@ -37,9 +41,14 @@ public:
     const std::optional<QByteArray> lastText;
 };
 
-inline void PostEditorNotice(
-    QObject* receiver, int code, std::optional<QByteArray> lastText = std::nullopt)
+inline void PostEditorNotice(QObject* receiver, int code)
 {
     if (receiver != nullptr)
-        QCoreApplication::postEvent(receiver, new EditorNotice(code, std::move(lastText)));
+        QCoreApplication::postEvent(receiver, new EditorNotice(code));
+}
+
+inline void PostEditorNotice(QObject* receiver, int code, const QByteArray& lastText)
+{
+    if (receiver != nullptr)
+        QCoreApplication::postEvent(receiver, new EditorNotice(code, lastText));
 }
