@@ -47,7 +47,10 @@ bool InitInstance(COrvaneApp& app, StartupShell& shell)
     shell.Wait(50);
     if (!opened) {
         shell.Wait(500);
-        shell.ShowFatalMessage(QString::fromLatin1(kFatalText), QString::fromLatin1(kFatalCaption));
+        const QString file = SettingsFileOfKey(app.prefsKeyPath, nullptr);
+        shell.ShowFatalMessage(QString::fromLatin1(kFatalText) + QLatin1Char('\n')
+                + (file.isEmpty() ? QStringLiteral("(no configuration folder is known)") : file),
+            QString::fromLatin1(kFatalCaption));
         return false;
     }
     app.moduleDir[0] = '\0';

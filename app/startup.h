@@ -9,7 +9,8 @@
 class COrvaneApp;
 
 inline constexpr const char* kHelpFileName = "Orvane2.0.chm";
-inline constexpr const char* kFatalText = "Could not Write to Windows Register Data Base";
+// The fatal box's text; the settings file's path follows on the next line.
+inline constexpr const char* kFatalText = "Could not write the settings file";
 inline constexpr const char* kFatalCaption = "FATAL ERROR";
 
 // What start-up asks of the windowing side.

@@ -3,6 +3,7 @@
 // argument names the command; each command parses the rest itself.
 #include "cli/cli_support.h"
 #include "cli/commands.h"
+#include "util/version.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -52,7 +53,7 @@ int main(int argc, char* argv[])
         return kExitSuccess;
     }
     if (name == QLatin1String("--version")) {
-        fputs("orvane-cli " ORVANE_VERSION "\n", stdout);
+        printf("orvane-cli %s\n", kOrvaneVersion);
         return kExitSuccess;
     }
     for (const Command& command : kCommands) {

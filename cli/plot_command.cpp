@@ -3,12 +3,15 @@
 // window shows them, written as one PNG.
 #include "cli/cli_support.h"
 #include "cli/commands.h"
+#include "formats/report_writer.h"
 #include "plot/graphical.h"
 #include "plot/headless_host.h"
+#include "util/safe_save.h"
 #include "util/util.h"
 #include "workflow/display_rules.h"
 #include "workflow/filter_workflow.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -157,10 +160,19 @@ int RunPlotCommand(const QStringList& arguments)
     painter.drawImage(0, 0, top);
     painter.drawImage(0, top.height(), bottom);
     painter.end();
-    const QString output = parser.value(QStringLiteral("o"));
-    if (!picture.save(output, "PNG")) {
-        fprintf(
-            stderr, "orvane-cli plot: could not write %s\n", QFile::encodeName(output).constData());
+    // The PNG is made in memory and saved as a report is: a failed write leaves any file whole.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "PNG")) {
+        messages.ShowMessage("Could not make the PNG picture");
+        return kExitFailure;
+    }
+    const QByteArray output = QFile::encodeName(parser.value(QStringLiteral("o")));
+    const SaveResult saved
+        = SaveFileSafely(output.constData(), png.constData(), static_cast<size_t>(png.size()));
+    if (!saved.Saved()) {
+        messages.ShowMessage((std::string(kCouldNotCreateFile) + "\n" + saved.Reason()).c_str());
         return kExitFailure;
     }
     return kExitSuccess;

@@ -5,7 +5,9 @@
 #include "cli/commands.h"
 #include "util/cformat.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 namespace {
@@ -46,6 +48,14 @@ int RunResponseCommand(const QStringList& arguments)
     if (parser.isSet(QStringLiteral("fmax")) && !(fmax > 0.0))
         return command.UsageError(
             QStringLiteral("--fmax: %1 is not above 0").arg(parser.value(QStringLiteral("fmax"))));
+    // Point i lies at fmax * i / (N - 1): fmax * (N - 1) must be a finite number.
+    if (!std::isfinite(fmax * (points - 1)))
+        return command.UsageError(
+            QStringLiteral("--fmax: %1 is too large for %2 points (at most "
+                           "%3)")
+                .arg(parser.value(QStringLiteral("fmax")))
+                .arg(points)
+                .arg(std::numeric_limits<double>::max() / (points - 1), 0, 'g', 6));
 
     CliSession session;
     status = LoadFilterFile(parser.positionalArguments().at(0), session.workflow);

@@ -19,48 +19,48 @@ bool IsBandType(FilterType type)
 
 SpecValidation ValidateFilterSpec(FilterSpec& spec)
 {
-    constexpr SpecValidation kInvalid { false, false };
+    auto refused = [](SpecProblem problem) { return SpecValidation { false, false, problem }; };
     bool exchanged = false;
     // A NaN passes every "greater than" test below, so non-finite numbers are refused first.
     if (!std::isfinite(spec.fs) || !std::isfinite(spec.fc1) || !std::isfinite(spec.ripple)
         || !std::isfinite(spec.attenuation))
-        return kInvalid;
+        return refused(SpecProblem::kNotFinite);
     if (spec.kind != kButterworth && spec.kind != kChebyshev && spec.kind != kCauer)
-        return kInvalid;
+        return refused(SpecProblem::kUnknownKind);
     if (spec.order > kMaxOrder)
-        return kInvalid;
+        return refused(SpecProblem::kOrderAbove16);
     if (!(spec.fs > 0.0))
-        return kInvalid;
+        return refused(SpecProblem::kFsNotPositive);
     const double nyq = 0.5 * spec.fs;
     if (!(spec.fc1 >= 0.0 && spec.fc1 <= nyq))
-        return kInvalid;
+        return refused(SpecProblem::kFc1OutsideRange);
     if (!(spec.fc2 >= 0.0 && spec.fc2 <= nyq)) {
         if (IsBandType(spec.type))
-            return kInvalid;
+            return refused(SpecProblem::kFc2OutsideRange);
         spec.fc2 = 0.0;
     }
     switch (spec.type) {
     case kLowPass:
         if (!(spec.fc1 > 0.0))
-            return kInvalid;
+            return refused(SpecProblem::kLowPassAtZero);
         break;
     case kHighPass:
         if (!(spec.fc1 < nyq))
-            return kInvalid;
+            return refused(SpecProblem::kHighPassAtNyquist);
         break;
     case kBandPass:
     case kBandStop:
         if (spec.fc1 == spec.fc2)
-            return kInvalid;
+            return refused(SpecProblem::kBandEdgesEqual);
         if (spec.fc2 > 0.0 && spec.fc2 < spec.fc1) {
             std::swap(spec.fc1, spec.fc2);
             exchanged = true;
         }
         break;
     default:
-        return kInvalid;
+        return refused(SpecProblem::kUnknownType);
     }
     spec.ripple = std::fmin(std::fabs(spec.ripple), kMaxRippleDb);
     spec.attenuation = std::fmin(std::fabs(spec.attenuation), kMaxAttenuationDb);
-    return { true, exchanged };
+    return { true, exchanged, SpecProblem::kNone };
 }

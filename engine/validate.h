@@ -4,11 +4,28 @@
 
 #include "engine/filter_types.h"
 
+// The first check a refused request failed, in the order ValidateFilterSpec makes them.
+enum class SpecProblem
+{
+    kNone,
+    kNotFinite, // fs, fc1, ripple or attenuation is not a finite number
+    kUnknownKind,
+    kOrderAbove16,
+    kFsNotPositive,
+    kFc1OutsideRange, // fc1 outside 0 .. fs/2
+    kFc2OutsideRange, // a band type's fc2 outside 0 .. fs/2
+    kLowPassAtZero, // a Low Pass corner of 0 Hz
+    kHighPassAtNyquist, // a High Pass corner at fs/2
+    kBandEdgesEqual,
+    kUnknownType
+};
+
 // What ValidateFilterSpec found.
 struct SpecValidation
 {
     bool valid; // the request can be designed
     bool edgesExchanged; // the band edges were given in decreasing order and have been exchanged
+    SpecProblem problem = SpecProblem::kNone; // why a request was refused
     explicit operator bool() const { return valid; }
 };
 

@@ -5,6 +5,7 @@
 #include "ui/dialogs.h"
 #include "ui/editor_port.h"
 #include "ui/orvane_dlg.h"
+#include "util/version.h"
 
 #include <QApplication>
 #include <QThread>
@@ -50,7 +51,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvane"));
     QGuiApplication::setDesktopFileName(QStringLiteral("orvane"));
-    QApplication::setApplicationVersion(QStringLiteral("2.0"));
+    QApplication::setApplicationVersion(QString::fromLatin1(kOrvaneShortVersion));
     // The shared state holds 1.5 MiB of response tables: it lives on the heap for the process.
     const auto app = std::make_unique<COrvaneApp>();
     WindowShell shell;

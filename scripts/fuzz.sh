@@ -22,15 +22,13 @@ if [ "${1:-}" = "--merge" ]; then
 fi
 seconds=${1:-600}
 shift || true
-all=(report_reader report_writer scan_number format_label precision_format panel_fields
-  preferences)
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 
 bash scripts/install-deps.sh
 build=${ORVANE_FUZZ_BUILD:-$root/build-fuzz}
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DORVANE_FUZZ=ON -DORVANE_TESTS=OFF -DORVANE_BENCH=OFF >/dev/null
+cmake --preset fuzz -B "$build" >/dev/null
+# Every target fuzz/CMakeLists.txt defines, unless some are named.
+[ ${#targets[@]} -gt 0 ] || mapfile -t targets < "$build/fuzz/targets.txt"
 cmake --build "$build" -j 2 --target "${targets[@]/#/fuzz_}"
 
 export QT_QPA_PLATFORM=offscreen

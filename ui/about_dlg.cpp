@@ -3,6 +3,7 @@
 #include "ui/about_dlg.h"
 
 #include "ui/dialog_template.h"
+#include "util/version.h"
 
 #include <QFile>
 #include <QLabel>
@@ -34,6 +35,13 @@ CAboutDlg::CAboutDlg(QWidget* parent)
         const QIcon appIcon = AppIcon();
         if (!appIcon.isNull())
             icon->setPixmap(appIcon.pixmap(icon->size()));
+    }
+    // The version line says the version the program was built as.
+    for (QWidget* widget : built.all) {
+        auto* label = qobject_cast<QLabel*>(widget);
+        if (label && label->text().startsWith(QStringLiteral("Orvane, Version ")))
+            label->setText(
+                QStringLiteral("Orvane, Version %1").arg(QLatin1String(kOrvaneShortVersion)));
     }
     if (auto* ok = qobject_cast<QPushButton*>(built.byId.value(1)))
         connect(ok, &QPushButton::clicked, this, &QDialog::accept);

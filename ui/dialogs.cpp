@@ -50,6 +50,15 @@ FileDialogRequest TextFileOpenRequest(QWidget* owner)
     return request;
 }
 
+QString ChosenTextFile(const QString& path, const UiDialogs& dialogs)
+{
+    const QString filter = dialogs.LastSelectedFilter();
+    const bool textFilter = filter.isEmpty() || filter == TextFileFilters().constFirst();
+    if (path.isEmpty() || !textFilter || path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive))
+        return path;
+    return path + QStringLiteral(".txt");
+}
+
 FileDialogRequest TextFileSaveRequest(QWidget* owner, const QString& initialName)
 {
     FileDialogRequest request = TextFileRequest(owner, QStringLiteral("Save As"));
@@ -102,6 +111,7 @@ QString QtDialogs::GetOpenFileName(const FileDialogRequest& request)
     PrepareFileDialog(dialog, request);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
+    lastFilter = dialog.selectedNameFilter();
     return dialog.selectedFiles().constFirst();
 }
 
@@ -115,5 +125,6 @@ QString QtDialogs::GetSaveFileName(const FileDialogRequest& request)
     PrepareFileDialog(dialog, request);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
+    lastFilter = dialog.selectedNameFilter();
     return dialog.selectedFiles().constFirst();
 }

@@ -55,6 +55,9 @@ public:
     // The chosen path, or an empty text when the user cancelled.
     virtual QString GetOpenFileName(const FileDialogRequest& request) = 0;
     virtual QString GetSaveFileName(const FileDialogRequest& request) = 0;
+    // The filter that was selected when the last file dialog was accepted; empty when it is not
+    // known, which stands for the request's first filter (the one selected at the start).
+    virtual QString LastSelectedFilter() const { return {}; }
 };
 
 // The application's box: caption "Orvane", an OK button and the exclamation icon unless
@@ -75,6 +78,10 @@ QStringList TextFileFilters();
 FileDialogRequest TextFileOpenRequest(QWidget* owner);
 // The Save As dialog of a text file: it asks before replacing a file.
 FileDialogRequest TextFileSaveRequest(QWidget* owner, const QString& initialName);
+// The file a text-file save dialog chose: ".txt" is added when the text filter was selected and
+// the name does not end in ".txt" (in any case). The dialog's own default suffix is not enough:
+// it takes ".5,Att=60" in "...,Rip=0.5,Att=60" for an extension.
+QString ChosenTextFile(const QString& path, const UiDialogs& dialogs);
 
 // The real dialogs of the toolkit.
 class QtDialogs : public UiDialogs
@@ -83,4 +90,8 @@ public:
     MessageAnswer ShowMessage(const MessageRequest& request) override;
     QString GetOpenFileName(const FileDialogRequest& request) override;
     QString GetSaveFileName(const FileDialogRequest& request) override;
+    QString LastSelectedFilter() const override { return lastFilter; }
+
+private:
+    QString lastFilter;
 };

@@ -49,6 +49,10 @@ public:
     virtual QWidget* Window() = 0;
     // Writes spec into the panel and resets the display range and the marker.
     virtual void ShowSpec() = 0;
+    // A request read from a text as the panel takes it: what the text does not state (the
+    // ripple of a Butterworth report, the attenuation of a Butterworth or Chebyshev one) keeps
+    // the panel's value.
+    virtual FilterSpec LoadedRequest(const FilterSpec& loaded) = 0;
     // Shows a sampling frequency in its field ("%g Hz").
     virtual void ShowFs(double fs) = 0;
     // The design sequence: 0, or -1 (invalid parameters), -2 (design failed), -3 (response).

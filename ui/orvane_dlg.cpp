@@ -11,6 +11,7 @@
 #include "ui/updown.h"
 #include "util/cformat.h"
 #include "util/util.h"
+#include "workflow/request.h"
 
 #include <QBitmap>
 #include <QButtonGroup>
@@ -198,6 +199,11 @@ void COrvaneDlg::InitDialog()
 
     app.ResetState();
     app.prefs.LoadFilterSpec(app.spec);
+    // A stored request is taken as any request: what cannot be used falls back to its default.
+    bool replaced = false;
+    app.spec = UsableStoredRequest(app.spec, replaced);
+    if (replaced)
+        app.prefs.SaveFilterSpec(app.spec);
     ShowSpec();
 
     display.RestoreScale();

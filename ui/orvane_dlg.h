@@ -117,6 +117,7 @@ public:
     // the fields then show the values in use.
     RequestUpdate ReadPanel();
     void ShowSpec() override;
+    FilterSpec LoadedRequest(const FilterSpec& loaded) override;
     void EnablePanel(bool enable);
 
     // Display controls.
@@ -237,6 +238,7 @@ private:
     double ScanField(int id) const;
     void WriteHz(int id, double hz);
     void ShowDisplayState(bool placeMarker);
+    void ShowAnalysis();
 
     COrvaneApp& app;
     UiDialogs& dialogs;

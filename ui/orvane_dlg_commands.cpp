@@ -71,6 +71,13 @@ void COrvaneDlg::SetUpAnalysis()
 {
     if (!workflow.SetUpAnalysis())
         return;
+    ShowAnalysis();
+}
+
+// The window's part of the Filter Analyzer's set-up: the sampling frequency, the range, the
+// marker and the disabled panel.
+void COrvaneDlg::ShowAnalysis()
+{
     ShowFs(app.spec.fs);
     ShowMarkerFrequency();
     app.plotter.MarkerFromFrequency(app.markerFrequency);
@@ -162,7 +169,7 @@ void COrvaneDlg::OnLoad()
     }
     SetTitle(kSynthesizerTitle);
     app.analyzerMode = 0;
-    app.spec = workflow.LoadedRequest(loaded.spec);
+    app.spec = LoadedRequest(loaded.spec);
     ShowSpec();
     EnablePanel(true);
     if (!DesignWithMessages(false))
@@ -177,11 +184,11 @@ bool COrvaneDlg::WriteReportForMode()
 
 void COrvaneDlg::TakeSections(const FilterDesign& sections, double fs)
 {
-    app.design = sections;
-    if (fs > 0)
-        app.spec.fs = fs;
+    const bool analysed = workflow.TakeSections(sections, fs);
     ShowFs(app.spec.fs);
-    SetUpAnalysis();
+    ShowRange();
+    if (analysed)
+        ShowAnalysis();
 }
 
 void COrvaneDlg::OnSave()
@@ -202,7 +209,7 @@ void COrvaneDlg::OnSave()
     if (IsFolder(saveFolder))
         request.initialFolder = saveFolder;
 
-    const QString path = dialogs.GetSaveFileName(request);
+    const QString path = ChosenTextFile(dialogs.GetSaveFileName(request), dialogs);
     if (path.isEmpty())
         return;
     CopyPath(app.saveFolder, sizeof app.saveFolder, FolderOf(path));

@@ -258,6 +258,14 @@ RequestUpdate COrvaneDlg::ReadPanel()
     return update;
 }
 
+FilterSpec COrvaneDlg::LoadedRequest(const FilterSpec& loaded)
+{
+    FilterSpec panel = app.spec;
+    panel.ripple = CorrectRipple(ScanField(Ctl::Ripple));
+    panel.attenuation = CorrectAttenuation(ScanField(Ctl::Attenuation));
+    return FilterWorkflow::LoadedRequest(loaded, panel);
+}
+
 void COrvaneDlg::ShowSpec()
 {
     const FilterSpec& spec = app.spec;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,6 +52,73 @@ std::string DesignFailureMessage(DesignOutcome outcome)
     return FormatC(format, static_cast<int>(outcome));
 }
 
+std::string DesignFailureReason(
+    const FilterSpec& r, DesignOutcome outcome, SpecProblem problem, double fMax)
+{
+    const double nyq = r.fs / 2;
+    switch (outcome) {
+    case DesignOutcome::kDesigned:
+        return {};
+    case DesignOutcome::kInvalidParameters:
+        switch (problem) {
+        case SpecProblem::kNone:
+            return {};
+        case SpecProblem::kNotFinite:
+            if (!std::isfinite(r.fs))
+                return "the sampling frequency is not a finite number";
+            if (!std::isfinite(r.fc1))
+                return "fc1 is not a finite number";
+            return !std::isfinite(r.ripple) ? "the ripple is not a finite number"
+                                            : "the attenuation is not a finite number";
+        case SpecProblem::kUnknownKind:
+            return FormatC("the kind (code %d) is not Butterworth, Chebyshev or Cauer", r.kind);
+        case SpecProblem::kOrderAbove16:
+            return FormatC("the order %d is above 16", r.order);
+        case SpecProblem::kFsNotPositive:
+            return FormatC("the sampling frequency (%g Hz) is not above 0 Hz", r.fs);
+        case SpecProblem::kFc1OutsideRange:
+            return FormatC(
+                "fc1 = %g Hz lies outside 0 .. %g Hz, half the sampling frequency", r.fc1, nyq);
+        case SpecProblem::kFc2OutsideRange:
+            return FormatC(
+                "fc2 = %g Hz lies outside 0 .. %g Hz, half the sampling frequency", r.fc2, nyq);
+        case SpecProblem::kLowPassAtZero:
+            return "a Low Pass corner must lie above 0 Hz";
+        case SpecProblem::kHighPassAtNyquist:
+            return FormatC(
+                "a High Pass corner must lie below half the sampling frequency (%g Hz)", nyq);
+        case SpecProblem::kBandEdgesEqual:
+            return FormatC("the two band edges are equal (%g Hz)", r.fc1);
+        case SpecProblem::kUnknownType:
+            return FormatC(
+                "the type (code %d) is not Low Pass, High Pass, Band Pass or Band Stop", r.type);
+        }
+        return {};
+    case DesignOutcome::kDesignFailed:
+        if (r.order < 1)
+            return FormatC("the order %d is below 1", r.order);
+        if (r.kind != kButterworth && !(r.ripple > 0))
+            return "the ripple must be above 0 dB";
+        if (r.kind == kCauer && !(r.attenuation > 0))
+            return "the attenuation must be above 0 dB";
+        if (r.type == kLowPass && r.fc1 >= nyq)
+            return FormatC(
+                "a Low Pass corner must lie below half the sampling frequency (%g Hz)", nyq);
+        if (r.type == kHighPass && r.fc1 <= 0)
+            return "a High Pass corner must lie above 0 Hz";
+        if (r.kind == kCauer)
+            return FormatC("no Cauer design of order %d reaches %g dB with %g dB of ripple "
+                           "here, or a pole falls on or outside the unit circle",
+                r.order, r.attenuation, r.ripple);
+        return FormatC("a pole falls on or outside the unit circle: the band is too narrow, or "
+                       "too near 0 Hz or half the sampling frequency, for order %d",
+            r.order);
+    case DesignOutcome::kResponseFailed:
+        return FormatC("f. max is %g Hz: no point of the response can be computed", fMax);
+    }
+    return {};
+}
+
 FilterWorkflow::FilterWorkflow(FilterState& state, CPreferences* preferences, MessageSink& sink,
     const ReportClock& reportClock)
     : st(state)
@@ -74,8 +142,11 @@ bool FilterWorkflow::Sweep(const FilterDesign& design, double fmax)
 
 bool FilterWorkflow::ComputeResponse(double fmax)
 {
-    if (!Sweep(st.design, fmax))
+    if (!Sweep(st.design, fmax)) {
+        failureReason = DesignFailureReason(
+            st.spec, DesignOutcome::kResponseFailed, SpecProblem::kNone, fmax);
         return false;
+    }
     UpdateDerivedData();
     return true;
 }
@@ -109,7 +180,7 @@ RequestUpdate FilterWorkflow::TakeRequest(const FilterSpec& read)
     spec.coefCapacity = corrected.coefCapacity;
 
     const SpecValidation validation = ValidateFilterSpec(spec);
-    return { validation.valid, validation.edgesExchanged, changes };
+    return { validation.valid, validation.edgesExchanged, validation.problem, changes };
 }
 
 DesignOutcome FilterWorkflow::Design(const RequestUpdate& update)
@@ -138,6 +209,7 @@ DesignOutcome FilterWorkflow::Design(const RequestUpdate& update)
     }
 
     if (outcome != DesignOutcome::kDesigned) {
+        failureReason = DesignFailureReason(st.spec, outcome, update.problem, st.fMax);
         // The last design stays, described by its own request; the pictures show nothing.
         if (holdsDesign)
             st.spec = designedSpec;
@@ -163,7 +235,10 @@ bool FilterWorkflow::ReportOutcome(DesignOutcome outcome)
 {
     if (outcome == DesignOutcome::kDesigned)
         return true;
-    messages.get().ShowError(DesignFailureMessage(outcome).c_str());
+    std::string text = DesignFailureMessage(outcome);
+    if (!failureReason.empty())
+        text += "\n" + failureReason;
+    messages.get().ShowError(text.c_str());
     return false;
 }
 
@@ -180,8 +255,11 @@ bool FilterWorkflow::SetUpAnalysis()
         st.spec.fs = kDefaultAnalysisFs;
     st.tables.nyquist = st.spec.fs / 2;
     const double top = StartRangeTop(st.tables.nyquist);
-    if (!Sweep(st.design, top))
+    if (!Sweep(st.design, top)) {
+        failureReason
+            = DesignFailureReason(st.spec, DesignOutcome::kResponseFailed, SpecProblem::kNone, top);
         return false;
+    }
     holdsDesign = false;
     display.ShowFrequency(std::min(0.1 * top, 1000.0));
     display.SettleLogRange();
@@ -194,8 +272,14 @@ bool FilterWorkflow::SetUpAnalysis()
 bool FilterWorkflow::TakeSections(const FilterDesign& sections, double fs)
 {
     st.design = sections;
+    const double previousFs = st.spec.fs;
     if (fs > 0)
         st.spec.fs = fs;
+    if (st.spec.fs == 0)
+        st.spec.fs = kDefaultAnalysisFs;
+    // A text of another sampling frequency gets its own frequency axis, as a design does.
+    if (st.spec.fs != previousFs)
+        display.ResetRangeForDesign();
     return SetUpAnalysis();
 }
 
@@ -204,8 +288,11 @@ LoadOutcome FilterWorkflow::ReadFilterFile(const char* path, LoadedFilter& filte
     filter = LoadedFilter {};
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
+        // The system's message, and the system error's own words on the next line.
+        const int error = errno;
         messages.get().ShowMessage(
-            FormatC("Could not open File %s: error %d\n", path, errno).c_str());
+            (FormatC("Could not open File %s: error %d\n", path, error) + std::strerror(error))
+                .c_str());
         return LoadOutcome::kCannotOpen;
     }
     struct stat info
@@ -222,21 +309,23 @@ LoadOutcome FilterWorkflow::ReadFilterFile(const char* path, LoadedFilter& filte
     std::memset(report.reportText, 0, sizeof report.reportText);
     report.reportLength = 0;
     ssize_t total = 0;
-    bool failed = wanted < 0;
-    while (!failed && total < wanted) {
+    int error = wanted < 0 ? EISDIR : 0;
+    while (error == 0 && total < wanted) {
         const ssize_t n
             = ::read(fd, report.reportText + total, static_cast<size_t>(wanted - total));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            failed = true;
+            error = errno;
         if (n <= 0)
             break;
         total += n;
     }
     ::close(fd);
-    if (failed) {
-        messages.get().ShowMessage("Could not read the File");
+    if (error != 0) {
+        messages.get().ShowMessage(
+            (std::string("Could not read the File\n") + std::strerror(error) + ": " + path)
+                .c_str());
         return LoadOutcome::kCannotRead;
     }
     report.reportLength = static_cast<int32_t>(total);
@@ -255,15 +344,20 @@ LoadOutcome FilterWorkflow::ReadFilterFile(const char* path, LoadedFilter& filte
 
 FilterSpec FilterWorkflow::LoadedRequest(const FilterSpec& loaded) const
 {
+    return LoadedRequest(loaded, st.spec);
+}
+
+FilterSpec FilterWorkflow::LoadedRequest(const FilterSpec& loaded, const FilterSpec& current)
+{
     // A design report states the ripple of Chebyshev and Cauer designs and the attenuation of
     // Cauer designs only; what it does not state keeps the current request's value.
     FilterSpec request = loaded;
     const bool statesRipple = loaded.kind == kChebyshev || loaded.kind == kCauer;
     const bool statesAttenuation = loaded.kind == kCauer;
     if (!statesRipple)
-        request.ripple = st.spec.ripple != 0 ? st.spec.ripple : kDefaultRipple;
+        request.ripple = current.ripple != 0 ? current.ripple : kDefaultRipple;
     if (!statesAttenuation)
-        request.attenuation = st.spec.attenuation != 0 ? st.spec.attenuation : kDefaultAttenuation;
+        request.attenuation = current.attenuation != 0 ? current.attenuation : kDefaultAttenuation;
     return request;
 }
 

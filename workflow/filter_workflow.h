@@ -6,6 +6,7 @@
 #pragma once
 
 #include "analysis/response.h"
+#include "engine/validate.h"
 #include "formats/message_sink.h"
 #include "formats/report_clock.h"
 #include "formats/report_reader.h"
@@ -30,11 +31,18 @@ enum class DesignOutcome : int
 // error -2" or "Could not calculate the frequency response: error -3"; empty for kDesigned.
 std::string DesignFailureMessage(DesignOutcome outcome);
 
+// Why the request failed, with the value and the limit it broke ("fc1 = 30000 Hz lies outside
+// 0 .. 24000 Hz, half the sampling frequency"): the line shown under the failure's message.
+// problem is validation's finding for kInvalidParameters; fMax the range of the response.
+std::string DesignFailureReason(
+    const FilterSpec& request, DesignOutcome outcome, SpecProblem problem, double fMax);
+
 // What the panel's request did to the state (TakeRequest).
 struct RequestUpdate
 {
     bool valid; // the request passed validation
     bool edgesExchanged; // validation exchanged the band edges
+    SpecProblem problem; // why validation refused the request
     int changes; // bits of the values that changed: 1 fs, 2 fc1, 4 fc2 (band types)
 };
 
@@ -89,7 +97,8 @@ public:
     // TakeRequest and Design on a request that is not read from a panel (orvane-cli, a loaded
     // design report in a tool), with the failure message shown through ShowError.
     DesignOutcome DesignRequest(const FilterSpec& request);
-    // Shows the failure message of outcome through ShowError; true for kDesigned.
+    // Shows the failure message of outcome through ShowError, with the reason of the last failed
+    // design on the next line; true for kDesigned.
     bool ReportOutcome(DesignOutcome outcome);
 
     // The Filter Analyzer on the sections in the state's design: the sampling frequency is the
@@ -98,7 +107,8 @@ public:
     // the response cannot be computed (the state is then unchanged but for the tables).
     bool SetUpAnalysis();
     // Takes analysed sections with their sampling frequency (0: keep the request's) and sets up
-    // the Filter Analyzer on them.
+    // the Filter Analyzer on them; a sampling frequency that differs from the request's resets
+    // the range to 0 .. fs/2 (cut to its leading digit), as a design does.
     bool TakeSections(const FilterDesign& sections, double fs);
 
     // Reads at most kLoadLimit bytes of the file at path into the report buffer and recognises
@@ -108,6 +118,8 @@ public:
     // and the attenuation of a Butterworth or Chebyshev report, which the report does not state,
     // keep the current request's values (the defaults 0.1 dB and 60 dB when it has none).
     FilterSpec LoadedRequest(const FilterSpec& loaded) const;
+    // The same with the values to keep taken from current (the panel's fields in the window).
+    static FilterSpec LoadedRequest(const FilterSpec& loaded, const FilterSpec& current);
 
     // The report of the current mode into the report buffer (the analysis report in the Filter
     // Analyzer, the design report otherwise), the writer's messages through the sink; true when
@@ -141,6 +153,7 @@ private:
     // The state's design is a design of a request (not analysed sections); a failed design
     // then puts that request back, so that the report describes what the state holds.
     bool holdsDesign = false;
+    std::string failureReason; // of the last failed design
     FilterSpec designedSpec {};
     FilterDesign scratchDesign {};
 };

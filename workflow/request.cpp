@@ -2,10 +2,12 @@
 // The panel's corrections of a design request.
 #include "workflow/request.h"
 
+#include "engine/validate.h"
 #include "util/cformat.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -70,6 +72,43 @@ void CorrectRequest(FilterSpec& spec)
     spec.ripple = CorrectRipple(FieldValue(spec.ripple));
     spec.attenuation = CorrectAttenuation(FieldValue(spec.attenuation));
     spec.coefCapacity = kMaxRoots;
+}
+
+FilterSpec UsableStoredRequest(const FilterSpec& stored, bool& changed)
+{
+    FilterSpec r = stored;
+    if (!(std::isfinite(r.fs) && r.fs > 0))
+        r.fs = 48000;
+    const double nyq = r.fs / 2;
+    const double lowDefault = std::min(1000.0, nyq / 4);
+    const double highDefault = std::min(2000.0, nyq / 2);
+    const bool band = r.type == kBandPass || r.type == kBandStop;
+    if (!(std::isfinite(r.fc1) && r.fc1 >= 0 && r.fc1 <= nyq) || (r.type == kLowPass && r.fc1 == 0)
+        || (r.type == kHighPass && r.fc1 == nyq))
+        r.fc1 = lowDefault;
+    if (band && (!(std::isfinite(r.fc2) && r.fc2 >= 0 && r.fc2 <= nyq) || r.fc2 == r.fc1))
+        r.fc2 = r.fc1 == highDefault ? lowDefault : highDefault;
+    if (!std::isfinite(r.ripple))
+        r.ripple = kDefaultRipple;
+    if (!std::isfinite(r.attenuation))
+        r.attenuation = kDefaultAttenuation;
+
+    FilterSpec check = r;
+    CorrectRequest(check);
+    if (!ValidateFilterSpec(check).valid) {
+        r = FilterSpec {};
+        r.kind = kButterworth;
+        r.type = kLowPass;
+        r.order = 2;
+        r.coefCapacity = kMaxRoots;
+        r.fs = 48000;
+        r.fc1 = 1000;
+        r.fc2 = 2000;
+        r.ripple = kDefaultRipple;
+        r.attenuation = kDefaultAttenuation;
+    }
+    changed = std::memcmp(&r, &stored, sizeof r) != 0;
+    return r;
 }
 
 double UpperEdgeForBand(double f1, double f2, double rememberedF2, double h)

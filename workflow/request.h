@@ -30,6 +30,13 @@ double CorrectAttenuation(double db);
 // band types), the ripple and the attenuation; coefCapacity set to the record's 36.
 void CorrectRequest(FilterSpec& spec);
 
+// The request stored in the preferences, taken as any request: a value that is unusable on its
+// own falls back to its default (fs 48000 Hz; fc1 1000 Hz and fc2 2000 Hz, or a quarter and a
+// half of Nyquist when those do not fit; ripple 0.1 dB; attenuation 60 dB), and a request that
+// validation still refuses falls back to the defaults as a whole. changed tells whether
+// anything was replaced (the preferences are then written again).
+FilterSpec UsableStoredRequest(const FilterSpec& stored, bool& changed);
+
 // The upper band edge when the type becomes a band type: an edge not above the lower one is
 // replaced by the remembered upper edge when that lies above the lower one, else by half the
 // distance from the lower edge to Nyquist; an edge above Nyquist becomes Nyquist. h is half the

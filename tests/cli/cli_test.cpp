@@ -299,6 +299,10 @@ TEST_P(CliErrors, ExitStatusAndMessage)
         "Orvane Filter Designed  :   5 may  2026 at  9: 7\nType : Low Pass, fc = 1000 @ fs = "
         "48000\n"
         "Kind : Cauer (Elliptic), Order 4, ripple 0.5 dB, attenuation 0 dB\n");
+    // Coefficients that are not finite numbers are not a filter.
+    WriteFile(Path("nonfinite.txt"),
+        "fs = 48000\n Biquad section 1 :\n a0 = 1, b0 = 1\n a1 = nan, b1 = inf\n"
+        " a2 = 0.5, b2 = 1e400\n");
     std::vector<std::string> arguments;
     for (const std::string& a : GetParam().arguments)
         arguments.push_back(a[0] == '@' ? folder + a.substr(1) : a);
@@ -341,6 +345,21 @@ const ErrorCase kErrors[] = {
         "--points: 'many' is not a whole number" },
     { "response_negative_limit", { "response", "@/hello.txt", "--fmax", "-1" }, 2,
         "--fmax: -1 is not above 0" },
+    // A grid whose last frequency overflows is refused rather than printed as inf.
+    { "response_limit_too_large", { "response", "@/hello.txt", "--fmax", "1e306" }, 2,
+        "--fmax: 1e306 is too large for 1024 points" },
+    { "analyze_non_finite_sections", { "analyze", "@/nonfinite.txt" }, 1,
+        "Not a valid Orvane filter File" },
+    // The system's message, then the reason on the next line.
+    { "corner_at_nyquist_says_why", LowPassWith({ "--fc1", "24000" }), 1,
+        "Could not design the filter: error -2\na Low Pass corner must lie below half the "
+        "sampling frequency (24000 Hz)" },
+    { "invalid_sampling_frequency_says_why", LowPassWith({ "--fs", "0" }), 1,
+        "error -1\nthe sampling frequency (0 Hz) is not above 0 Hz" },
+    { "missing_file_says_why", { "analyze", "@/none.txt" }, 1,
+        "error 2\nNo such file or directory" },
+    { "unwritable_output_says_why", LowPassWith({ "-o", "@/missing/lp.txt" }), 1,
+        "Could not create File!\nNo such file or directory: " },
 };
 
 INSTANTIATE_TEST_SUITE_P(Errors, CliErrors, ::testing::ValuesIn(kErrors),

@@ -155,6 +155,7 @@ private slots:
     void loadDialogAsksForAnExistingTextFile();
     void loadReadsAtMost65534Bytes();
     void loadDesignReportRestoresPanel();
+    void butterworthReportKeepsRippleAndAttenuation();
     void loadAnalysisText_data();
     void loadAnalysisText();
     void loadRejectedTextChangesNothing_data();
@@ -168,6 +169,8 @@ private slots:
     void saveDesignLoadsBackToSameFilter();
     void saveAnalysisLoadsBackToSameFilter();
     void saveDialogFolders();
+    void saveAddsTheTextExtension_data();
+    void saveAddsTheTextExtension();
     void saveIntoMissingFolder();
     void saveAfterRejectedRadioDescribesHeldDesign();
 
@@ -358,6 +361,33 @@ void CommandsTest::loadDesignReportRestoresPanel()
     QCOMPARE(store->Value(QStringLiteral("FileInPath")).toString(), files->path());
 }
 
+// A Butterworth report states neither ripple nor attenuation: loading it keeps the fields, so
+// that Chebyshev or Cauer clicked next designs with them (and a failed design says why).
+void CommandsTest::butterworthReportKeepsRippleAndAttenuation()
+{
+    TestWindow w(*store);
+    w.Type(Ctl::Order, QStringLiteral("4"));
+    Click(w.dialog->Control(Ctl::Create));
+    w.dialogs.savePaths << File(QStringLiteral("butterworth.txt"));
+    Click(w.dialog->Control(Ctl::Save));
+
+    w.Type(Ctl::Ripple, QStringLiteral("0.5"));
+    w.Type(Ctl::Attenuation, QStringLiteral("70"));
+    w.dialogs.openPaths << File(QStringLiteral("butterworth.txt"));
+    Click(w.dialog->Control(Ctl::Load));
+    QVERIFY2(w.dialogs.messages.isEmpty(), qPrintable(w.dialogs.Texts().join('|')));
+    QCOMPARE(w.Text(Ctl::Ripple), QStringLiteral("0.5 dB"));
+    QCOMPARE(w.Text(Ctl::Attenuation), QStringLiteral("70 dB"));
+
+    for (int kind : { Ctl::Chebyshev, Ctl::Cauer }) {
+        Click(w.dialog->Radio(kind));
+        QVERIFY2(w.dialogs.messages.isEmpty(), qPrintable(w.dialogs.Texts().join('|')));
+        QVERIFY(w.dialog->DesignValid());
+        QVERIFY(std::fabs(w.app->spec.ripple - 0.5) < 1e-12);
+    }
+    QVERIFY(std::fabs(w.app->spec.attenuation - 70) < 1e-12);
+}
+
 void CommandsTest::loadAnalysisText_data()
 {
     QTest::addColumn<bool>("withFs");
@@ -382,9 +412,16 @@ void CommandsTest::loadAnalysisText()
     QCOMPARE(w.Text(Ctl::Fs), QString::fromLatin1(FormatC("%g Hz", fs).c_str()));
     QVERIFY(PanelWhollyDisabled(*w.dialog));
     QVERIFY(w.dialog->DesignValid());
+    // A text of another sampling frequency gets the frequency axis a design of it would get:
+    // 0 .. fs/2 cut to its leading digit (4 kHz for 8 kHz); at the window's own 48 kHz the
+    // axis stays at its 30 kHz.
+    const double fMax = fs == 48000 ? 30000 : 4000;
+    QVERIFY(std::fabs(w.app->fMax - fMax) < 1e-9);
+    QCOMPARE(w.Text(Ctl::FmaxDisplay), QString::fromLatin1(FormatC("%g kHz", fMax / 1000).c_str()));
     w.dialog->PaintGraphs();
     const QImage& image = w.app->plotter.FrequencyImage();
-    // f. max stays as it was: the curve spans the columns up to the sections' Nyquist frequency.
+    // The curve spans the columns up to the sections' Nyquist frequency (less the few where the
+    // zero at Nyquist takes it under the axis).
     int columns = 0;
     for (int x = 40; x < image.width(); ++x) {
         for (int y = 0; y < image.height(); ++y) {
@@ -396,7 +433,7 @@ void CommandsTest::loadAnalysisText()
     }
     const int expected = int(1000 * (fs / 2) / w.app->fMax);
     QVERIFY2(
-        std::abs(columns - std::min(expected, 1000)) < 5, qPrintable(QString::number(columns)));
+        std::abs(columns - std::min(expected, 1000)) < 10, qPrintable(QString::number(columns)));
 }
 
 void CommandsTest::loadRejectedTextChangesNothing_data()
@@ -458,7 +495,8 @@ void CommandsTest::loadVanishedFile()
     w.dialogs.openPaths << path;
     Click(w.dialog->Control(Ctl::Load));
     QCOMPARE(w.dialogs.Texts(),
-        QStringList { QStringLiteral("Could not open File %1: error 2\n").arg(path) });
+        QStringList { QStringLiteral("Could not open File %1: error 2\n").arg(path)
+            + QString::fromLocal8Bit(strerror(ENOENT)) });
     QCOMPARE(w.app->analyzerMode, 0);
 }
 
@@ -467,7 +505,9 @@ void CommandsTest::loadDirectory()
     TestWindow w(*store);
     w.dialogs.openPaths << files->path();
     Click(w.dialog->Control(Ctl::Load));
-    QCOMPARE(w.dialogs.Texts(), QStringList { QStringLiteral("Could not read the File") });
+    QCOMPARE(w.dialogs.Texts(),
+        QStringList { QStringLiteral("Could not read the File\n")
+            + QString::fromLocal8Bit(strerror(EISDIR)) + QStringLiteral(": ") + files->path() });
 }
 
 void CommandsTest::loadOddFileNames_data()
@@ -566,6 +606,54 @@ void CommandsTest::saveDialogFolders()
     QCOMPARE(w.dialogs.saveRequests[2].initialFolder, sub);
 }
 
+void CommandsTest::saveAddsTheTextExtension_data()
+{
+    QTest::addColumn<QString>("typed"); // empty: Enter on the suggested name
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("written");
+    const QString suggested = QStringLiteral("Orvane_LP_Ell_O4_Fc1000@Fs8000,Rip=0.5,Att=60");
+    QTest::newRow("suggested name with a decimal ripple")
+        << QString() << QString() << suggested + QStringLiteral(".txt");
+    QTest::newRow("text filter adds the extension")
+        << QStringLiteral("plain") << QStringLiteral("Text Files (*.txt)")
+        << QStringLiteral("plain.txt");
+    QTest::newRow("extension in capitals is kept")
+        << QStringLiteral("upper.TXT") << QString() << QStringLiteral("upper.TXT");
+    QTest::newRow("all files filter keeps the name")
+        << QStringLiteral("bare") << QStringLiteral("All Files (*)") << QStringLiteral("bare");
+}
+
+// Low Pass, Cauer, ripple 0.5 dB, 60 dB at 8 kHz: the suggested name holds ".5,Att=60", which
+// a dialog takes for an extension; the text filter still gives a ".txt" file that Load lists.
+void CommandsTest::saveAddsTheTextExtension()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, filter);
+    QFETCH(QString, written);
+    TestWindow w(*store);
+    Click(w.dialog->Radio(Ctl::Cauer));
+    w.Type(Ctl::Fs, QStringLiteral("8000"));
+    w.Type(Ctl::Fc1, QStringLiteral("1000"));
+    w.Type(Ctl::Order, QStringLiteral("4"));
+    w.Type(Ctl::Ripple, QStringLiteral("0.5"));
+    w.Type(Ctl::Attenuation, QStringLiteral("60"));
+    Click(w.dialog->Control(Ctl::Create));
+    QVERIFY2(w.dialogs.messages.isEmpty(), qPrintable(w.dialogs.Texts().join('|')));
+    Click(w.dialog->Control(Ctl::Save)); // cancelled: shows the suggested name
+    QCOMPARE(w.dialogs.saveRequests.size(), 1);
+    const QString name = typed.isEmpty() ? w.dialogs.saveRequests[0].initialName : typed;
+    w.dialogs.selectedFilter = filter;
+    w.dialogs.savePaths << File(name);
+    Click(w.dialog->Control(Ctl::Save));
+    QVERIFY2(w.dialogs.messages.isEmpty(), qPrintable(w.dialogs.Texts().join('|')));
+    QVERIFY(QFileInfo::exists(File(written)));
+    if (written != name)
+        QVERIFY(!QFileInfo::exists(File(name)));
+    FilterSpec read {};
+    QCOMPARE(ReadReportHeader(ReadFile(File(written)).constData(), read), 1);
+    QCOMPARE(read.kind, kCauer);
+}
+
 void CommandsTest::saveIntoMissingFolder()
 {
     TestWindow w(*store);
@@ -588,7 +676,8 @@ void CommandsTest::saveAfterRejectedRadioDescribesHeldDesign()
     w.Type(Ctl::Order, QStringLiteral("9"));
     Click(w.dialog->Radio(Ctl::Chebyshev));
     QCOMPARE(w.dialogs.Texts(),
-        QStringList { QStringLiteral("Parameters not valid for this type of filter: error -1") });
+        QStringList { QStringLiteral("Parameters not valid for this type of filter: error -1\n"
+                                     "the sampling frequency (0 Hz) is not above 0 Hz") });
     w.dialogs.messages.clear();
     w.dialogs.savePaths << File(QStringLiteral("held.txt"));
     Click(w.dialog->Control(Ctl::Save));

@@ -65,6 +65,8 @@ private slots:
     void kindEnablesItsFields();
     void enterChangesNothing();
     void exchangedBandEdgesAreShown();
+    void storedRequestIsValidatedAtStart_data();
+    void storedRequestIsValidatedAtStart();
     void failedRadioDesignSaysWhyAndClearsBothPictures();
 
     void storedTimeScale_data();
@@ -286,6 +288,42 @@ void MainWindowTest::exchangedBandEdgesAreShown()
     QVERIFY(std::fabs(w.app->spec.fc2 - 20000) < 1e-9);
 }
 
+void MainWindowTest::storedRequestIsValidatedAtStart_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("rewritten");
+    QTest::newRow("sampling frequency 0") << "FS"
+                                          << "0" << int(Ctl::Fs) << "48000 Hz"
+                                          << "48000.000000";
+    QTest::newRow("sampling frequency not a number") << "FS"
+                                                     << "nan" << int(Ctl::Fs) << "48000 Hz"
+                                                     << "48000.000000";
+    QTest::newRow("low pass corner 0") << "F1"
+                                       << "0" << int(Ctl::Fc1) << "1000 Hz"
+                                       << "1000.000000";
+}
+
+// A window closed with an invalid value in a field stores it; the next start takes the stored
+// request as any request: the value falls back to its default, which is stored again.
+void MainWindowTest::storedRequestIsValidatedAtStart()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, stored);
+    QFETCH(int, field);
+    QFETCH(QString, shown);
+    QFETCH(QString, rewritten);
+    store->Seed(name, stored);
+    TestWindow w(*store);
+    QCOMPARE(w.Text(field), shown);
+    QCOMPARE(store->Value(name).toString(), rewritten);
+    QCOMPARE(w.Text(Ctl::FmaxDisplay), QStringLiteral("30 kHz"));
+    Click(w.dialog->Control(Ctl::Create));
+    QVERIFY2(w.dialogs.messages.isEmpty(), qPrintable(w.dialogs.Texts().join('|')));
+}
+
 void MainWindowTest::storedTimeScale_data()
 {
     QTest::addColumn<QString>("stored");
@@ -504,7 +542,10 @@ void MainWindowTest::createWithZeroFsShowsErrorAndStoresNothing()
     QCOMPARE(w.dialogs.messages.size(), 1);
     const MessageRequest& box = w.dialogs.messages.first();
     QCOMPARE(box.caption, QStringLiteral("Error"));
-    QCOMPARE(box.text, QStringLiteral("Parameters not valid for this type of filter: error -1"));
+    // The system's message, then what was wrong with the value.
+    QCOMPARE(box.text,
+        QStringLiteral("Parameters not valid for this type of filter: error -1\n"
+                       "the sampling frequency (0 Hz) is not above 0 Hz"));
     QCOMPARE(box.icon, MessageIcon::Information);
     QCOMPARE(store->Value(QStringLiteral("FS")).toString(), QStringLiteral("48000.0"));
     QVERIFY(!w.dialog->DesignValid());
@@ -522,7 +563,8 @@ void MainWindowTest::failedRadioDesignSaysWhyAndClearsBothPictures()
     w.Type(Ctl::Fs, QStringLiteral("0"));
     Click(w.dialog->Radio(Ctl::Chebyshev));
     QCOMPARE(w.dialogs.Texts(),
-        QStringList { QStringLiteral("Parameters not valid for this type of filter: error -1") });
+        QStringList { QStringLiteral("Parameters not valid for this type of filter: error -1\n"
+                                     "the sampling frequency (0 Hz) is not above 0 Hz") });
     QCOMPARE(w.dialogs.messages.first().caption, QStringLiteral("Error"));
     QVERIFY(!w.dialog->DesignValid());
     w.dialog->PaintGraphs();

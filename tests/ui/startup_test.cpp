@@ -93,7 +93,10 @@ void StartupTest::fatalWhenStoreCannotBeCreated()
     auto app = std::make_unique<COrvaneApp>();
     RecordingShell shell;
     QVERIFY(!InitInstance(*app, shell));
-    QCOMPARE(shell.fatalText, QStringLiteral("Could not Write to Windows Register Data Base"));
+    // What failed, on Linux, and where: the settings file under the configuration folder.
+    QCOMPARE(shell.fatalText,
+        QStringLiteral("Could not write the settings file\n") + blocker
+            + QStringLiteral("/config/Kestrom/Orvane.ini"));
     QCOMPARE(shell.fatalCaption, QStringLiteral("FATAL ERROR"));
     QCOMPARE(shell.waitedBeforeFatal, 550);
     QCOMPARE(shell.runs, 0);

@@ -39,6 +39,7 @@ public:
         saveRequests << request;
         return savePaths.isEmpty() ? QString() : savePaths.dequeue();
     }
+    QString LastSelectedFilter() const override { return selectedFilter; }
     QStringList Texts() const
     {
         QStringList texts;
@@ -53,6 +54,7 @@ public:
     QVector<FileDialogRequest> saveRequests;
     QQueue<QString> openPaths;
     QQueue<QString> savePaths;
+    QString selectedFilter; // empty: the request's first filter, as the dialog starts
 };
 
 // A settings store in a temporary XDG configuration folder, seeded with values before the

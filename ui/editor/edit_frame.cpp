@@ -291,7 +291,8 @@ void CEdit_Frame::Save()
 
 void CEdit_Frame::SaveAs()
 {
-    const QString path = dialogs.GetSaveFileName(TextFileSaveRequest(this, suggestedName));
+    const QString path = ChosenTextFile(
+        dialogs.GetSaveFileName(TextFileSaveRequest(this, suggestedName)), dialogs);
     if (path.isEmpty())
         return;
     filePath = path;

@@ -123,7 +123,7 @@ void EditorHandoff::OnEditorNotice(int code, const std::optional<QByteArray>& la
     if (app.analyzerMode == 0) {
         if (!hasParameters)
             return;
-        app.spec = host.Workflow().LoadedRequest(spec);
+        app.spec = host.LoadedRequest(spec);
         host.ShowSpec();
         if (!host.DesignWithMessages(false))
             return;

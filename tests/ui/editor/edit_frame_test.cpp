@@ -127,6 +127,7 @@ private slots:
     void failedLoadKeepsTextPathAndTitle();
     void failedSaveKeepsTextAndPostsNothing();
     void saveRefusesAFifoAndKeepsHardLinks();
+    void saveAsAddsTheTextExtension();
     void saveNoticesOnlyAChangedText();
     void dropOpensOnlyTheFirstFile();
     void dropOfAFolderShowsTheFileError();
@@ -514,6 +515,7 @@ void EditFrameTest::saveRefusesAFifoAndKeepsHardLinks()
     QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     Editor editor;
     QTest::keyClicks(editor.frame->Edit(), QStringLiteral("edited text"));
+    editor.dialogs.selectedFilter = QStringLiteral("All Files (*)");
     editor.dialogs.saveAnswers = { fifo };
     editor.frame->OnCommand(kCmdSaveAs);
     QCOMPARE(editor.dialogs.messages.size(), 1);
@@ -536,6 +538,25 @@ void EditFrameTest::saveRefusesAFifoAndKeepsHardLinks()
     QCOMPARE(editor.dialogs.messages.size(), 1);
     QCOMPARE(ReadAll(other), ReadAll(path));
     QVERIFY(ReadAll(path).contains("edited text"));
+}
+
+// Save As adds ".txt" as the window's Save does when the text filter is selected.
+void EditFrameTest::saveAsAddsTheTextExtension()
+{
+    Editor editor;
+    QTest::keyClicks(editor.frame->Edit(), QStringLiteral("some text"));
+    const QString name = Path(QStringLiteral("Orvane_LP_Ell_O4_Fc1000@Fs8000,Rip=0.5,Att=60"));
+    editor.dialogs.saveAnswers = { name };
+    editor.frame->OnCommand(kCmdSaveAs);
+    QVERIFY(editor.dialogs.messages.isEmpty());
+    QVERIFY(QFile::exists(name + QStringLiteral(".txt")));
+    QVERIFY(!QFile::exists(name));
+    QCOMPARE(editor.frame->FilePath(), name + QStringLiteral(".txt"));
+
+    editor.dialogs.selectedFilter = QStringLiteral("All Files (*)");
+    editor.dialogs.saveAnswers = { name };
+    editor.frame->OnCommand(kCmdSaveAs);
+    QVERIFY(QFile::exists(name));
 }
 
 void EditFrameTest::saveNoticesOnlyAChangedText()

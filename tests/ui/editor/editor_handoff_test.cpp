@@ -56,6 +56,10 @@ public:
     UiDialogs& Dialogs() override { return dialogs; }
     QWidget* Window() override { return nullptr; }
     void ShowSpec() override { calls.append(QStringLiteral("ShowSpec")); }
+    FilterSpec LoadedRequest(const FilterSpec& loaded) override
+    {
+        return workflow.LoadedRequest(loaded);
+    }
     void ShowFs(double fs) override
     {
         calls.append(QStringLiteral("ShowFs"));

@@ -36,6 +36,7 @@ public:
         saveRequests.append(request);
         return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
     }
+    QString LastSelectedFilter() const override { return selectedFilter; }
     QStringList MessageTexts() const
     {
         QStringList texts;
@@ -49,6 +50,7 @@ public:
     QList<FileDialogRequest> saveRequests;
     QStringList openAnswers;
     QStringList saveAnswers;
+    QString selectedFilter; // empty: the request's first filter, as the dialog starts
     MessageAnswer questionAnswer = MessageAnswer::Yes;
 };
 
