@@ -199,6 +199,7 @@ void COrvaneDlg::InitDialog()
     app.ResetState();
     app.prefs.LoadFilterSpec(app.spec);
     ShowSpec();
+    workflow.RestorePrecision();
 
     display.RestoreScale();
     if (QRadioButton* radio = Radio(app.logScale ? Ctl::Log : Ctl::Lin))

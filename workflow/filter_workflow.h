@@ -129,7 +129,22 @@ public:
     // the number format changes. Each capability adds its part here.
     void UpdateDerivedData();
 
+    // The number format the cascade is checked in (workflow/precision_workflow.cpp). Sets the
+    // state's precision, stores it in the preference group "Precision" (with preferences) and
+    // quantises and sweeps the current design or sections again. Returns 0; -1 with error set
+    // (the value and its limit) when the format is not valid, the state unchanged.
+    int SetPrecision(const PrecisionFormat& format, std::string* error = nullptr);
+    // The precision kept in the preference group "Precision" into the state (double without
+    // preferences or with nothing valid stored), applied to the current design as SetPrecision.
+    void RestorePrecision();
+    // The figures of the quantised cascade against the ideal one, both swept up to the Nyquist
+    // frequency on first use after each new quantisation; null with double or without a valid
+    // quantised cascade.
+    const PrecisionFigures* QuantisedFigures();
+
 private:
+    void UpdatePrecision();
+
     bool Sweep(const FilterDesign& design, double fmax);
 
     FilterState& st;
