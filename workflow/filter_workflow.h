@@ -137,10 +137,14 @@ public:
     // The precision kept in the preference group "Precision" into the state (double without
     // preferences or with nothing valid stored), applied to the current design as SetPrecision.
     void RestorePrecision();
-    // The figures of the quantised cascade against the ideal one, both swept up to the Nyquist
-    // frequency on first use after each new quantisation; null with double or without a valid
-    // quantised cascade.
-    const PrecisionFigures* QuantisedFigures();
+    // The state's design or sections quantised to format (double included: the values as they
+    // are, with their pole radii and status) and swept on the grid of the state's tables, into
+    // result; the state's own choice is left alone. Returns result.valid: false without a valid
+    // design, or when a coefficient is not a finite number or the grid holds no point.
+    bool QuantiseCurrent(const PrecisionFormat& format, PrecisionResult& result);
+    // The figures of result against the state's design, both swept up to the Nyquist frequency
+    // on the first call after each quantisation; null when result is not valid.
+    const PrecisionFigures* FiguresOf(PrecisionResult& result);
 
 private:
     void UpdatePrecision();

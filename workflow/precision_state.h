@@ -14,8 +14,8 @@ struct PrecisionResult
     bool valid = false;
     QuantisedCascade cascade {};
     ResponseTables tables {}; // the quantised magnitude in dB, same steps and counts as the ideal
-    // The figures are swept up to the Nyquist frequency on first use (FilterWorkflow::
-    // QuantisedFigures), not with every design.
+    // The figures are swept up to the Nyquist frequency on first use (FilterWorkflow::FiguresOf),
+    // not with every design.
     bool figuresMade = false;
     PrecisionFigures figures {};
 };

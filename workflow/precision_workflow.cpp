@@ -57,8 +57,7 @@ void FilterWorkflow::RestorePrecision()
     UpdatePrecision();
 }
 
-// With double nothing is kept, so that a double design costs no more than before; otherwise the
-// current cascade is quantised and swept on the grid of the ideal sweep just made.
+// With double nothing is kept, so that a double design costs no more than before.
 void FilterWorkflow::UpdatePrecision()
 {
     if (st.precision.kind == PrecisionKind::kDouble) {
@@ -67,21 +66,25 @@ void FilterWorkflow::UpdatePrecision()
     }
     if (!st.quantised)
         st.quantised = std::make_unique<PrecisionResult>();
-    PrecisionResult& result = *st.quantised;
+    QuantiseCurrent(st.precision, *st.quantised);
+}
+
+bool FilterWorkflow::QuantiseCurrent(const PrecisionFormat& format, PrecisionResult& result)
+{
     result.valid = false;
     result.figuresMade = false;
-    if (!st.designValid || QuantiseCascade(st.design, st.precision, result.cascade) != 0)
-        return;
+    if (!st.designValid || QuantiseCascade(st.design, format, result.cascade) != 0)
+        return false;
     result.valid = SweepQuantisedOnGrid(
                        st.tables, result.cascade, DbRounding(), st.analyzerMode, result.tables)
         == 1;
+    return result.valid;
 }
 
-const PrecisionFigures* FilterWorkflow::QuantisedFigures()
+const PrecisionFigures* FilterWorkflow::FiguresOf(PrecisionResult& result)
 {
-    if (!st.quantised || !st.quantised->valid)
+    if (!result.valid)
         return nullptr;
-    PrecisionResult& result = *st.quantised;
     if (!result.figuresMade) {
         // A design is measured in the bands of its request; analysed sections around their
         // own peak.
