@@ -35,6 +35,17 @@ int ComputeQuantisedResponse(const CResponse& response, ResponseTables& tables,
     const QuantisedCascade& cascade, double fs, double fmax, double requestFs, uint32_t dBRounding,
     int analyzerMode);
 
+// The quantised response on the grid of an ideal sweep already made (grid: its steps, point
+// counts and Nyquist frequency), for the picture beside that sweep: the points, the extremes
+// and the axis of ComputeQuantisedResponse with the arguments of that sweep, computed from the
+// squared moduli of the sections' numerators and denominators with the powers of z rotated from
+// exact anchors (a few units in the last place from the general evaluation, which still decides
+// the points near a pole on the unit circle, beyond the double range, and cascades with a
+// coefficient above 2^20). About a third of the general sweep's time for small cascades.
+// Returns 1 filled, 0 when the grid holds no point or no Nyquist frequency (tables untouched).
+int SweepQuantisedOnGrid(const ResponseTables& grid, const QuantisedCascade& cascade,
+    uint32_t dBRounding, int analyzerMode, ResponseTables& tables);
+
 // The figures over every point of the three levels of two sweeps on the same grid (meant to
 // reach the Nyquist frequency: fmax = fs / 2). The bands:
 //  - pass band: with a request, the band it names (Low Pass 0..fc1, High Pass fc1..fs/2, Band

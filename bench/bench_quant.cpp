@@ -92,6 +92,23 @@ void BM_QuantisedSweep(benchmark::State& state)
 }
 BENCHMARK(BM_QuantisedSweep)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
+// The quantised sweep a picture uses: on the grid of the ideal sweep already made.
+void BM_QuantisedSweepOnGrid(benchmark::State& state)
+{
+    const FilterDesign design = Designed(state.range(0) == 16 ? kSixteen : kFour);
+    auto ideal = std::make_unique<ResponseTables>();
+    auto tables = std::make_unique<ResponseTables>();
+    const CResponse response;
+    response.ComputeFrequencyResponse(*ideal, design, kFs, kFs / 2, 0.0, 20, 0);
+    QuantisedCascade q;
+    for (auto _ : state) {
+        QuantiseCascade(design, kQ15Format, q);
+        benchmark::DoNotOptimize(SweepQuantisedOnGrid(*ideal, q, 20, 0, *tables));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_QuantisedSweepOnGrid)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+
 // The computing part of a Create: design and sweep, then with a precision chosen also the
 // quantisation and the quantised sweep (argument 1).
 void BM_CreateDesignAndSweep(benchmark::State& state)

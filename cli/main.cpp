@@ -22,6 +22,8 @@ const Command kCommands[] = {
     { "analyze", "read a filter text and write its report", RunAnalyzeCommand },
     { "response", "write the magnitude response of a filter text as CSV", RunResponseCommand },
     { "plot", "draw the frequency and time pictures of a filter text as a PNG", RunPlotCommand },
+    { "quantize", "quantise the cascade of a filter text to float32 or fixed point",
+        RunQuantizeCommand },
 };
 
 void PrintUsage(FILE* out)

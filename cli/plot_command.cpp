@@ -3,6 +3,7 @@
 // window shows them, written as one PNG.
 #include "cli/cli_support.h"
 #include "cli/commands.h"
+#include "cli/precision_option.h"
 #include "formats/report_writer.h"
 #include "plot/graphical.h"
 #include "plot/headless_host.h"
@@ -73,8 +74,12 @@ int RunPlotCommand(const QStringList& arguments)
             QStringLiteral("Height of each picture in pixels (default 333)."),
             QStringLiteral("px") },
     });
+    AddPrecisionOption(parser);
     int status = kExitSuccess;
     if (!command.Parse(arguments, 1, status))
+        return status;
+    std::optional<PrecisionFormat> precision;
+    if (!ReadPrecisionOption(command, precision, status))
         return status;
     if (!parser.isSet(QStringLiteral("o")))
         return command.UsageError(QStringLiteral("-o: the PNG file to write is missing"));
@@ -118,6 +123,9 @@ int RunPlotCommand(const QStringList& arguments)
     status = LoadFilterFile(parser.positionalArguments().at(0), workflow);
     if (status != kExitSuccess)
         return status;
+    // The quantised cascade is drawn over the ideal one.
+    if (precision)
+        workflow.SetPrecision(*precision);
 
     // The range of the window at start-up for this sampling frequency (an analysis has swept
     // it whatever is displayed), or the one asked for; a design is swept up to f. max.

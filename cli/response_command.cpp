@@ -3,6 +3,7 @@
 #include "analysis/response.h"
 #include "cli/cli_support.h"
 #include "cli/commands.h"
+#include "cli/precision_option.h"
 #include "util/cformat.h"
 
 #include <cmath>
@@ -20,9 +21,12 @@ constexpr int kMaxPoints = 10000000;
 int RunResponseCommand(const QStringList& arguments)
 {
     CommandParser command("response",
-        QStringLiteral("Writes the magnitude response of the cascade in a filter text (read as "
-                       "the analyze command reads it) as CSV lines \"frequency_hz,magnitude_db\", "
-                       "after a header line, at N points evenly spaced from 0 to fmax."),
+        QStringLiteral(
+            "Writes the magnitude response of the cascade in a filter text (read as "
+            "the analyze command reads it) as CSV lines \"frequency_hz,magnitude_db\", "
+            "after a header line, at N points evenly spaced from 0 to fmax. With --format a column "
+            "\"quantised_db\" gives the magnitude of the cascade quantised to that "
+            "format."),
         QStringLiteral("FILE"));
     QCommandLineParser& parser = command.Parser();
     parser.addPositionalArgument(
@@ -34,8 +38,12 @@ int RunResponseCommand(const QStringList& arguments)
             QStringLiteral("Last frequency in Hz (default: half the sampling frequency)."),
             QStringLiteral("hz") },
     });
+    AddPrecisionOption(parser);
     int status = kExitSuccess;
     if (!command.Parse(arguments, 1, status))
+        return status;
+    std::optional<PrecisionFormat> precision;
+    if (!ReadPrecisionOption(command, precision, status))
         return status;
     int points = 1024;
     double fmax = 0.0;
@@ -66,12 +74,21 @@ int RunResponseCommand(const QStringList& arguments)
     if (!parser.isSet(QStringLiteral("fmax")))
         fmax = filter.spec.fs / 2;
 
+    QuantisedColumn quantised;
+    if (precision && !quantised.Prepare(session, *precision))
+        return kExitFailure;
+
     CResponse response;
-    std::string csv = "frequency_hz,magnitude_db\n";
+    std::string csv = "frequency_hz,magnitude_db";
+    csv += precision ? QuantisedColumn::Header() : "";
+    csv += "\n";
     for (int i = 0; i < points; ++i) {
         const double f = fmax * i / (points - 1);
         csv += FormatC(
-            "%.12g,%.12g\n", f, response.ResponseFromBiquads(filter.design, filter.spec.fs, f).dB);
+            "%.12g,%.12g", f, response.ResponseFromBiquads(filter.design, filter.spec.fs, f).dB);
+        if (precision)
+            csv += quantised.Value(f);
+        csv += "\n";
         if (csv.size() > 65536 || i + 1 == points) {
             if (fwrite(csv.data(), 1, csv.size(), stdout) != csv.size()) {
                 messages.ShowMessage("Could not write the response to standard output");

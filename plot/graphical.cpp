@@ -4,6 +4,7 @@
 
 #include "analysis/burst_simulation.h"
 #include "plot/pixel_math.h"
+#include "quant/cascade_arithmetic.h"
 #include "util/cformat.h"
 #include "util/util.h"
 
@@ -81,11 +82,14 @@ void CGraphical::Paint()
         else
             DrawLogFrame();
         markerShown = false;
+        quantisedMarkerShown = false;
+        legendText.clear();
         if (st.designValid && st.tables.nyquist > 0 && st.fMax > 0) {
             if (!st.logScale)
                 DrawLinearCurve();
             else
                 DrawLogCurve();
+            DrawPrecisionLegend();
         }
         freqSurface.End();
     }
@@ -365,9 +369,11 @@ double CGraphical::LevelAtMarker(double db) const
     return std::min(std::max(db, t.respMinDb), t.respMaxDb);
 }
 
-void CGraphical::ShowMarker(int x, int h, double db)
+void CGraphical::ShowMarker(int x, int h, double db, int level, int index)
 {
     markerDb = db;
+    markerLevel = level;
+    markerIndex = index;
     markerY = h;
     markerX = x;
     CDrawSurface& s = freqSurface;
@@ -387,7 +393,10 @@ void CGraphical::DrawReadouts()
     s.SetTextColor(kTrace);
     s.SetTextAlign(TextAlign::LeftBaseline);
     s.TextOut(markerX + 3, H - 34, FormatC("%g Hz", MarkerFreq()));
-    s.TextOut(46, ClampToInt(static_cast<int64_t>(H) - markerY - 3), FormatC("%0.2f dB", markerDb));
+    const std::string level = FormatC("%0.2f dB", markerDb);
+    const int y = ClampToInt(static_cast<int64_t>(H) - markerY - 3);
+    s.TextOut(46, y, level);
+    DrawQuantisedReadout(46 + smallFont.CellWidth() * (static_cast<int>(level.size()) + 1), y);
 }
 
 void CGraphical::DrawLinearCurve()
@@ -421,11 +430,25 @@ void CGraphical::DrawLinearCurve()
                 x = previousInside ? markerX : kOriginX;
             if (x > right)
                 x = previousInside ? markerX : right - 1;
-            ShowMarker(x, h, v);
+            ShowMarker(x, h, v, 0, j);
         }
     }
 
     s.SelectPen(kCurve);
+    DrawLinearTrace(t);
+    DrawQuantisedTrace();
+    if (markerShown)
+        DrawReadouts();
+    s.SelectPen(oldPen);
+}
+
+// One response of tables on the linear scale with the selected pen: a column per grid column,
+// at the level-0 entry nearest to its frequency, up to the Nyquist frequency or the table's end.
+void CGraphical::DrawLinearTrace(const ResponseTables& t)
+{
+    CDrawSurface& s = freqSurface;
+    const PlotGrid& g = freqGrid;
+    const int H = g.height;
     for (int i = 0; i < g.gridWidth; ++i) {
         const double f = st.fMin + i * hzPerPixel;
         if (f > t.nyquist)
@@ -438,9 +461,6 @@ void CGraphical::DrawLinearCurve()
             s.MoveTo(kOriginX - 1, y);
         s.LineTo(kOriginX + i, y);
     }
-    if (markerShown)
-        DrawReadouts();
-    s.SelectPen(oldPen);
 }
 
 void CGraphical::DrawLogCurve()
@@ -481,10 +501,24 @@ void CGraphical::DrawLogCurve()
         const double v = j >= 0 ? LevelAtMarker(t.respDb[k][j]) : NAN;
         const int h = std::isnan(v) ? 0 : LevelHeight(v);
         if (h > kOriginUp)
-            ShowMarker(std::clamp(markerX, kOriginX, g.gridWidth + kOriginX), h, v);
+            ShowMarker(std::clamp(markerX, kOriginX, g.gridWidth + kOriginX), h, v, k, j);
     }
 
     s.SelectPen(kCurve);
+    DrawLogTrace(t);
+    DrawQuantisedTrace();
+    if (markerShown)
+        DrawReadouts();
+    s.SelectPen(oldPen);
+}
+
+// One response of tables on the logarithmic scale with the selected pen: three decades of a
+// third of the grid each, from the finest table that covers them.
+void CGraphical::DrawLogTrace(const ResponseTables& t)
+{
+    CDrawSurface& s = freqSurface;
+    const PlotGrid& g = freqGrid;
+    const int H = g.height;
     const int third = g.gridWidth / 3;
     const int twoThirds = (2 * g.gridWidth) / 3;
     struct Segment
@@ -519,9 +553,6 @@ void CGraphical::DrawLogCurve()
             s.LineTo(kOriginX + i, y);
         }
     }
-    if (markerShown)
-        DrawReadouts();
-    s.SelectPen(oldPen);
 }
 
 // The frequency grid follows from the picture size alone, so the marker can be placed before

@@ -12,6 +12,7 @@
 #include <string>
 
 class BurstSimulation;
+class CascadeArithmetic;
 
 // Drawing colours of the pictures.
 namespace PlotColours {
@@ -24,6 +25,7 @@ inline constexpr QRgb kTrace = 0xff0000f0; // 0, 0, 240
 inline constexpr QRgb kWarning = 0xfff000f0; // 240, 0, 240
 inline constexpr QRgb kBlack = 0xff000000;
 inline constexpr QRgb kWhite = 0xffffffff;
+inline constexpr QRgb kQuantised = 0xff009600; // 0, 150, 0: the cascade in the chosen format
 } // namespace PlotColours
 
 // The widest picture drawn: the per-column buffers of the burst simulation hold 2048
@@ -102,6 +104,11 @@ public:
     double HzPerPixel() const { return hzPerPixel; }
     double PixelsPerDb() const { return pixelsPerDb; }
     const BurstSimulation& Burst() const { return *burst; }
+    // The quantised level at the marker when the last frequency paint showed it beside the
+    // ideal one (a format other than double), and the legend line drawn (empty: none).
+    bool QuantisedMarkerShown() const { return quantisedMarkerShown; }
+    double QuantisedMarkerDb() const { return quantisedMarkerDb; }
+    const std::string& PrecisionLegendText() const { return legendText; }
 
     // Time-picture layout of the last run: baselines in pixels above the bottom edge and
     // the amplitude scale in pixels per unit.
@@ -132,8 +139,19 @@ private:
     int LevelHeight(double db) const;
     // Marker lines at column x up to height h, the readouts' values, and the burst of a
     // marker frequency that has changed.
-    void ShowMarker(int x, int h, double db);
+    // level and index name the table entry the level was read from.
+    void ShowMarker(int x, int h, double db, int level, int index);
     void DrawReadouts();
+    void DrawLinearTrace(const ResponseTables& t);
+    void DrawLogTrace(const ResponseTables& t);
+
+    // The cascade in the chosen number format (plot/precision_plot.cpp); each does nothing with
+    // double. Its curve over the ideal one, its level at the marker after the ideal readout
+    // (starting at column x on baseline y), the legend line, and the arithmetic of the burst.
+    void DrawQuantisedTrace();
+    void DrawQuantisedReadout(int x, int y);
+    void DrawPrecisionLegend();
+    CascadeArithmetic* BurstArithmetic();
     double LevelAtMarker(double db) const;
 
     void DrawTimeFrame(int label);
@@ -157,6 +175,12 @@ private:
     int markerX = -1;
     int markerY = -1;
     bool markerShown = false;
+    int markerLevel = 0; // table level and index of the marker's level
+    int markerIndex = 0;
+    bool quantisedMarkerShown = false;
+    double quantisedMarkerDb = 0;
+    std::string legendText;
+    std::unique_ptr<CascadeArithmetic> arithmetic; // the burst's arithmetic, rebuilt per run
     int dbTop = 0; // trunc(pixelsPerDb * respTopDb)
 
     int inputBaseline = 0;

@@ -208,6 +208,7 @@ int CGraphical::TimeResponse(const FilterSpec& spec, const FilterDesign& design,
     request.gridWidth = GridWidth();
     request.analyzerMode = st.analyzerMode;
     request.designValid = host && st.designValid;
+    request.arithmetic = BurstArithmetic();
     // The run reads the shared frequencies through copies: drawing changes no state.
     double nyquist = st.tables.nyquist;
     double marker = st.markerFrequency;

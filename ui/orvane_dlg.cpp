@@ -205,6 +205,7 @@ void COrvaneDlg::InitDialog()
     if (replaced)
         app.prefs.SaveFilterSpec(app.spec);
     ShowSpec();
+    workflow.RestorePrecision();
 
     display.RestoreScale();
     if (QRadioButton* radio = Radio(app.logScale ? Ctl::Log : Ctl::Lin))

@@ -18,6 +18,7 @@ class COrvaneApp;
 class CPictureFrame;
 class CUpDown;
 class QLineEdit;
+class QFormatPort;
 class QMenu;
 class QRadioButton;
 class UiDialogs;
@@ -168,6 +169,12 @@ public:
     void AddPrecisionEntries(QMenu& menu, PlotPicture picture);
     void AddMinimumOrderEntries(QMenu& menu, PlotPicture picture);
     void AddExportEntries(QMenu& menu, PlotPicture picture);
+    // The number format of the coefficients as its menu entries choose it: applied to the
+    // current design or sections and stored; an invalid format is refused in the application's
+    // box. The "Q format..." entry asks port (null: the real dialog); the port must outlive the
+    // window.
+    void ChoosePrecision(const PrecisionFormat& format);
+    void SetQFormatPort(QFormatPort* port) { qFormatPort = port; }
 
     // Plotter host.
     bool PictureSize(PlotPicture picture, int& width, int& height) const override;
@@ -247,6 +254,7 @@ private:
     FilterWorkflow workflow;
     EditorPort* editor = nullptr;
     HelpPort* help = nullptr;
+    QFormatPort* qFormatPort = nullptr;
 
     DialogTemplate dialogTemplate;
     DialogUnits units;

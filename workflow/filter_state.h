@@ -9,8 +9,10 @@
 #include "engine/filter_types.h"
 #include "formats/report_buffer.h"
 #include "quant/precision_format.h"
+#include "workflow/precision_state.h"
 
 #include <cstdint>
+#include <memory>
 
 // Sizes of the fixed text buffers, terminator included.
 inline constexpr int kFolderCapacity = 260;
@@ -63,4 +65,7 @@ struct FilterState
     FrequencyView frequencyView = FrequencyView::kMagnitude;
     TimeView timeView = TimeView::kSineBurst;
     PrecisionFormat precision = kDoubleFormat;
+    // The cascade in that format beside the design (1.5 MiB); allocated only while a format
+    // other than double is chosen.
+    std::unique_ptr<PrecisionResult> quantised;
 };

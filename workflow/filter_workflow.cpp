@@ -151,7 +151,10 @@ bool FilterWorkflow::ComputeResponse(double fmax)
     return true;
 }
 
-void FilterWorkflow::UpdateDerivedData() { }
+void FilterWorkflow::UpdateDerivedData()
+{
+    UpdatePrecision();
+}
 
 RequestUpdate FilterWorkflow::TakeRequest(const FilterSpec& read)
 {

@@ -141,7 +141,26 @@ public:
     // the number format changes. Each capability adds its part here.
     void UpdateDerivedData();
 
+    // The number format the cascade is checked in (workflow/precision_workflow.cpp). Sets the
+    // state's precision, stores it in the preference group "Precision" (with preferences) and
+    // quantises and sweeps the current design or sections again. Returns 0; -1 with error set
+    // (the value and its limit) when the format is not valid, the state unchanged.
+    int SetPrecision(const PrecisionFormat& format, std::string* error = nullptr);
+    // The precision kept in the preference group "Precision" into the state (double without
+    // preferences or with nothing valid stored), applied to the current design as SetPrecision.
+    void RestorePrecision();
+    // The state's design or sections quantised to format (double included: the values as they
+    // are, with their pole radii and status) and swept on the grid of the state's tables, into
+    // result; the state's own choice is left alone. Returns result.valid: false without a valid
+    // design, or when a coefficient is not a finite number or the grid holds no point.
+    bool QuantiseCurrent(const PrecisionFormat& format, PrecisionResult& result);
+    // The figures of result against the state's design, both swept up to the Nyquist frequency
+    // on the first call after each quantisation; null when result is not valid.
+    const PrecisionFigures* FiguresOf(PrecisionResult& result);
+
 private:
+    void UpdatePrecision();
+
     bool Sweep(const FilterDesign& design, double fmax);
 
     FilterState& st;

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+// The --format option of orvane-cli (quantize, response, plot): the number format the cascade is
+// quantised to, and the quantised_db column that response adds with it.
+#pragma once
+
+#include "analysis/response.h"
+#include "cli/cli_support.h"
+#include "workflow/precision_state.h"
+
+#include <QCommandLineParser>
+#include <memory>
+#include <optional>
+#include <string>
+
+// Adds --format FMT to a command's options.
+void AddPrecisionOption(QCommandLineParser& parser);
+
+// Reads --format: double, float32, q15, q31 or qW.F (W 8..32, F 0..W-1). An absent option leaves
+// format empty. False with status kExitUsage after a usage error that names the value and its
+// limit.
+bool ReadPrecisionOption(
+    CommandParser& command, std::optional<PrecisionFormat>& format, int& status);
+
+// The quantised_db column of the response command: the session's filter quantised to a format
+// and evaluated at each frequency.
+class QuantisedColumn
+{
+public:
+    // Quantises the session's design or sections; false after a message on standard error when
+    // its coefficients cannot be quantised.
+    bool Prepare(CliSession& session, const PrecisionFormat& format);
+    // ",quantised_db" for the header line.
+    static const char* Header() { return ",quantised_db"; }
+    // "," and the quantised cascade's magnitude at f Hz in dB, as "%.12g".
+    std::string Value(double f) const;
+
+private:
+    std::unique_ptr<PrecisionResult> result;
+    FilterDesign design {};
+    double fs = 0;
+    CResponse response;
+};

@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: MIT
+// The cascade in the chosen number format in the pictures: its magnitude over the ideal one,
+// its level beside the marker's readout, the legend line, and the arithmetic the burst runs in.
+#include "plot/graphical.h"
+#include "quant/cascade_arithmetic.h"
+#include "util/cformat.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace PlotColours;
+
+namespace {
+
+// The legend's baseline below the picture's top edge and its right end left of the picture's
+// right edge: inside the grid, clear of the axis arrow and of the top grid line's labels.
+constexpr int kLegendBaseline = 28;
+constexpr int kLegendRightMargin = 24;
+// Levels shown at the marker are limited as the response's extremes are.
+constexpr double kReadoutLimitDb = 120.0;
+
+// The state's quantised cascade when one is to be drawn: a format other than double whose
+// quantisation and sweep succeeded.
+const PrecisionResult* Quantised(const FilterState& st)
+{
+    if (st.precision.kind == PrecisionKind::kDouble || !st.quantised || !st.quantised->valid)
+        return nullptr;
+    return st.quantised.get();
+}
+
+// The legend: format, shift and worst status, then what a user must know at a glance: the
+// sections whose numerator quantised to all zeros, and saturated coefficients.
+std::string LegendText(const QuantisedCascade& cascade)
+{
+    std::string text = PrecisionLegend(cascade);
+    std::string zeros;
+    const int count = std::clamp(cascade.nbSections, 0, kMaxSections);
+    int zeroCount = 0;
+    for (int k = 0; k < count; ++k) {
+        if (!cascade.sections[k].numeratorZero)
+            continue;
+        zeros += FormatC(zeroCount == 0 ? "%d" : " %d", k + 1);
+        ++zeroCount;
+    }
+    if (zeroCount > 0)
+        text += FormatC(
+            ", numerator of section%s %s all zeros", zeroCount > 1 ? "s" : "", zeros.c_str());
+    if (cascade.saturated > 0)
+        text += FormatC(", %d saturated", cascade.saturated);
+    return text;
+}
+
+} // namespace
+
+void CGraphical::DrawQuantisedTrace()
+{
+    const PrecisionResult* q = Quantised(st);
+    if (!q)
+        return;
+    const QRgb oldPen = freqSurface.SelectPen(kQuantised);
+    if (!st.logScale)
+        DrawLinearTrace(q->tables);
+    else
+        DrawLogTrace(q->tables);
+    freqSurface.SelectPen(oldPen);
+}
+
+void CGraphical::DrawQuantisedReadout(int x, int y)
+{
+    const PrecisionResult* q = Quantised(st);
+    if (!q)
+        return;
+    const ResponseTables& t = q->tables;
+    if (markerLevel < 0 || markerLevel >= kRespLevels || markerIndex < 0
+        || markerIndex >= std::clamp(t.respCount[markerLevel], 0, kRespPoints))
+        return;
+    quantisedMarkerDb
+        = std::clamp(t.respDb[markerLevel][markerIndex], -kReadoutLimitDb, kReadoutLimitDb);
+    quantisedMarkerShown = true;
+    CDrawSurface& s = freqSurface;
+    const QRgb oldColour = s.SetTextColor(kQuantised);
+    s.TextOut(x, y,
+        FormatC("%s %0.2f dB", PrecisionFormatName(q->cascade.format).c_str(), quantisedMarkerDb));
+    s.SetTextColor(oldColour);
+}
+
+void CGraphical::DrawPrecisionLegend()
+{
+    const PrecisionResult* q = Quantised(st);
+    if (!q || freqGrid.nx == 0)
+        return;
+    legendText = LegendText(q->cascade);
+    // Red, as the ideal curve, when what will run has a pole on or outside the unit circle.
+    const bool alarm = q->cascade.worstStatus != SectionStatus::kStable;
+    CDrawSurface& s = freqSurface;
+    s.SelectFont(&smallFont);
+    const QRgb oldColour = s.SetTextColor(alarm ? kCurve : kQuantised);
+    const TextAlign oldAlign = s.SetTextAlign(TextAlign::RightBaseline);
+    s.TextOut(freqGrid.width - kLegendRightMargin, kLegendBaseline, legendText);
+    s.SetTextAlign(oldAlign);
+    s.SetTextColor(oldColour);
+}
+
+CascadeArithmetic* CGraphical::BurstArithmetic()
+{
+    const PrecisionResult* q = Quantised(st);
+    if (!q)
+        return nullptr;
+    if (!arithmetic)
+        arithmetic = std::make_unique<CascadeArithmetic>(q->cascade);
+    else
+        *arithmetic = CascadeArithmetic(q->cascade);
+    return arithmetic.get();
+}

@@ -1,0 +1,277 @@
+// SPDX-License-Identifier: MIT
+// The cascade in a chosen number format in the pictures: its curve over the ideal one on both
+// scales, the marker's second readout, the legend and its colour, the burst in the format's
+// arithmetic (an unstable cascade saturates, wraps or is refused as out of range, never a crash),
+// and double again drawing exactly what a plotter that never left double draws.
+#include "formats/report_clock.h"
+#include "quant/cascade_arithmetic.h"
+#include "tests/plot/plot_fixture.h"
+#include "workflow/filter_workflow.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using namespace PlotColours;
+using testsupport::MakeSpec;
+
+class Quiet : public MessageSink
+{
+public:
+    void ShowMessage(const char*) override { }
+};
+
+// The plot fixture with the workflow the window and orvane-cli run: designs, analyses and the
+// choice of format all go through it, so the state holds what they hold.
+class PrecisionPlot : public PlotFixture
+{
+protected:
+    void Create(const FilterSpec& request)
+    {
+        analyzerMode = 0;
+        ASSERT_EQ(workflow.DesignRequest(request), DesignOutcome::kDesigned);
+    }
+    void Analyse(const FilterDesign& sections, double fs)
+    {
+        analyzerMode = 1;
+        ASSERT_TRUE(workflow.TakeSections(sections, fs));
+    }
+    void Choose(const PrecisionFormat& format) { ASSERT_EQ(workflow.SetPrecision(format), 0); }
+    // The text drawn in the frequency picture that starts with prefix, or null.
+    const TextRecord* FreqTextStarting(const std::string& prefix) const
+    {
+        for (const TextRecord& t : freqTexts)
+            if (t.text.rfind(prefix, 0) == 0)
+                return &t;
+        return nullptr;
+    }
+
+    Quiet quiet;
+    SystemReportClock clock;
+    FilterWorkflow workflow { *state, nullptr, quiet, clock };
+};
+
+// A narrow Chebyshev low pass whose Q15 pass band sags by almost 1 dB: both curves and both
+// levels at the marker differ visibly.
+const FilterSpec kSagging = MakeSpec(kChebyshev, kLowPass, 6, 48000, 200, 0, 1.0);
+
+struct ScaleCase
+{
+    const char* name;
+    bool log;
+};
+
+class OverlayOnBothScales : public PrecisionPlot, public ::testing::WithParamInterface<ScaleCase>
+{
+};
+
+TEST_P(OverlayOnBothScales, SecondCurveReadoutAndLegend)
+{
+    Create(kSagging);
+    Choose(kQ15Format);
+    if (GetParam().log)
+        display.SetLogarithmic();
+    PlaceMarker(150);
+    Paint();
+    CDrawSurface& s = plot.FrequencySurface();
+    const PlotGrid& g = plot.FrequencyGrid();
+
+    // The second colour along a good part of the grid.
+    int columns = 0;
+    for (int x = 40; x <= 40 + g.gridWidth; ++x)
+        columns += CountColour(s, QRect(x, 0, 1, s.Height()), kQuantised) > 0;
+    EXPECT_GT(columns, g.gridWidth / 20);
+
+    // Both levels at the marker: the ideal one as before, the quantised one after it on the
+    // same baseline, read from the quantised sweep at the same table entry.
+    ASSERT_TRUE(plot.MarkerShown());
+    ASSERT_TRUE(plot.QuantisedMarkerShown());
+    const TextRecord* ideal = FreqTextStarting(FormatC("%0.2f dB", plot.MarkerDb()));
+    const TextRecord* quantised
+        = FreqTextStarting(FormatC("q15 %0.2f dB", plot.QuantisedMarkerDb()));
+    ASSERT_NE(ideal, nullptr);
+    ASSERT_NE(quantised, nullptr);
+    EXPECT_EQ(ideal->colour, kTrace);
+    EXPECT_EQ(quantised->colour, kQuantised);
+    EXPECT_EQ(quantised->y, ideal->y);
+    EXPECT_GT(quantised->x, ideal->x + 6 * static_cast<int>(ideal->text.size()));
+    // The Q15 pass band lies about 0.9 dB below the ideal one at 150 Hz.
+    EXPECT_NEAR(plot.QuantisedMarkerDb() - plot.MarkerDb(), -0.9, 0.3);
+
+    const TextRecord* legend = FreqTextStarting("q15, s = ");
+    ASSERT_NE(legend, nullptr);
+    EXPECT_EQ(legend->text, "q15, s = 1, stable");
+    EXPECT_EQ(legend->colour, kQuantised);
+    EXPECT_EQ(plot.PrecisionLegendText(), legend->text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, OverlayOnBothScales,
+    ::testing::Values(ScaleCase { "Linear", false }, ScaleCase { "Logarithmic", true }),
+    [](const ::testing::TestParamInfo<ScaleCase>& info) { return info.param.name; });
+
+struct LegendCase
+{
+    const char* name;
+    FilterSpec request;
+    PrecisionFormat format;
+    const char* legend;
+    QRgb colour;
+};
+
+void PrintTo(const LegendCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const LegendCase kLegendCases[] = {
+    { "Float32", MakeSpec(kCauer, kBandPass, 4, 48000, 3000, 6000, 0.5, 60), kFloat32Format,
+        "float32, stable", kQuantised },
+    { "Q16p14", MakeSpec(kButterworth, kHighPass, 4, 48000, 5000),
+        { PrecisionKind::kQFormat, 16, 14 }, "q16.14, stable", kQuantised },
+    // A fourth-order Butterworth low pass at 0.0005 Nyquist puts a Q15 pole on the unit circle.
+    // Its numerators fall below half an LSB as well.
+    { "MarginalQ15", MakeSpec(kButterworth, kLowPass, 4, 48000, 12), kQ15Format,
+        "q15, s = 1, marginal, numerator of sections 1 2 all zeros", kCurve },
+    // Every section numerator of this narrow Chebyshev falls below half an LSB.
+    { "NumeratorsToZeroQ15", MakeSpec(kChebyshev, kLowPass, 8, 48000, 24, 0, 1.0), kQ15Format,
+        "q15, s = 1, marginal, numerator of sections 1 2 3 4 all zeros", kCurve },
+};
+
+class Legend : public PrecisionPlot, public ::testing::WithParamInterface<LegendCase>
+{
+};
+
+TEST_P(Legend, NamesFormatShiftAndWorstStatus)
+{
+    const LegendCase& c = GetParam();
+    Create(c.request);
+    Choose(c.format);
+    Paint();
+    const TextRecord* legend = Find(freqTexts, c.legend);
+    ASSERT_NE(legend, nullptr) << "drawn: " << plot.PrecisionLegendText();
+    EXPECT_EQ(legend->colour, c.colour);
+    EXPECT_EQ(legend->align, TextAlign::RightBaseline);
+    EXPECT_LE(legend->x, plot.FrequencySurface().Width() - 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Legend, ::testing::ValuesIn(kLegendCases),
+    [](const ::testing::TestParamInfo<LegendCase>& info) { return info.param.name; });
+
+// Choosing double again draws, pixel for pixel and text for text, what a plotter that never
+// left double draws; on both scales.
+TEST(PrecisionPlotDouble, DoubleAgainDrawsWhatDoubleAlwaysDrew)
+{
+    for (const bool log : { false, true }) {
+        auto paint = [log](bool detour, QImage& freq, QImage& time) {
+            auto scene = std::make_unique<HeadlessPlotScene>(24000);
+            Quiet quiet;
+            SystemReportClock clock;
+            FilterWorkflow workflow(*scene->state, nullptr, quiet, clock);
+            scene->plot.SetHost(&scene->host);
+            ASSERT_EQ(workflow.DesignRequest(kSagging), DesignOutcome::kDesigned);
+            if (log)
+                scene->display.SetLogarithmic();
+            scene->host.ShowFrequency(150);
+            scene->plot.MarkerFromFrequency(150);
+            if (detour) {
+                ASSERT_EQ(workflow.SetPrecision(kQ15Format), 0);
+                scene->plot.Paint();
+                ASSERT_EQ(workflow.SetPrecision(kDoubleFormat), 0);
+            }
+            scene->plot.Paint();
+            freq = scene->plot.FrequencyImage().copy();
+            time = scene->plot.TimeImage().copy();
+        };
+        QImage freqPlain;
+        QImage timePlain;
+        QImage freqDetour;
+        QImage timeDetour;
+        paint(false, freqPlain, timePlain);
+        paint(true, freqDetour, timeDetour);
+        ASSERT_FALSE(freqPlain.isNull());
+        EXPECT_TRUE(freqDetour == freqPlain) << (log ? "logarithmic" : "linear");
+        EXPECT_TRUE(timeDetour == timePlain) << (log ? "logarithmic" : "linear");
+    }
+}
+
+// --- The burst in the format's arithmetic ------------------------------------------------------
+
+// A numerator quantised to all zeros passes nothing: the burst through the Q15 arithmetic is
+// silent where the double one is not.
+TEST_F(PrecisionPlot, BurstRunsInTheFormatsArithmetic)
+{
+    Create(MakeSpec(kChebyshev, kLowPass, 8, 48000, 24, 0, 1.0));
+    PlaceMarker(20);
+    Paint();
+    ASSERT_EQ(plot.Burst().result().status, kBurstSimulated);
+    EXPECT_GT(plot.Burst().result().peak, 0.01);
+    Choose(kQ15Format);
+    Paint();
+    ASSERT_EQ(plot.Burst().result().status, kBurstSimulated);
+    EXPECT_EQ(plot.Burst().result().peak, 0.0);
+}
+
+struct UnstableCase
+{
+    const char* name;
+    PrecisionFormat format;
+    // The output stays within full scale: saturated (Q15, qW.F) or wrapped (Q31).
+    bool bounded;
+};
+
+void PrintTo(const UnstableCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const UnstableCase kUnstableCases[] = {
+    { "Q15Saturates", kQ15Format, true },
+    { "Q31Wraps", kQ31Format, true },
+    { "Q8p6Saturates", { PrecisionKind::kQFormat, 8, 6 }, true },
+    { "Float32Overflows", kFloat32Format, false },
+};
+
+class UnstableBurst : public PrecisionPlot, public ::testing::WithParamInterface<UnstableCase>
+{
+};
+
+// A section that q8.6 pushes out of the unit circle (-1.985 and 0.987 become -127 and 63 at
+// F = 6: |A1| = 2^6 + A2 + 1), and one that is unstable as written (a2 = 1.5), drawn in the
+// Filter Analyzer: the curve is what it is, the legend says unstable in red, the burst saturates,
+// wraps or is refused as out of range.
+TEST_P(UnstableBurst, IsDrawnAsItIs)
+{
+    const UnstableCase& c = GetParam();
+    FilterDesign sections {};
+    sections.nbSections = 2;
+    sections.biquads[0] = { -1.985, 0.987, 0.5, 0.0, 0.0 };
+    sections.biquads[1] = { -0.5, 1.5, 0.25, 0.0, 0.0 };
+    Analyse(sections, 48000);
+    Choose(c.format);
+    PlaceMarker(500);
+    Paint();
+
+    const TextRecord* legend = FreqTextStarting(PrecisionFormatName(c.format) + ",");
+    ASSERT_NE(legend, nullptr);
+    EXPECT_NE(legend->text.find("unstable"), std::string::npos) << legend->text;
+    EXPECT_EQ(legend->colour, kCurve);
+    EXPECT_GT(CountColour(plot.FrequencySurface(), Whole(plot.FrequencySurface()), kQuantised), 0);
+
+    const BurstResult& r = plot.Burst().result();
+    CDrawSurface& time = plot.TimeSurface();
+    if (c.bounded) {
+        ASSERT_EQ(r.status, kBurstSimulated);
+        EXPECT_LE(r.peak, 1.0);
+        // Full scale is reached: the growth was stopped by the arithmetic, not by the run.
+        EXPECT_GT(r.peak, 0.5);
+        EXPECT_GT(CountColour(time, Whole(time), kTrace), plot.TimeGrid().gridWidth);
+    } else {
+        ASSERT_NE(Find(timeTexts, "! Out of Range !"), nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, UnstableBurst, ::testing::ValuesIn(kUnstableCases),
+    [](const ::testing::TestParamInfo<UnstableCase>& info) { return info.param.name; });
+
+} // namespace

@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: MIT
+// The number format of the coefficients on the shared state: the choice with its preference,
+// the quantised cascade and its sweep after every new design or analysis, and the figures.
+#include "workflow/filter_workflow.h"
+#include "workflow/preferences.h"
+
+#include <memory>
+
+namespace {
+
+// The preference group of the choice and the value that holds its name ("q15", "q16.14", ...).
+constexpr const char* kPrecisionGroup = "Precision";
+constexpr const char* kFormatValue = "Format";
+
+// Why a format record is not valid: the word or fraction limits of qW.F, or a record that
+// names no format.
+std::string InvalidFormatText(const PrecisionFormat& format)
+{
+    std::string error;
+    PrecisionFormat unused;
+    if (format.kind == PrecisionKind::kQFormat
+        && MakeQFormat(format.wordBits, format.fractionBits, unused, error) != 0)
+        return error;
+    return "Not a number format of the coefficients";
+}
+
+} // namespace
+
+int FilterWorkflow::SetPrecision(const PrecisionFormat& format, std::string* error)
+{
+    if (!IsValidFormat(format)) {
+        if (error)
+            *error = InvalidFormatText(format);
+        return -1;
+    }
+    st.precision = format;
+    if (prefs) {
+        PreferenceGroup group(kPrecisionGroup);
+        group.WriteText(kFormatValue, QString::fromStdString(PrecisionFormatName(format)));
+    }
+    UpdatePrecision();
+    return 0;
+}
+
+void FilterWorkflow::RestorePrecision()
+{
+    PrecisionFormat format = kDoubleFormat;
+    if (prefs) {
+        PreferenceGroup group(kPrecisionGroup);
+        const QByteArray stored = group.ReadText(kFormatValue, QString()).toUtf8();
+        std::string error;
+        if (ParsePrecisionFormat(std::string_view(stored.constData(), stored.size()), format, error)
+            != 0)
+            format = kDoubleFormat;
+    }
+    st.precision = format;
+    UpdatePrecision();
+}
+
+// With double nothing is kept, so that a double design costs no more than before.
+void FilterWorkflow::UpdatePrecision()
+{
+    if (st.precision.kind == PrecisionKind::kDouble) {
+        st.quantised.reset();
+        return;
+    }
+    if (!st.quantised)
+        st.quantised = std::make_unique<PrecisionResult>();
+    QuantiseCurrent(st.precision, *st.quantised);
+}
+
+bool FilterWorkflow::QuantiseCurrent(const PrecisionFormat& format, PrecisionResult& result)
+{
+    result.valid = false;
+    result.figuresMade = false;
+    if (!st.designValid || QuantiseCascade(st.design, format, result.cascade) != 0)
+        return false;
+    result.valid = SweepQuantisedOnGrid(
+                       st.tables, result.cascade, DbRounding(), st.analyzerMode, result.tables)
+        == 1;
+    return result.valid;
+}
+
+const PrecisionFigures* FilterWorkflow::FiguresOf(PrecisionResult& result)
+{
+    if (!result.valid)
+        return nullptr;
+    if (!result.figuresMade) {
+        // A design is measured in the bands of its request; analysed sections around their
+        // own peak.
+        const FilterSpec* request = st.analyzerMode == 0 ? &st.spec : nullptr;
+        if (ComputePrecisionFigures(
+                response, st.design, result.cascade, request, st.spec.fs, result.figures)
+            != 0)
+            return nullptr;
+        result.figuresMade = true;
+    }
+    return &result.figures;
+}
