@@ -21,6 +21,7 @@ const Command kCommands[] = {
     { "analyze", "read a filter text and write its report", RunAnalyzeCommand },
     { "response", "write the magnitude response of a filter text as CSV", RunResponseCommand },
     { "plot", "draw the frequency and time pictures of a filter text as a PNG", RunPlotCommand },
+    { "export", "write the cascade of a filter text as C, arrays or sections", RunExportCommand },
 };
 
 void PrintUsage(FILE* out)
