@@ -45,6 +45,11 @@ struct FileDialogRequest
     QString initialFolder; // empty: the toolkit's own choice
     bool mustExist = false; // open dialogs: the chosen file must exist
     bool promptOverwrite = false; // save dialogs: ask before replacing a file
+    // Save dialogs whose filters name formats: the filter selected first (empty: the first one)
+    // and, per filter, the end of a suggested name ("_sos.txt"). Choosing another filter puts
+    // its end in place of the previous filter's end in the typed name.
+    QString selectedFilter;
+    QStringList nameEnds;
 };
 
 class UiDialogs
@@ -55,6 +60,10 @@ public:
     // The chosen path, or an empty text when the user cancelled.
     virtual QString GetOpenFileName(const FileDialogRequest& request) = 0;
     virtual QString GetSaveFileName(const FileDialogRequest& request) = 0;
+    // A save dialog that also tells which filter was chosen: selectedFilter receives it. The
+    // default shows GetSaveFileName and answers request.selectedFilter (or the first filter).
+    virtual QString GetSaveFileNameAndFilter(
+        const FileDialogRequest& request, QString& selectedFilter);
 };
 
 // The application's box: caption "Orvane", an OK button and the exclamation icon unless
@@ -83,4 +92,6 @@ public:
     MessageAnswer ShowMessage(const MessageRequest& request) override;
     QString GetOpenFileName(const FileDialogRequest& request) override;
     QString GetSaveFileName(const FileDialogRequest& request) override;
+    QString GetSaveFileNameAndFilter(
+        const FileDialogRequest& request, QString& selectedFilter) override;
 };

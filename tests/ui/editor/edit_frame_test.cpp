@@ -182,8 +182,8 @@ void EditFrameTest::menusShowTheirTextsAndBindNoKeys()
     Editor editor;
     QMenuBar* bar = editor.frame->menuBar();
     QCOMPARE(MenuTexts(bar, QStringLiteral("&File")),
-        QStringList({ "&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "-",
-            "&Print...\tCtrl+P", "-", "E&xit" }));
+        QStringList({ "&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...",
+            "&Export...", "-", "&Print...\tCtrl+P", "-", "E&xit" }));
     QCOMPARE(MenuTexts(bar, QStringLiteral("&Edit")),
         QStringList({ "&Undo\tCtrl+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V" }));
     QCOMPARE(MenuTexts(bar, QStringLiteral("&View")), QStringList({ "&Toolbar", "&Status Bar" }));
