@@ -150,9 +150,14 @@ static void FollowNameEnds(QFileDialog& dialog, const FileDialogRequest& request
             const QStringList typed = dialog.selectedFiles();
             if (typed.isEmpty())
                 return;
+            // The toolkit may already have given the name the new filter's extension: the
+            // ends are compared without theirs.
             const QString name = QFileInfo(typed.constFirst()).fileName();
-            if (name.endsWith(oldEnd))
-                dialog.selectFile(name.left(name.size() - oldEnd.size()) + newEnd);
+            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+            const QString stem = dot < 0 ? name : name.left(dot);
+            const QString oldStem = oldEnd.section(QLatin1Char('.'), 0, -2);
+            if (!oldStem.isEmpty() && stem.endsWith(oldStem))
+                dialog.selectFile(stem.left(stem.size() - oldStem.size()) + newEnd);
         });
 }
 
