@@ -82,6 +82,8 @@ void HelpViewerTest::archiveHoldsPagesPicturesAndDefaultTopic_data()
                               << "Enter or Escape";
     QTest::newRow("command line") << "/cli.html"
                                   << "orvane-cli design";
+    QTest::newRow("exports") << "/export.html"
+                             << "cmsis-q15";
     QTest::newRow("style sheet") << "/orvane.css"
                                  << "font-family";
     QTest::newRow("contents") << "/toc.hhc"
