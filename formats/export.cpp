@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -574,7 +575,8 @@ std::string ExportFormatNames()
     return names;
 }
 
-QuantisedCascade CortexFixedCascade(const QuantisedCascade& cascade, int& clamped)
+QuantisedCascade CortexFixedCascade(
+    const FilterDesign& design, const QuantisedCascade& cascade, int& clamped)
 {
     clamped = 0;
     QuantisedCascade out = cascade;
@@ -585,14 +587,20 @@ QuantisedCascade CortexFixedCascade(const QuantisedCascade& cascade, int& clampe
     const int count = std::clamp(out.nbSections, 0, kMaxSections);
     for (int k = 0; k < count; ++k) {
         QuantisedSection& s = out.sections[k];
+        const BIQUAD& ideal = design.biquads[k];
         bool changed = false;
-        for (int32_t* word : { &s.words.a1, &s.words.a2 }) {
-            if (*word == lowest) {
-                *word = static_cast<int32_t>(lowest + 1);
+        for (const auto& [word, value] :
+            { std::pair { &s.words.a1, ideal.a1 }, std::pair { &s.words.a2, ideal.a2 } }) {
+            if (*word != lowest)
+                continue;
+            *word = static_cast<int32_t>(lowest + 1);
+            ++clamped;
+            changed = true;
+            const bool clampedBefore
+                = std::round(std::ldexp(value, out.fractionBits)) < static_cast<double>(lowest);
+            if (!clampedBefore) {
                 ++s.saturated;
                 ++out.saturated;
-                ++clamped;
-                changed = true;
             }
         }
         if (changed) {
@@ -618,7 +626,7 @@ int MakeFilterExport(const ExportSource& source, ExportFormat format, FilterExpo
         return kExportNotFinite;
 
     int negationsClamped = 0;
-    const QuantisedCascade q = CortexFixedCascade(quantised, negationsClamped);
+    const QuantisedCascade q = CortexFixedCascade(*cascade, quantised, negationsClamped);
     FilterExport e;
     e.format = format;
     e.saturated = q.saturated;

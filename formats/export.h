@@ -84,8 +84,11 @@ int MakeFilterExport(const ExportSource& source, ExportFormat format, FilterExpo
 
 // The cascade that the Cortex-M fixed-point arrays run. Those kernels add a1 y1 and a2 y2, so the
 // arrays hold -A1 and -A2; a word A = -2^(W-1) has no negation in W bits, and its array entry is
-// then 2^(W-1) - 1. Returns cascade with each such word replaced by -(2^(W-1) - 1) (its value,
-// the section's saturation count, pole radius and status updated), so that the arrays and the
-// returned cascade run the same arithmetic; clamped receives the number of replaced words. For
-// formats other than Q15 and Q31 cascade is returned unchanged and clamped is 0.
-QuantisedCascade CortexFixedCascade(const QuantisedCascade& cascade, int& clamped);
+// then 2^(W-1) - 1. Returns cascade (the quantisation of design) with each such word replaced by
+// -(2^(W-1) - 1), its value, pole radius and status updated, so that the arrays and the returned
+// cascade run the same arithmetic. A replaced coefficient counts as saturated, once: one that
+// the quantiser had already clamped (round(c 2^F) below -2^(W-1)) is not counted again.
+// clamped receives the number of replaced words. For formats other than Q15 and Q31 cascade is
+// returned unchanged and clamped is 0.
+QuantisedCascade CortexFixedCascade(
+    const FilterDesign& design, const QuantisedCascade& cascade, int& clamped);

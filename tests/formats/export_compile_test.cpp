@@ -237,6 +237,8 @@ const Filter kFilters[] = {
         false },
     // -2 as a1 quantises to the lowest word, whose negation the arrays cannot hold.
     { "NegationClamped", {}, { { -2.0, 0.5, 0.5, 0.25, 0.125 } }, 4800, true },
+    // a1 = -1000 is clamped to the lowest word by the quantiser and then has no negation.
+    { "ClampedWithoutNegation", {}, { { -1000.0, 0.5, 0.5, 0.0, 0.0 } }, 4800, true },
     // b0 = 300 saturates at every shift.
     { "SaturatedAtEveryShift", {}, { { -0.5, 0.25, 300, 0.5, 0.25 }, { 1.2, 0.5, 0.1, 0, 0 } },
         4800, true },
@@ -386,7 +388,7 @@ TEST_P(CompiledExport, RunsTheCascade)
         QuantisedCascade q;
         ASSERT_EQ(QuantiseCascade(cascade, q15 ? kQ15Format : kQ31Format, q), 0);
         int clamped = 0;
-        CascadeArithmetic model(CortexFixedCascade(q, clamped));
+        CascadeArithmetic model(CortexFixedCascade(cascade, q, clamped));
         size_t line = 0;
         for (size_t s = 0; s < signals.size(); ++s) {
             model.Reset();

@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace exportread {
@@ -167,23 +166,20 @@ struct Json
     double number = 0;
     std::string text;
     std::vector<Json> items;
-    std::vector<std::pair<std::string, Json>> members;
+    // An object's members in order: their keys, and their values in values. (A vector of
+    // pairs would hold the incomplete Json; a vector of Json may.)
+    std::vector<std::string> keys;
+    std::vector<Json> values;
 
     const Json* Find(const std::string& key) const
     {
-        for (const auto& [name, value] : members) {
-            if (name == key)
-                return &value;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i] == key)
+                return &values[i];
         }
         return nullptr;
     }
-    std::vector<std::string> Keys() const
-    {
-        std::vector<std::string> keys;
-        for (const auto& member : members)
-            keys.push_back(member.first);
-        return keys;
-    }
+    const std::vector<std::string>& Keys() const { return keys; }
 };
 
 class JsonReader
@@ -254,7 +250,8 @@ private:
                 Json member;
                 if (!String(key) || !Take(':') || !Value(member))
                     return false;
-                v.members.emplace_back(key, member);
+                v.keys.push_back(key);
+                v.values.push_back(member);
             } while (Take(','));
             return Take('}');
         }

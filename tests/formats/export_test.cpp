@@ -454,6 +454,15 @@ const TroubleCase kTroubles[] = {
             "Section 1: unstable, a pole outside the unit circle (radius 2.73205081)",
             "Section 1: -a1 = 2^31 does not fit in 32 bits, the array holds 2147483647",
             "Section 1: -a2 = 2^31 does not fit in 32 bits, the array holds 2147483647" } },
+    // a1 = -1000 is clamped by the quantiser to -2^15 (s = 7) and then has no negation: it is
+    // still one saturated coefficient. (Radius of a1 = -32767 / 2^8, a2 = 0.5: numpy's roots.)
+    { "Q15ClampedWordWithoutNegation", { { -1000.0, 0.5, 0.5, 0.0, 0.0 } }, ExportFormat::kCmsisQ15,
+        1, SectionStatus::kUnstable,
+        { "Saturated coefficients: 1", "    128, 0, 0, 0, 32767, -128\n" },
+        { "Section 1: 1 coefficient saturated",
+            "Section 1: unstable, a pole outside the unit circle (radius 127.992187)",
+            "No shift up to s = 7 holds every coefficient in q15",
+            "Section 1: -a1 = 2^15 does not fit in 16 bits, the array holds 32767" } },
     // Beyond the float range the value saturates to the largest float.
     { "FloatBeyondRange", { { -0.5, 0.25, 1e39, 0.0, 0.0 } }, ExportFormat::kCFloat, 1,
         SectionStatus::kStable, { "Saturated coefficients: 1", "3.40282347e+38f" },
@@ -513,7 +522,7 @@ TEST(CortexFixedCascade, ReplacesOnlyTheLowestAWords)
     ASSERT_EQ(q.sections[0].words.a1, -32768);
     ASSERT_EQ(q.sections[1].words.b0, -32768);
     int clamped = -1;
-    const QuantisedCascade r = CortexFixedCascade(q, clamped);
+    const QuantisedCascade r = CortexFixedCascade(design, q, clamped);
     EXPECT_EQ(clamped, 1);
     EXPECT_EQ(r.sections[0].words.a1, -32767);
     EXPECT_NEAR(r.sections[0].values.a1, -32767.0 / 16384.0, 0.0);
@@ -522,7 +531,7 @@ TEST(CortexFixedCascade, ReplacesOnlyTheLowestAWords)
 
     QuantisedCascade f;
     ASSERT_EQ(QuantiseCascade(design, kFloat32Format, f), 0);
-    CortexFixedCascade(f, clamped);
+    CortexFixedCascade(design, f, clamped);
     EXPECT_EQ(clamped, 0);
 }
 
