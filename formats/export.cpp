@@ -31,8 +31,6 @@ constexpr std::array<ExportFormatInfo, 10> kFormats = { {
 constexpr const char* kPrefix = "orvane_filter";
 constexpr const char* kMacroPrefix = "ORVANE_FILTER";
 
-// ---- numbers ------------------------------------------------------------------------------
-
 std::string Chars(double value, std::chars_format form, int precision)
 {
     char buffer[64];
@@ -76,8 +74,6 @@ std::string WordLiteral(int32_t word)
         return "(-2147483647 - 1)";
     return std::to_string(word);
 }
-
-// ---- the filter's description -----------------------------------------------------------------
 
 bool IsBand(FilterType type)
 {
@@ -166,8 +162,6 @@ std::vector<std::string> Description(const ExportSource& source, int sections)
         kind + ", " + std::to_string(sections) + (sections == 1 ? " section" : " sections") };
 }
 
-// ---- text assembly ----------------------------------------------------------------------------
-
 struct Text
 {
     std::string s;
@@ -235,8 +229,6 @@ std::string GuardClose()
 {
     return std::string("\n#endif /* ") + kMacroPrefix + "_H */\n";
 }
-
-// ---- C in double or float ---------------------------------------------------------------------
 
 void WriteCHeader(Text& out, const QuantisedCascade& q, const ExportSource& source,
     const FilterExport& e, bool single)
@@ -309,8 +301,6 @@ void WriteCHeader(Text& out, const QuantisedCascade& q, const ExportSource& sour
         << "        out[i] = " << P << "_process(state, in[i]);\n}\n";
     out << GuardClose();
 }
-
-// ---- the Cortex-M kernels' arrays -------------------------------------------------------------
 
 struct KernelForm
 {
@@ -445,8 +435,6 @@ void WriteKernelArrays(Text& out, ExportFormat format, const QuantisedCascade& q
     out << "};\n";
     out << GuardClose();
 }
-
-// ---- rows and documents -----------------------------------------------------------------------
 
 void WriteRows(Text& out, const QuantisedCascade& q, const char* indent)
 {

@@ -225,8 +225,6 @@ TEST(ExportLocale, NumbersKeepTheirPointsUnderACommaLocale)
     }
 }
 
-// ---- the stored coefficients and their signs --------------------------------------------------
-
 // Where a format keeps its coefficients and how its a1 and a2 relate to the report's.
 struct StoredForm
 {
@@ -408,8 +406,6 @@ TEST(KernelArrays, StateSizesShiftAndInitCall)
     }
 }
 
-// ---- saturation, negation and stability -------------------------------------------------------
-
 struct TroubleCase
 {
     const char* name;
@@ -534,8 +530,6 @@ TEST(CortexFixedCascade, ReplacesOnlyTheLowestAWords)
     CortexFixedCascade(design, f, clamped);
     EXPECT_EQ(clamped, 0);
 }
-
-// ---- refusals and names -----------------------------------------------------------------------
 
 TEST(ExportRefusals, NothingIsMadeOfWhatCannotBeWritten)
 {
