@@ -12,6 +12,7 @@ int RunAnalyzeCommand(const QStringList& arguments);
 int RunResponseCommand(const QStringList& arguments);
 int RunPlotCommand(const QStringList& arguments);
 int RunQuantizeCommand(const QStringList& arguments);
+int RunExportCommand(const QStringList& arguments);
 
 // The plot command draws text and so needs a GUI application (on the offscreen platform).
 bool IsPlotCommand(int argc, char** argv);

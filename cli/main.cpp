@@ -24,6 +24,7 @@ const Command kCommands[] = {
     { "plot", "draw the frequency and time pictures of a filter text as a PNG", RunPlotCommand },
     { "quantize", "quantise the cascade of a filter text to float32 or fixed point",
         RunQuantizeCommand },
+    { "export", "write the cascade of a filter text as C, arrays or sections", RunExportCommand },
 };
 
 void PrintUsage(FILE* out)

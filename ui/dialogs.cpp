@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The three message-box forms and the text-file dialogs over QMessageBox and QFileDialog.
+// The three message-box forms, the text-file dialogs and the save dialog that tells its chosen
+// filter, over QMessageBox and QFileDialog.
 #include "ui/dialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <algorithm>
+#include <memory>
 
 void AppMessage(UiDialogs& dialogs, QWidget* owner, const QString& text, MessageIcon icon)
 {
@@ -50,9 +54,10 @@ FileDialogRequest TextFileOpenRequest(QWidget* owner)
     return request;
 }
 
-QString ChosenTextFile(const QString& path, const UiDialogs& dialogs)
+QString ChosenTextFile(UiDialogs& dialogs, const FileDialogRequest& request)
 {
-    const QString filter = dialogs.LastSelectedFilter();
+    QString filter;
+    const QString path = dialogs.GetSaveFileNameAndFilter(request, filter);
     const bool textFilter = filter.isEmpty() || filter == TextFileFilters().constFirst();
     if (path.isEmpty() || !textFilter || path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive))
         return path;
@@ -111,8 +116,16 @@ QString QtDialogs::GetOpenFileName(const FileDialogRequest& request)
     PrepareFileDialog(dialog, request);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    lastFilter = dialog.selectedNameFilter();
     return dialog.selectedFiles().constFirst();
+}
+
+QString UiDialogs::GetSaveFileNameAndFilter(
+    const FileDialogRequest& request, QString& selectedFilter)
+{
+    const QString path = GetSaveFileName(request);
+    selectedFilter
+        = request.selectedFilter.isEmpty() ? request.filters.value(0) : request.selectedFilter;
+    return path;
 }
 
 QString QtDialogs::GetSaveFileName(const FileDialogRequest& request)
@@ -125,6 +138,57 @@ QString QtDialogs::GetSaveFileName(const FileDialogRequest& request)
     PrepareFileDialog(dialog, request);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    lastFilter = dialog.selectedNameFilter();
+    return dialog.selectedFiles().constFirst();
+}
+
+// Keeps the typed name's end in step with the chosen filter: when the name ends with the end of
+// the filter chosen before, that end becomes the new filter's; the default suffix follows too.
+static void FollowNameEnds(QFileDialog& dialog, const FileDialogRequest& request, int first)
+{
+    if (request.nameEnds.size() != request.filters.size())
+        return;
+    auto previous = std::make_shared<int>(first);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+        [&dialog, request, previous](const QString& filter) {
+            const qsizetype chosen = request.filters.indexOf(filter);
+            if (chosen < 0 || chosen == *previous)
+                return;
+            const QString& oldEnd = request.nameEnds.at(*previous);
+            const QString& newEnd = request.nameEnds.at(chosen);
+            *previous = static_cast<int>(chosen);
+            dialog.setDefaultSuffix(newEnd.section(QLatin1Char('.'), -1));
+            const QStringList typed = dialog.selectedFiles();
+            if (typed.isEmpty())
+                return;
+            // The toolkit may already have given the name the new filter's extension: the
+            // ends are compared without theirs.
+            const QString name = QFileInfo(typed.constFirst()).fileName();
+            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+            const QString stem = dot < 0 ? name : name.left(dot);
+            const QString oldStem = oldEnd.section(QLatin1Char('.'), 0, -2);
+            if (!oldStem.isEmpty() && stem.endsWith(oldStem))
+                dialog.selectFile(stem.left(stem.size() - oldStem.size()) + newEnd);
+        });
+}
+
+QString QtDialogs::GetSaveFileNameAndFilter(
+    const FileDialogRequest& request, QString& selectedFilter)
+{
+    QFileDialog dialog(request.owner, request.caption);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!request.promptOverwrite)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    PrepareFileDialog(dialog, request);
+    const qsizetype first = std::max<qsizetype>(0, request.filters.indexOf(request.selectedFilter));
+    if (first < request.filters.size()) {
+        dialog.selectNameFilter(request.filters.at(first));
+        if (first < request.nameEnds.size())
+            dialog.setDefaultSuffix(request.nameEnds.at(first).section(QLatin1Char('.'), -1));
+    }
+    FollowNameEnds(dialog, request, static_cast<int>(first));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    selectedFilter = dialog.selectedNameFilter();
     return dialog.selectedFiles().constFirst();
 }

@@ -45,6 +45,11 @@ struct FileDialogRequest
     QString initialFolder; // empty: the toolkit's own choice
     bool mustExist = false; // open dialogs: the chosen file must exist
     bool promptOverwrite = false; // save dialogs: ask before replacing a file
+    // Save dialogs whose filters name formats: the filter selected first (empty: the first one)
+    // and, per filter, the end of a suggested name ("_sos.txt"). Choosing another filter puts
+    // its end in place of the previous filter's end in the typed name.
+    QString selectedFilter;
+    QStringList nameEnds;
 };
 
 class UiDialogs
@@ -55,9 +60,10 @@ public:
     // The chosen path, or an empty text when the user cancelled.
     virtual QString GetOpenFileName(const FileDialogRequest& request) = 0;
     virtual QString GetSaveFileName(const FileDialogRequest& request) = 0;
-    // The filter that was selected when the last file dialog was accepted; empty when it is not
-    // known, which stands for the request's first filter (the one selected at the start).
-    virtual QString LastSelectedFilter() const { return {}; }
+    // A save dialog that also tells which filter was chosen: selectedFilter receives it. The
+    // default shows GetSaveFileName and answers request.selectedFilter (or the first filter).
+    virtual QString GetSaveFileNameAndFilter(
+        const FileDialogRequest& request, QString& selectedFilter);
 };
 
 // The application's box: caption "Orvane", an OK button and the exclamation icon unless
@@ -78,10 +84,10 @@ QStringList TextFileFilters();
 FileDialogRequest TextFileOpenRequest(QWidget* owner);
 // The Save As dialog of a text file: it asks before replacing a file.
 FileDialogRequest TextFileSaveRequest(QWidget* owner, const QString& initialName);
-// The file a text-file save dialog chose: ".txt" is added when the text filter was selected and
-// the name does not end in ".txt" (in any case). The dialog's own default suffix is not enough:
-// it takes ".5,Att=60" in "...,Rip=0.5,Att=60" for an extension.
-QString ChosenTextFile(const QString& path, const UiDialogs& dialogs);
+// Shows a text-file save dialog and answers the chosen file: ".txt" is added when the text
+// filter was selected and the name does not end in ".txt" (in any case). The dialog's own
+// default suffix is not enough: it takes ".5,Att=60" in "...,Rip=0.5,Att=60" for an extension.
+QString ChosenTextFile(UiDialogs& dialogs, const FileDialogRequest& request);
 
 // The real dialogs of the toolkit.
 class QtDialogs : public UiDialogs
@@ -90,8 +96,6 @@ public:
     MessageAnswer ShowMessage(const MessageRequest& request) override;
     QString GetOpenFileName(const FileDialogRequest& request) override;
     QString GetSaveFileName(const FileDialogRequest& request) override;
-    QString LastSelectedFilter() const override { return lastFilter; }
-
-private:
-    QString lastFilter;
+    QString GetSaveFileNameAndFilter(
+        const FileDialogRequest& request, QString& selectedFilter) override;
 };

@@ -209,7 +209,7 @@ void COrvaneDlg::OnSave()
     if (IsFolder(saveFolder))
         request.initialFolder = saveFolder;
 
-    const QString path = ChosenTextFile(dialogs.GetSaveFileName(request), dialogs);
+    const QString path = ChosenTextFile(dialogs, request);
     if (path.isEmpty())
         return;
     CopyPath(app.saveFolder, sizeof app.saveFolder, FolderOf(path));

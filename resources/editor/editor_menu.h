@@ -13,6 +13,7 @@ enum EditorCommand : int
     kCmdSaveAs = 57604,
     kCmdPrint = 57607,
     kCmdExit = 4000,
+    kCmdExport = 4001,
     kCmdUndo = 57643,
     kCmdCut = 57635,
     kCmdCopy = 57634,
@@ -34,11 +35,12 @@ struct EditorMenuItem
     int command;
 };
 
-inline constexpr std::array<EditorMenuItem, 15> kEditorMenu = { {
+inline constexpr std::array<EditorMenuItem, 16> kEditorMenu = { {
     { "&File", "&New\tCtrl+N", kCmdNew },
     { "&File", "&Open...\tCtrl+O", kCmdOpen },
     { "&File", "&Save\tCtrl+S", kCmdSave },
     { "&File", "Save &As...", kCmdSaveAs },
+    { "&File", "&Export...", kCmdExport },
     { "&File", nullptr, 0 },
     { "&File", "&Print...\tCtrl+P", kCmdPrint },
     { "&File", nullptr, 0 },
@@ -83,11 +85,12 @@ struct EditorPrompt
     const char* text;
 };
 
-inline constexpr std::array<EditorPrompt, 11> kEditorPrompts = { {
+inline constexpr std::array<EditorPrompt, 12> kEditorPrompts = { {
     { kCmdNew, "Create a new document\nNew" },
     { kCmdOpen, "Open an existing document\nOpen" },
     { kCmdSave, "Save the active document\nSave" },
     { kCmdSaveAs, "Save the active document with a new name\nSave As" },
+    { kCmdExport, "Export the filter of the text for the code that runs it\nExport" },
     { kCmdPrint, "Print the active document\nPrint" },
     { kCmdUndo, "Undo the last action\nUndo" },
     { kCmdCut, "Cut the selection and put it on the Clipboard\nCut" },

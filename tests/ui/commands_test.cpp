@@ -642,7 +642,8 @@ void CommandsTest::saveAddsTheTextExtension()
     Click(w.dialog->Control(Ctl::Save)); // cancelled: shows the suggested name
     QCOMPARE(w.dialogs.saveRequests.size(), 1);
     const QString name = typed.isEmpty() ? w.dialogs.saveRequests[0].initialName : typed;
-    w.dialogs.selectedFilter = filter;
+    if (!filter.isEmpty())
+        w.dialogs.saveFilters.enqueue(filter);
     w.dialogs.savePaths << File(name);
     Click(w.dialog->Control(Ctl::Save));
     QVERIFY2(w.dialogs.messages.isEmpty(), qPrintable(w.dialogs.Texts().join('|')));

@@ -17,8 +17,9 @@
 #include <QVector>
 #include <memory>
 
-// Records every box and dialog; answers Yes/No boxes and file dialogs from queues (a Yes/No box
-// without a queued answer is answered Yes, a file dialog without one is cancelled).
+// Records every box and dialog; answers Yes/No boxes, file dialogs and the filters of save
+// dialogs from queues (a Yes/No box without a queued answer is answered Yes, a file dialog
+// without one is cancelled).
 class FakeDialogs : public UiDialogs
 {
 public:
@@ -39,7 +40,15 @@ public:
         saveRequests << request;
         return savePaths.isEmpty() ? QString() : savePaths.dequeue();
     }
-    QString LastSelectedFilter() const override { return selectedFilter; }
+    // The chosen filter comes from saveFilters, or is the one the request selects first.
+    QString GetSaveFileNameAndFilter(
+        const FileDialogRequest& request, QString& selectedFilter) override
+    {
+        selectedFilter = !saveFilters.isEmpty() ? saveFilters.dequeue()
+            : request.selectedFilter.isEmpty()  ? request.filters.value(0)
+                                                : request.selectedFilter;
+        return GetSaveFileName(request);
+    }
     QStringList Texts() const
     {
         QStringList texts;
@@ -54,7 +63,7 @@ public:
     QVector<FileDialogRequest> saveRequests;
     QQueue<QString> openPaths;
     QQueue<QString> savePaths;
-    QString selectedFilter; // empty: the request's first filter, as the dialog starts
+    QQueue<QString> saveFilters;
 };
 
 // A settings store in a temporary XDG configuration folder, seeded with values before the

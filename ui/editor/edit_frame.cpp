@@ -1,20 +1,25 @@
 // SPDX-License-Identifier: MIT
-// The editor window: menus, accelerators, toolbar, status bar, file commands, drops, printing
-// and the notices to the application.
+// The editor window: menus, accelerators, toolbar, status bar, file commands, the export of the
+// text's filter, drops, printing and the notices to the application.
 #include "ui/editor/edit_frame.h"
 
 #include "formats/file_name.h"
 #include "formats/report_reader.h"
 #include "resources/editor/editor_menu.h"
 #include "ui/dialogs.h"
+#include "ui/editor/editor_handoff.h"
 #include "ui/editor/editor_notice.h"
 #include "ui/editor/editor_printing.h"
 #include "ui/editor/editor_reader.h"
+#include "ui/export_dialog.h"
+#include "ui/orvane_dlg.h"
 #include "util/safe_save.h"
+#include "workflow/filter_export.h"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
@@ -214,6 +219,9 @@ void CEdit_Frame::OnCommand(int command)
     case kCmdSaveAs:
         SaveAs();
         break;
+    case kCmdExport:
+        Export();
+        break;
     case kCmdPrint:
         Print();
         break;
@@ -291,13 +299,39 @@ void CEdit_Frame::Save()
 
 void CEdit_Frame::SaveAs()
 {
-    const QString path = ChosenTextFile(
-        dialogs.GetSaveFileName(TextFileSaveRequest(this, suggestedName)), dialogs);
+    const QString path = ChosenTextFile(dialogs, TextFileSaveRequest(this, suggestedName));
     if (path.isEmpty())
         return;
     filePath = path;
     SetEditorTitle();
     SaveEditorFile();
+}
+
+void CEdit_Frame::Export()
+{
+    // The text is read from a copy of its own: the reference copy decides whether the text was
+    // changed, and an export changes nothing.
+    const auto copy = std::make_unique<EditorCopy>();
+    FillCopy(*copy, Text());
+    FilterSpec textSpec {};
+    FilterDesign textDesign {};
+    FilterSpec spec {};
+    FilterDesign sections {};
+    BoxMessageSink messages(dialogs, this);
+    if (ReadFilterFromCopy(*copy, textSpec, textDesign, spec, sections) == 0
+        || sections.nbSections == 0) {
+        messages.ShowMessage(kNotValidFilterFile);
+        return;
+    }
+    ExportCommand command;
+    command.owner = this;
+    if (!filePath.isEmpty())
+        command.initialFolder = QFileInfo(filePath).absolutePath();
+    command.nameOf = [&spec](ExportFormat format) { return TextExportFileName(spec, format); };
+    command.make = [&spec, &sections](ExportFormat format, MessageSink& sink, FilterExport& out) {
+        return ExportTextFilter(spec, sections, format, sink, out);
+    };
+    ExportWithDialog(dialogs, command);
 }
 
 void CEdit_Frame::ShowFileError(const QString& path, const QString& reason)

@@ -93,6 +93,8 @@ private:
     void Open();
     void Save();
     void SaveAs();
+    // Exports the filter the text holds, read as the Analyze hand-off reads it.
+    void Export();
     void Print();
     bool PrintPages(QPrinter& printer);
     void ShowFileError(const QString& path, const QString& reason);

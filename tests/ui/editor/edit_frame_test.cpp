@@ -183,8 +183,8 @@ void EditFrameTest::menusShowTheirTextsAndBindNoKeys()
     Editor editor;
     QMenuBar* bar = editor.frame->menuBar();
     QCOMPARE(MenuTexts(bar, QStringLiteral("&File")),
-        QStringList({ "&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "-",
-            "&Print...\tCtrl+P", "-", "E&xit" }));
+        QStringList({ "&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...",
+            "&Export...", "-", "&Print...\tCtrl+P", "-", "E&xit" }));
     QCOMPARE(MenuTexts(bar, QStringLiteral("&Edit")),
         QStringList({ "&Undo\tCtrl+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V" }));
     QCOMPARE(MenuTexts(bar, QStringLiteral("&View")), QStringList({ "&Toolbar", "&Status Bar" }));
@@ -515,7 +515,7 @@ void EditFrameTest::saveRefusesAFifoAndKeepsHardLinks()
     QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     Editor editor;
     QTest::keyClicks(editor.frame->Edit(), QStringLiteral("edited text"));
-    editor.dialogs.selectedFilter = QStringLiteral("All Files (*)");
+    editor.dialogs.filterAnswers = { QStringLiteral("All Files (*)") };
     editor.dialogs.saveAnswers = { fifo };
     editor.frame->OnCommand(kCmdSaveAs);
     QCOMPARE(editor.dialogs.messages.size(), 1);
@@ -553,7 +553,7 @@ void EditFrameTest::saveAsAddsTheTextExtension()
     QVERIFY(!QFile::exists(name));
     QCOMPARE(editor.frame->FilePath(), name + QStringLiteral(".txt"));
 
-    editor.dialogs.selectedFilter = QStringLiteral("All Files (*)");
+    editor.dialogs.filterAnswers = { QStringLiteral("All Files (*)") };
     editor.dialogs.saveAnswers = { name };
     editor.frame->OnCommand(kCmdSaveAs);
     QVERIFY(QFile::exists(name));

@@ -16,8 +16,9 @@
 #include <QStringList>
 #include <optional>
 
-// Answers file dialogs from queues (an empty queue answers Cancel) and message boxes with a
-// fixed answer, recording every request.
+// Answers file dialogs and the filters of save dialogs from queues (an empty queue answers
+// Cancel, or the filter selected first) and message boxes with a fixed answer, recording every
+// request.
 class FakeDialogs : public UiDialogs
 {
 public:
@@ -36,7 +37,15 @@ public:
         saveRequests.append(request);
         return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
     }
-    QString LastSelectedFilter() const override { return selectedFilter; }
+    // The chosen filter comes from filterAnswers, or is the one the request selects first.
+    QString GetSaveFileNameAndFilter(
+        const FileDialogRequest& request, QString& selectedFilter) override
+    {
+        selectedFilter = !filterAnswers.isEmpty() ? filterAnswers.takeFirst()
+            : request.selectedFilter.isEmpty()    ? request.filters.value(0)
+                                                  : request.selectedFilter;
+        return GetSaveFileName(request);
+    }
     QStringList MessageTexts() const
     {
         QStringList texts;
@@ -50,7 +59,7 @@ public:
     QList<FileDialogRequest> saveRequests;
     QStringList openAnswers;
     QStringList saveAnswers;
-    QString selectedFilter; // empty: the request's first filter, as the dialog starts
+    QStringList filterAnswers;
     MessageAnswer questionAnswer = MessageAnswer::Yes;
 };
 

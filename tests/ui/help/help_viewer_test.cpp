@@ -84,6 +84,8 @@ void HelpViewerTest::archiveHoldsPagesPicturesAndDefaultTopic_data()
                                   << "orvane-cli design";
     QTest::newRow("precision") << "/precision.html"
                                << "orvane-cli quantize FILE --format";
+    QTest::newRow("exports") << "/export.html"
+                             << "cmsis-q15";
     QTest::newRow("style sheet") << "/orvane.css"
                                  << "font-family";
     QTest::newRow("contents") << "/toc.hhc"

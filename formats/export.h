@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+// Exports of a biquad cascade for the code that runs it: C headers in double and float, the
+// Cortex-M biquad kernels' arrays (float, Q15, Q31), second-order section rows for numpy/scipy
+// and MATLAB, CSV and JSON.
+#pragma once
+
+#include "engine/filter_types.h"
+#include "quant/quantiser.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class ExportFormat
+{
+    kCDouble, // C99 header, transposed direct form II in double
+    kCFloat, // the same in float, the expression order of the float32 arithmetic
+    kCmsisDf1F32, // {b0, b1, b2, -a1, -a2} per stage for the float direct-form-I kernel
+    kCmsisDf2tF32, // the same arrays for the float transposed direct-form-II kernel
+    kCmsisQ15, // {b0, 0, b1, b2, -a1, -a2} as int16 words, with the postShift
+    kCmsisQ31, // {b0, b1, b2, -a1, -a2} as int32 words, with the postShift
+    kSos, // "b0 b1 b2 1 a1 a2" rows for numpy.loadtxt and scipy.signal.sosfilt
+    kMatlab, // a script defining sos (the same rows) and g = 1
+    kCsv, // "section,b0,b1,b2,a0,a1,a2" and one row per section
+    kJson // {"fs", "sections": [{"b", "a"}], "design"}
+};
+
+struct ExportFormatInfo
+{
+    ExportFormat format;
+    const char* name; // as orvane-cli's --format and the default file names spell it
+    const char* extension; // of the default file name, without the point
+    const char* description; // what the file is, for a file dialog's filter list
+};
+
+// Every format, in the order of the file dialog's filter list.
+std::span<const ExportFormatInfo> ExportFormats();
+const ExportFormatInfo& ExportFormatDetails(ExportFormat format);
+// The format of a name ("cmsis-q15"), compared exactly; nothing for an unknown name.
+std::optional<ExportFormat> ParseExportFormat(std::string_view name);
+// "c-double, c-float, ..., json": the names in list order, for usage messages.
+std::string ExportFormatNames();
+
+// The filter an export is made of.
+struct ExportSource
+{
+    const FilterDesign* cascade = nullptr; // nbSections and biquads are read
+    double fs = 0; // sampling frequency, Hz
+    // The request the cascade was designed from; null for sections that were analysed (read
+    // from a text), which have no request.
+    const FilterSpec* request = nullptr;
+};
+
+// One export: the file's text and what the user must be told of it.
+struct FilterExport
+{
+    ExportFormat format = ExportFormat::kCDouble;
+    std::string text; // LF line ends
+    // One line each, the file's comment holds them too: saturated coefficients, marginal or
+    // unstable sections and all-zero numerators of the quantised cascade.
+    std::vector<std::string> warnings;
+    // Coefficients clamped to the format's range, including negated words that do not fit.
+    int saturated = 0;
+    // Stability of the cascade as the file's coefficients run it.
+    SectionStatus worstStatus = SectionStatus::kStable;
+};
+
+// Results of MakeFilterExport.
+enum ExportError : int
+{
+    kExportMade = 0,
+    kExportNoSections = -1, // the cascade has no section, or more than kMaxSections
+    kExportNotFinite = -2, // a coefficient is NaN or infinite
+    kExportBadRate = -3 // fs is not a finite frequency above 0
+};
+
+// Makes the export of source in format. The fixed-point forms use QuantiseCascade's words and
+// shift, the float forms its float32 values, the others the coefficients themselves (printed
+// with 17 significant digits, which give each double back exactly). Returns kExportMade with out
+// filled, or one of the errors above with out untouched.
+int MakeFilterExport(const ExportSource& source, ExportFormat format, FilterExport& out);
+
+// The cascade that the Cortex-M fixed-point arrays run. Those kernels add a1 y1 and a2 y2, so the
+// arrays hold -A1 and -A2; a word A = -2^(W-1) has no negation in W bits, and its array entry is
+// then 2^(W-1) - 1. Returns cascade (the quantisation of design) with each such word replaced by
+// -(2^(W-1) - 1), its value, pole radius and status updated, so that the arrays and the returned
+// cascade run the same arithmetic. A replaced coefficient counts as saturated, once: one that
+// the quantiser had already clamped (round(c 2^F) below -2^(W-1)) is not counted again.
+// clamped receives the number of replaced words. For formats other than Q15 and Q31 cascade is
+// returned unchanged and clamped is 0.
+QuantisedCascade CortexFixedCascade(
+    const FilterDesign& design, const QuantisedCascade& cascade, int& clamped);

@@ -1,0 +1,241 @@
+// SPDX-License-Identifier: MIT
+// orvane-cli export run end to end: each format of a design file on standard output and with
+// -o, an analysed text, usage errors with exit 2, saturating and unstable filters exported with
+// their warnings on standard error, and a failed write that leaves the old file whole.
+#include "engine/design.h"
+#include "formats/export.h"
+#include "tests/formats/export_readers.h"
+#include "tests/formats/scratch_folder.h"
+#include "tests/support/requests.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using testfiles::ReadFile;
+using testfiles::WriteFile;
+
+struct CliResult
+{
+    int status; // exit status, or -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+};
+
+class ExportCli : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(scratch.Created()); }
+    std::string Path(const std::string& name) const { return scratch.Path() + "/" + name; }
+
+    // Runs orvane-cli with the arguments; standard output and error go through files.
+    CliResult Run(std::vector<std::string> arguments)
+    {
+        std::string program = ORVANE_CLI_PATH;
+        std::vector<char*> argv { program.data() };
+        for (std::string& a : arguments)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const std::string outPath = Path(".stdout");
+        const std::string errPath = Path(".stderr");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(
+            &actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(
+            &actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = 0;
+        const int spawned
+            = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        CliResult result { -1, {}, {} };
+        if (spawned != 0)
+            return result;
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        if (WIFEXITED(wstatus))
+            result.status = WEXITSTATUS(wstatus);
+        result.out = ReadFile(outPath);
+        result.err = ReadFile(errPath);
+        return result;
+    }
+
+    // A design report written by orvane-cli design.
+    std::string LowPassFile()
+    {
+        const std::string path = Path("low-pass.txt");
+        const CliResult designed = Run({ "design", "--type", "low-pass", "--kind", "butterworth",
+            "--fs", "48000", "--fc1", "1000", "--order", "4", "-o", path });
+        EXPECT_EQ(designed.status, 0) << designed.err;
+        return path;
+    }
+
+    testfiles::ScratchFolder scratch { "orvane-cli-export" };
+};
+
+// A text of sections as the Filter Analyzer reads it.
+std::string SectionsText(const std::vector<BIQUAD>& sections, double fs)
+{
+    std::string text = "SAMPLING FREQUENCY\nfs = " + std::to_string(fs) + "\n";
+    for (size_t k = 0; k < sections.size(); ++k) {
+        const BIQUAD& b = sections[k];
+        text += " Biquad section " + std::to_string(k + 1)
+            + " :\n a0 = 1, b0 = " + std::to_string(b.b0) + "\n a1 = " + std::to_string(b.a1)
+            + ", b1 = " + std::to_string(b.b1) + "\n a2 = " + std::to_string(b.a2)
+            + ", b2 = " + std::to_string(b.b2) + "\n";
+    }
+    return text;
+}
+
+TEST_F(ExportCli, EveryFormatOfADesignGoesToStandardOutputAndToAFile)
+{
+    const std::string file = LowPassFile();
+    const FilterSpec request = testsupport::MakeSpec(kButterworth, kLowPass, 4, 48000, 1000);
+    FilterDesign design {};
+    ASSERT_EQ(DesignFilter(request, design), kDesigned);
+    ExportSource source;
+    source.cascade = &design;
+    source.fs = 48000;
+    source.request = &request;
+    for (const ExportFormatInfo& info : ExportFormats()) {
+        FilterExport expected;
+        ASSERT_EQ(MakeFilterExport(source, info.format, expected), kExportMade);
+        const CliResult toStdout = Run({ "export", file, "--format", info.name });
+        EXPECT_EQ(toStdout.status, 0) << info.name << ": " << toStdout.err;
+        EXPECT_EQ(toStdout.err, "") << info.name;
+        EXPECT_EQ(toStdout.out, expected.text) << info.name;
+
+        const std::string out = Path(std::string("out.") + info.extension);
+        const CliResult toFile = Run({ "export", file, "-f", info.name, "-o", out });
+        EXPECT_EQ(toFile.status, 0) << info.name << ": " << toFile.err;
+        EXPECT_EQ(toFile.out, "") << info.name;
+        EXPECT_EQ(ReadFile(out), expected.text) << info.name;
+    }
+}
+
+TEST_F(ExportCli, AnalysedTextHasNoDesignAndItsOwnRate)
+{
+    const std::string file = Path("sections.txt");
+    WriteFile(file, SectionsText({ { -0.5, 0.25, 0.75, 0.5, 0.25 } }, 8000));
+    const CliResult r = Run({ "export", file, "--format", "json" });
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::optional<exportread::Json> json = exportread::JsonReader(r.out).Read();
+    ASSERT_TRUE(json) << r.out;
+    EXPECT_NEAR(json->Find("fs")->number, 8000, 0.0);
+    EXPECT_EQ(json->Find("design")->kind, exportread::Json::Kind::kNull);
+    ASSERT_EQ(json->Find("sections")->items.size(), 1u);
+    EXPECT_NEAR(json->Find("sections")->items[0].Find("a")->items[1].number, -0.5, 0.0);
+}
+
+TEST_F(ExportCli, UsageErrorsExitWithTwo)
+{
+    const std::string file = LowPassFile();
+    struct Usage
+    {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Usage usages[] = {
+        { { "export", file, "--format", "cmsis-q7" },
+            "orvane-cli export: --format: 'cmsis-q7' is not one of c-double, c-float, "
+            "cmsis-df1-f32, cmsis-df2t-f32, cmsis-q15, cmsis-q31, sos, matlab, csv, json\n" },
+        { { "export", file, "--format", "SOS" }, "--format: 'SOS' is not one of" },
+        { { "export", file }, "orvane-cli export: missing --format\n" },
+        { { "export", "--format", "sos" }, "orvane-cli export: missing FILE\n" },
+        { { "export", file, file, "--format", "sos" }, "unexpected argument" },
+        { { "export", file, "--format" }, "Missing value after '--format'" },
+    };
+    for (const Usage& u : usages) {
+        const CliResult r = Run(u.arguments);
+        EXPECT_EQ(r.status, 2) << u.message;
+        EXPECT_EQ(r.out, "") << u.message;
+        EXPECT_NE(r.err.find(u.message), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(ExportCli, UnreadableFileFailsWithLoadsMessage)
+{
+    const std::string missing = Path("missing.txt");
+    const CliResult r = Run({ "export", missing, "--format", "sos" });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("orvane-cli: Could not open File " + missing, 0), 0u) << r.err;
+
+    const std::string notAFilter = Path("notes.txt");
+    WriteFile(notAFilter, "nothing of a filter here\n");
+    const CliResult n = Run({ "export", notAFilter, "--format", "sos" });
+    EXPECT_EQ(n.status, 1);
+    EXPECT_EQ(n.err, "orvane-cli: Not a valid Orvane filter File\n");
+}
+
+TEST_F(ExportCli, TroubledFiltersAreExportedWithWarnings)
+{
+    struct Trouble
+    {
+        const char* name;
+        std::vector<BIQUAD> sections;
+        const char* format;
+        std::string inFile;
+        std::string warning;
+    };
+    const Trouble troubles[] = {
+        { "saturated", { { -0.5, 0.25, 300, 0.5, 0.25 } }, "cmsis-q15",
+            "    32767, 0, 128, 64, 128, -64\n",
+            "orvane-cli: The cmsis-q15 export has warnings:\n"
+            "Section 1: 1 coefficient saturated\n"
+            "No shift up to s = 7 holds every coefficient in q15\n" },
+        { "unstable", { { 0.0, 1.5, 1, 0, 0 } }, "c-double", "Stability: unstable",
+            "orvane-cli: The c-double export has warnings:\n"
+            "Section 1: unstable, a pole outside the unit circle (radius 1.22474487)\n" },
+    };
+    for (const Trouble& t : troubles) {
+        const std::string file = Path(std::string(t.name) + ".txt");
+        WriteFile(file, SectionsText(t.sections, 48000));
+        const std::string out = Path(std::string(t.name) + ".h");
+        const CliResult r = Run({ "export", file, "--format", t.format, "-o", out });
+        EXPECT_EQ(r.status, 0) << t.name;
+        EXPECT_EQ(r.err, t.warning) << t.name;
+        EXPECT_NE(ReadFile(out).find(t.inFile), std::string::npos) << t.name << "\n"
+                                                                   << ReadFile(out);
+    }
+}
+
+TEST_F(ExportCli, FailedWriteLeavesTheOldFileWhole)
+{
+    const std::string file = LowPassFile();
+    const std::string out = Path("filter.h");
+    WriteFile(out, "the old export\n");
+    // A file size limit below the export's size makes the write of the new text fail, as a full
+    // disk would; the limit and the ignored signal pass to the program.
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 1000;
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const CliResult r = Run({ "export", file, "--format", "c-double", "-o", out });
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("orvane-cli: Could not create File!\n", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(out), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(out), "the old export\n");
+    EXPECT_EQ(scratch.Entries(),
+        (std::vector<std::string> { ".stderr", ".stdout", "filter.h", "low-pass.txt" }));
+
+    const std::string noFolder = Path("no such folder/filter.h");
+    const CliResult m = Run({ "export", file, "--format", "sos", "-o", noFolder });
+    EXPECT_EQ(m.status, 1);
+    EXPECT_EQ(m.err.rfind("orvane-cli: Could not create File!\n", 0), 0u) << m.err;
+}
+
+} // namespace

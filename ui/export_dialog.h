@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+// The Export command of the main window's pictures and of the editor: a file dialog whose
+// filters name the formats, then the export of the chosen format, its saving and its warnings.
+#pragma once
+
+#include "formats/export.h"
+#include "formats/message_sink.h"
+#include "ui/dialogs.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+// The filter entry of a format: "cmsis-q15 - Cortex-M biquad DF1, Q15 (*.h)".
+QString ExportFilter(const ExportFormatInfo& info);
+
+// The export dialog: caption "Export", one filter per format in list order with selected's
+// selected first, the name ends "_<format>.<extension>", the initial name nameOf(selected) and
+// the extension of selected as default suffix; it asks before replacing a file.
+FileDialogRequest ExportFileRequest(
+    QWidget* owner, ExportFormat selected, const std::function<std::string(ExportFormat)>& nameOf);
+
+// The format of a filter entry of ExportFileRequest; nothing for another text.
+std::optional<ExportFormat> FormatOfExportFilter(const QString& filter);
+
+// What a front end exports and how its files are named.
+struct ExportCommand
+{
+    QWidget* owner = nullptr; // of the dialog and the boxes
+    QString initialFolder; // empty: the toolkit's own choice
+    std::function<std::string(ExportFormat)> nameOf; // the suggested file name of a format
+    // Makes the export of a format; false after its message was shown through the sink.
+    std::function<bool(ExportFormat, MessageSink&, FilterExport&)> make;
+};
+
+// The format the export dialog selects first: the last one exported (preference group "Export",
+// value "Format"), c-double before any export.
+ExportFormat LastExportFormat();
+
+// Runs the command: the dialog (cancelled: nothing happens), the export of the chosen filter's
+// format, its save through SaveFilterExport (a failure shows "Could not create File!" and the
+// reason, and leaves any existing file whole), then the warnings in the application's box.
+// True when the file was written; the format is then remembered for the next dialog.
+bool ExportWithDialog(UiDialogs& dialogs, const ExportCommand& command);
