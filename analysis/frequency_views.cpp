@@ -330,6 +330,26 @@ int CascadeViews::GroupDelayTable(ViewTable& table, const ResponseTables& grid) 
     return Fill(table, grid, [this](const Angle& a, double) { return Delay(a); });
 }
 
+std::vector<FrequencyInterval> CascadeViews::UndefinedIntervals(double fs) const
+{
+    std::vector<FrequencyInterval> out;
+    if (!(fs > 0.0))
+        return out;
+    const double nyquist = 0.5 * fs;
+    if (nothingDefined) {
+        out.push_back({ 0.0, nyquist });
+        return out;
+    }
+    // w = pi f / (fs / 2), the angle the sweep and the single values use.
+    for (const Gap& g : gaps) {
+        const double lo = std::max(0.0, g.lo / kPi * nyquist);
+        const double hi = std::min(nyquist, g.hi / kPi * nyquist);
+        if (lo <= hi)
+            out.push_back({ lo, hi });
+    }
+    return out;
+}
+
 ViewValue PhaseAt(const FilterDesign& design, double fs, double f)
 {
     return CascadeViews(design).Phase(f, fs);

@@ -82,7 +82,9 @@ void CGraphical::Paint()
             DrawLogFrame();
         markerShown = false;
         if (st.designValid && st.tables.nyquist > 0 && st.fMax > 0) {
-            if (!st.logScale)
+            if (FrequencyViewShown())
+                DrawViewCurve();
+            else if (!st.logScale)
                 DrawLinearCurve();
             else
                 DrawLogCurve();
@@ -90,7 +92,7 @@ void CGraphical::Paint()
         freqSurface.End();
     }
     if (PrepareSurface(PlotPicture::Time, timeSurface)) {
-        DrawTimeFrame(1);
+        DrawTimeFrame("1");
         TimeResponse(st.spec, st.design, st.markerFrequency);
         timeSurface.End();
     }
@@ -220,6 +222,10 @@ void CGraphical::DrawMajorGrid(CDrawSurface& s, PlotGrid& g, bool columns)
 // Ticks and labels of the dB axis: one label per major row, three significant digits.
 void CGraphical::DrawDbLabels(CDrawSurface& s, const PlotGrid& g)
 {
+    if (FrequencyViewShown()) {
+        DrawViewLabels(s, g);
+        return;
+    }
     const ResponseTables& t = st.tables;
     s.SelectFont(&smallFont);
     s.SetTextColor(kBlack);

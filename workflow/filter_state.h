@@ -11,10 +11,13 @@
 #include "quant/precision_format.h"
 
 #include <cstdint>
+#include <memory>
 
 // Sizes of the fixed text buffers, terminator included.
 inline constexpr int kFolderCapacity = 260;
 inline constexpr int kDefaultFileNameCapacity = 512;
+
+struct ViewData;
 
 // What the frequency picture shows.
 enum class FrequencyView : int32_t
@@ -63,4 +66,7 @@ struct FilterState
     FrequencyView frequencyView = FrequencyView::kMagnitude;
     TimeView timeView = TimeView::kSineBurst;
     PrecisionFormat precision = kDoubleFormat;
+    // What the views derive from the design: the table of a frequency view other than the
+    // magnitude and the pole-zero points (workflow/views.h); null until one is asked for.
+    std::shared_ptr<ViewData> views;
 };

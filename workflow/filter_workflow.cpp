@@ -10,6 +10,7 @@
 #include "util/util.h"
 #include "workflow/preferences.h"
 #include "workflow/request.h"
+#include "workflow/views.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -80,7 +81,10 @@ bool FilterWorkflow::ComputeResponse(double fmax)
     return true;
 }
 
-void FilterWorkflow::UpdateDerivedData() { }
+void FilterWorkflow::UpdateDerivedData()
+{
+    UpdateViewData(st);
+}
 
 RequestUpdate FilterWorkflow::TakeRequest(const FilterSpec& read)
 {
