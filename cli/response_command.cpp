@@ -1,17 +1,93 @@
 // SPDX-License-Identifier: MIT
-// orvane-cli response: the magnitude response of a filter file's cascade as CSV lines.
+// orvane-cli response: the magnitude, phase or group delay of a filter file's cascade as CSV
+// lines.
+#include "analysis/frequency_views.h"
 #include "analysis/response.h"
 #include "cli/cli_support.h"
 #include "cli/commands.h"
 #include "util/cformat.h"
+#include "workflow/views.h"
 
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace {
 
 // Enough for any plot, small enough that a typo does not fill the disk.
 constexpr int kMaxPoints = 10000000;
+
+QCommandLineOption QuantityOption()
+{
+    return { QStringLiteral("quantity"),
+        QStringLiteral("What the second column holds: magnitude (magnitude_db, the default), phase "
+                       "(phase_deg, unwrapped) or group-delay (group_delay_samples). A value "
+                       "that is undefined at its frequency is written as \"undefined\"."),
+        QStringLiteral("name") };
+}
+
+// The --quantity option; absent, the magnitude.
+bool ReadQuantity(CommandParser& command, FrequencyView& quantity, int& status)
+{
+    const QCommandLineParser& parser = command.Parser();
+    if (!parser.isSet(QStringLiteral("quantity")))
+        return true;
+    const QByteArray name = parser.value(QStringLiteral("quantity")).toUtf8();
+    const std::optional<FrequencyView> read
+        = ParseFrequencyView(std::string_view(name.constData(), name.size()));
+    if (!read) {
+        status = command.UsageError(
+            QStringLiteral("--quantity: '%1' is not magnitude, phase or group-delay")
+                .arg(QString::fromUtf8(name)));
+        return false;
+    }
+    quantity = *read;
+    return true;
+}
+
+// The second column: its name and its value at a frequency, from the cascade's sections.
+class ResponseColumn
+{
+public:
+    ResponseColumn(FrequencyView quantity, const FilterDesign& design, double fs)
+        : quantity(quantity)
+        , design(design)
+        , fs(fs)
+    {
+        if (quantity != FrequencyView::kMagnitude)
+            views.emplace(design);
+    }
+
+    const char* Name() const
+    {
+        switch (quantity) {
+        case FrequencyView::kPhase:
+            return "phase_deg";
+        case FrequencyView::kGroupDelay:
+            return "group_delay_samples";
+        case FrequencyView::kMagnitude:
+            break;
+        }
+        return "magnitude_db";
+    }
+
+    std::string Value(double f)
+    {
+        if (!views)
+            return FormatC("%.12g", response.ResponseFromBiquads(design, fs, f).dB);
+        const ViewValue v
+            = quantity == FrequencyView::kPhase ? views->Phase(f, fs) : views->GroupDelay(f, fs);
+        return v.defined && std::isfinite(v.value) ? FormatC("%.12g", v.value) : "undefined";
+    }
+
+private:
+    FrequencyView quantity;
+    const FilterDesign& design;
+    double fs;
+    CResponse response;
+    std::optional<CascadeViews> views;
+};
 
 } // namespace
 
@@ -20,7 +96,8 @@ int RunResponseCommand(const QStringList& arguments)
     CommandParser command("response",
         QStringLiteral("Writes the magnitude response of the cascade in a filter text (read as "
                        "the analyze command reads it) as CSV lines \"frequency_hz,magnitude_db\", "
-                       "after a header line, at N points evenly spaced from 0 to fmax."),
+                       "after a header line, at N points evenly spaced from 0 to fmax; with "
+                       "--quantity, its phase or group delay instead."),
         QStringLiteral("FILE"));
     QCommandLineParser& parser = command.Parser();
     parser.addPositionalArgument(
@@ -32,8 +109,12 @@ int RunResponseCommand(const QStringList& arguments)
             QStringLiteral("Last frequency in Hz (default: half the sampling frequency)."),
             QStringLiteral("hz") },
     });
+    parser.addOption(QuantityOption());
     int status = kExitSuccess;
     if (!command.Parse(arguments, 1, status))
+        return status;
+    FrequencyView quantity = FrequencyView::kMagnitude;
+    if (!ReadQuantity(command, quantity, status))
         return status;
     int points = 1024;
     double fmax = 0.0;
@@ -56,12 +137,11 @@ int RunResponseCommand(const QStringList& arguments)
     if (!parser.isSet(QStringLiteral("fmax")))
         fmax = filter.spec.fs / 2;
 
-    CResponse response;
-    std::string csv = "frequency_hz,magnitude_db\n";
+    ResponseColumn column(quantity, filter.design, filter.spec.fs);
+    std::string csv = FormatC("frequency_hz,%s\n", column.Name());
     for (int i = 0; i < points; ++i) {
         const double f = fmax * i / (points - 1);
-        csv += FormatC(
-            "%.12g,%.12g\n", f, response.ResponseFromBiquads(filter.design, filter.spec.fs, f).dB);
+        csv += FormatC("%.12g,", f) + column.Value(f) + "\n";
         if (csv.size() > 65536 || i + 1 == points) {
             if (fwrite(csv.data(), 1, csv.size(), stdout) != csv.size()) {
                 messages.ShowMessage("Could not write the response to standard output");
