@@ -110,7 +110,18 @@ std::string ViewReadout(FrequencyView view, ViewValue value, double fs)
 
 std::string OwnScaleLabel(double scale)
 {
-    return FormatLabel(scale, 4);
+    if (!(scale > 0.0) || !std::isfinite(scale))
+        return "1";
+    if (scale >= 0.01 && scale < 10000.0)
+        return FormatC("%g", scale);
+    // The scales are 1, 2 or 5 times a power of ten: one digit and the exponent ("2e-3", "5e4").
+    int exponent = static_cast<int>(std::floor(std::log10(scale)));
+    long digit = std::lround(scale / std::pow(10.0, exponent));
+    if (digit >= 10) {
+        digit /= 10;
+        ++exponent;
+    }
+    return FormatC("%lde%d", digit, exponent);
 }
 
 bool CGraphical::FrequencyViewShown() const

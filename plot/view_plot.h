@@ -39,6 +39,6 @@ const char* ViewUnit(FrequencyView view);
 std::string ViewReadout(FrequencyView view, ViewValue value, double fs);
 
 // The output axis' label of an impulse or step response scaled by scale (the value at the ends
-// of the axis): at most four characters (FormatLabel), so that "+" or "-" and the label fit left
-// of the axis.
+// of the axis, 1, 2 or 5 times a power of ten): "%g" from 0.01 up to 10000, else one digit and
+// the exponent ("2e-3", "5e4"), so that "+" or "-" and the label fit left of the axis.
 std::string OwnScaleLabel(double scale);
