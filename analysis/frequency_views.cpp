@@ -48,8 +48,10 @@ Coefficients Scaled(double p0, double p1, double p2)
     const double largest = std::max({ std::fabs(p0), std::fabs(p1), std::fabs(p2) });
     if (largest == 0.0)
         return { 0.0, 0.0, 0.0 };
-    const double scale = std::ldexp(1.0, -std::ilogb(largest));
-    return { p0 * scale, p1 * scale, p2 * scale };
+    // Each coefficient is scaled itself: the factor 2^-e alone overflows when the largest one
+    // is subnormal (e below -1023).
+    const int e = std::ilogb(largest);
+    return { std::ldexp(p0, -e), std::ldexp(p1, -e), std::ldexp(p2, -e) };
 }
 
 CascadeViews::Quadratic Prepare(const Coefficients& c)

@@ -53,7 +53,8 @@ ViewAxis ChooseViewAxis(double lowest, double highest, int rows, FrequencyView v
 {
     ViewAxis axis;
     axis.rows = std::max(rows, 1);
-    if (!std::isfinite(lowest) || !std::isfinite(highest)) {
+    // Beyond 1e300 a span or a step of the ladder could overflow; no view comes near it.
+    if (!(std::fabs(lowest) <= 1e300) || !(std::fabs(highest) <= 1e300)) {
         axis.step = 1.0;
         axis.first = -std::floor(axis.rows / 2.0);
         return axis;

@@ -26,7 +26,8 @@ struct ViewAxis
 // (1, 2, 5 times a power of ten; for degrees from 10 on: 10, 15, 30, 45, 90, then doubling 180,
 // 360, 720 ...), the unused rows shared below and above. A range narrower than
 // max(0.01, 1e-6 |largest|) is widened about its middle to that span, so that a constant delay
-// does not magnify its rounding. Values that are not finite give steps of 1 about 0.
+// does not magnify its rounding. Values that are not finite or beyond 1e300 in magnitude give
+// steps of 1 about 0.
 ViewAxis ChooseViewAxis(double lowest, double highest, int rows, FrequencyView view);
 
 // The unit shown at the top of the vertical axis: "deg" or "samples" ("" for the magnitude).

@@ -22,7 +22,7 @@ if [ "${1:-}" = "--merge" ]; then
 fi
 seconds=${1:-600}
 shift || true
-all=(report_reader report_writer scan_number format_label precision_format panel_fields
+all=(report_reader report_writer scan_number format_label precision_format views panel_fields
   preferences)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")

@@ -65,7 +65,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ViewAxisRule,
             1e12 + 6e5 },
         AxisCase { "NoRows", 0, 10, 0, FrequencyView::kGroupDelay, 0, 10, 10 },
         AxisCase { "NotFinite", NAN, 1, 12, FrequencyView::kGroupDelay, -6, 1, 6 },
-        AxisCase { "Infinite", -INFINITY, INFINITY, 12, FrequencyView::kPhase, -6, 1, 6 }),
+        AxisCase { "Infinite", -INFINITY, INFINITY, 12, FrequencyView::kPhase, -6, 1, 6 },
+        AxisCase { "BeyondTheRange", -1.7e308, 1.7e308, 12, FrequencyView::kGroupDelay, -6, 1, 6 },
+        AxisCase { "LargestTaken", -1e300, 1e300, 12, FrequencyView::kGroupDelay, -1.2e300, 2e299,
+            1.2e300 }),
     [](const ::testing::TestParamInfo<AxisCase>& info) { return std::string(info.param.name); });
 
 // Over a spread of ranges the axis holds the range, and the next smaller step of the ladder
