@@ -48,8 +48,10 @@ Coefficients Scaled(double p0, double p1, double p2)
     const double largest = std::max({ std::fabs(p0), std::fabs(p1), std::fabs(p2) });
     if (largest == 0.0)
         return { 0.0, 0.0, 0.0 };
-    const double scale = std::ldexp(1.0, -std::ilogb(largest));
-    return { p0 * scale, p1 * scale, p2 * scale };
+    // Each coefficient is scaled itself: the factor 2^-e alone overflows when the largest one
+    // is subnormal (e below -1023).
+    const int e = std::ilogb(largest);
+    return { std::ldexp(p0, -e), std::ldexp(p1, -e), std::ldexp(p2, -e) };
 }
 
 CascadeViews::Quadratic Prepare(const Coefficients& c)
@@ -328,6 +330,26 @@ int CascadeViews::PhaseTable(ViewTable& table, const ResponseTables& grid) const
 int CascadeViews::GroupDelayTable(ViewTable& table, const ResponseTables& grid) const
 {
     return Fill(table, grid, [this](const Angle& a, double) { return Delay(a); });
+}
+
+std::vector<FrequencyInterval> CascadeViews::UndefinedIntervals(double fs) const
+{
+    std::vector<FrequencyInterval> out;
+    if (!(fs > 0.0))
+        return out;
+    const double nyquist = 0.5 * fs;
+    if (nothingDefined) {
+        out.push_back({ 0.0, nyquist });
+        return out;
+    }
+    // w = pi f / (fs / 2), the angle the sweep and the single values use.
+    for (const Gap& g : gaps) {
+        const double lo = std::max(0.0, g.lo / kPi * nyquist);
+        const double hi = std::min(nyquist, g.hi / kPi * nyquist);
+        if (lo <= hi)
+            out.push_back({ lo, hi });
+    }
+    return out;
 }
 
 ViewValue PhaseAt(const FilterDesign& design, double fs, double f)

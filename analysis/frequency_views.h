@@ -42,6 +42,13 @@ struct ViewTable
 // False for the marker of an undefined point.
 bool IsDefined(double tableValue);
 
+// A closed interval of frequencies, Hz.
+struct FrequencyInterval
+{
+    double lo;
+    double hi;
+};
+
 // The cascade prepared for phase and group delay: each section's numerator and denominator as
 // quadratics p0 + p1 z^-1 + p2 z^-2, their roots near the unit circle and the phase jumps there.
 //
@@ -79,6 +86,12 @@ public:
     // then left as it was.
     int PhaseTable(ViewTable& table, const ResponseTables& grid) const;
     int GroupDelayTable(ViewTable& table, const ResponseTables& grid) const;
+
+    // Where phase and group delay are undefined within 0 .. fs / 2, in Hz: the intervals around
+    // roots on the unit circle (sorted, disjoint), or the whole band when nothing is defined.
+    // Empty when fs is not positive. A picture column whose span meets one of them is a gap even
+    // when no point of the grid falls inside (they are far narrower than a step of the grid).
+    std::vector<FrequencyInterval> UndefinedIntervals(double fs) const;
 
     // Quadratic p0 + p1 z^-1 + p2 z^-2 scaled by a power of two, in the terms the evaluation uses.
     struct Quadratic

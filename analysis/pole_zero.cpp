@@ -45,10 +45,12 @@ int QuadraticRoots(double c2, double c1, double c0, Complex roots[2])
     if (largest == 0.0)
         return 0;
     // Scaling by a power of two is exact and leaves the roots unchanged.
-    const double scale = std::ldexp(1.0, -std::ilogb(largest));
-    c2 *= scale;
-    c1 *= scale;
-    c0 *= scale;
+    // Each coefficient is scaled itself: the factor 2^-e alone overflows when the largest one
+    // is subnormal (e below -1023).
+    const int e = std::ilogb(largest);
+    c2 = std::ldexp(c2, -e);
+    c1 = std::ldexp(c1, -e);
+    c0 = std::ldexp(c0, -e);
     if (c2 == 0.0) {
         if (c1 == 0.0)
             return 0;

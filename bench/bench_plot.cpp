@@ -5,6 +5,7 @@
 #include "engine/design.h"
 #include "plot/graphical.h"
 #include "plot/headless_host.h"
+#include "workflow/views.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
@@ -72,5 +73,51 @@ void BM_PaintBothPictures(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PaintBothPictures)->Arg(0)->Arg(1)->ArgName("log")->Unit(benchmark::kMillisecond);
+
+// What a choice of the phase (0) or group-delay (1) view costs the window before it repaints:
+// the view's table on the full three-level grid of the 16 sections, its extremes and gaps.
+void BM_SwitchFrequencyView(benchmark::State& state)
+{
+    EnsureGuiApplication();
+    auto scene = std::make_unique<Scene>();
+    if (!scene->Build(0)) {
+        state.SkipWithError("the scene could not be built");
+        return;
+    }
+    const FrequencyView view
+        = state.range(0) == 0 ? FrequencyView::kPhase : FrequencyView::kGroupDelay;
+    for (auto _ : state) {
+        scene->state->frequencyView = FrequencyView::kMagnitude;
+        UpdateViewData(*scene->state);
+        scene->state->frequencyView = view;
+        UpdateViewData(*scene->state);
+        benchmark::DoNotOptimize(CurrentFrequencyViewTable(*scene->state));
+    }
+}
+BENCHMARK(BM_SwitchFrequencyView)->Arg(0)->Arg(1)->ArgName("delay")->Unit(benchmark::kMillisecond);
+
+// One paint of both pictures in the group-delay view with the impulse response: each marker
+// drag step in those views.
+void BM_PaintBothPicturesInViews(benchmark::State& state)
+{
+    EnsureGuiApplication();
+    auto scene = std::make_unique<Scene>();
+    if (!scene->Build(static_cast<int>(state.range(0)))) {
+        state.SkipWithError("the scene could not be built");
+        return;
+    }
+    scene->state->frequencyView = FrequencyView::kGroupDelay;
+    scene->state->timeView = TimeView::kImpulse;
+    UpdateViewData(*scene->state);
+    for (auto _ : state) {
+        scene->plot.Paint();
+        benchmark::DoNotOptimize(scene->plot.FrequencySurface().Pixel(100, 100));
+    }
+}
+BENCHMARK(BM_PaintBothPicturesInViews)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("log")
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -20,7 +20,8 @@ struct Command
 const Command kCommands[] = {
     { "design", "design a filter and write its design report", RunDesignCommand },
     { "analyze", "read a filter text and write its report", RunAnalyzeCommand },
-    { "response", "write the magnitude response of a filter text as CSV", RunResponseCommand },
+    { "response", "write the magnitude, phase or group delay of a filter text as CSV",
+        RunResponseCommand },
     { "plot", "draw the frequency and time pictures of a filter text as a PNG", RunPlotCommand },
     { "quantize", "quantise the cascade of a filter text to float32 or fixed point",
         RunQuantizeCommand },

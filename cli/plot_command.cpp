@@ -7,10 +7,12 @@
 #include "formats/report_writer.h"
 #include "plot/graphical.h"
 #include "plot/headless_host.h"
+#include "plot/pole_zero_plot.h"
 #include "util/safe_save.h"
 #include "util/util.h"
 #include "workflow/display_rules.h"
 #include "workflow/filter_workflow.h"
+#include "workflow/views.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -20,12 +22,78 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 namespace {
 
 constexpr int kMinPictureWidth = 70;
 constexpr int kMinPictureHeight = 38;
 constexpr int kMaxPictureHeight = 4000;
+
+// What the two pictures show.
+struct PlotViews
+{
+    FrequencyView frequency = FrequencyView::kMagnitude;
+    bool poleZero = false; // the pole-zero diagram in place of the frequency picture
+    TimeView time = TimeView::kSineBurst;
+};
+
+QList<QCommandLineOption> ViewOptions()
+{
+    return {
+        { QStringLiteral("view"),
+            QStringLiteral("The upper picture: magnitude (the default), phase, group-delay or "
+                           "pole-zero (the pole-zero diagram at the picture's size)."),
+            QStringLiteral("name") },
+        { QStringLiteral("time"),
+            QStringLiteral("The lower picture's input: burst (the sine burst at the marker, the "
+                           "default), impulse or step."),
+            QStringLiteral("name") },
+    };
+}
+
+// --view and --time.
+bool ReadViews(CommandParser& command, PlotViews& views, int& status)
+{
+    const QCommandLineParser& parser = command.Parser();
+    if (parser.isSet(QStringLiteral("view"))) {
+        const QByteArray name = parser.value(QStringLiteral("view")).toUtf8();
+        const std::string_view text(name.constData(), name.size());
+        const std::optional<FrequencyView> view = ParseFrequencyView(text);
+        views.poleZero = text == "pole-zero";
+        if (!view && !views.poleZero) {
+            status = command.UsageError(
+                QStringLiteral("--view: '%1' is not magnitude, phase, group-delay or pole-zero")
+                    .arg(QString::fromUtf8(name)));
+            return false;
+        }
+        views.frequency = view.value_or(FrequencyView::kMagnitude);
+    }
+    if (parser.isSet(QStringLiteral("time"))) {
+        const QByteArray name = parser.value(QStringLiteral("time")).toUtf8();
+        const std::optional<TimeView> time
+            = ParseTimeView(std::string_view(name.constData(), name.size()));
+        if (!time) {
+            status = command.UsageError(QStringLiteral("--time: '%1' is not burst, impulse or step")
+                                            .arg(QString::fromUtf8(name)));
+            return false;
+        }
+        views.time = *time;
+    }
+    return true;
+}
+
+// The views on the state, once its response is swept: the view's table or the pole-zero points
+// are computed as the window computes them.
+void ApplyViews(FilterWorkflow& workflow, const PlotViews& views)
+{
+    ChooseTimeView(workflow.State(), views.time);
+    if (views.frequency != FrequencyView::kMagnitude)
+        ChooseFrequencyView(workflow, views.frequency);
+    if (views.poleZero)
+        ShowPoleZero(workflow.State(), true);
+}
 
 } // namespace
 
@@ -45,8 +113,8 @@ int RunPlotCommand(const QStringList& arguments)
 {
     CommandParser command("plot",
         QStringLiteral("Reads a filter text as the analyze command does and writes one PNG with "
-                       "the frequency-response picture above the time-response picture, as the "
-                       "window shows them for these settings."),
+                       "the frequency-response picture (or the pole-zero diagram) above the "
+                       "time-response picture, as the window shows them for these settings."),
         QStringLiteral("FILE"));
     QCommandLineParser& parser = command.Parser();
     parser.addPositionalArgument(
@@ -75,11 +143,13 @@ int RunPlotCommand(const QStringList& arguments)
             QStringLiteral("px") },
     });
     AddPrecisionOption(parser);
+    parser.addOptions(ViewOptions());
     int status = kExitSuccess;
     if (!command.Parse(arguments, 1, status))
         return status;
     std::optional<PrecisionFormat> precision;
-    if (!ReadPrecisionOption(command, precision, status))
+    PlotViews views;
+    if (!ReadPrecisionOption(command, precision, status) || !ReadViews(command, views, status))
         return status;
     if (!parser.isSet(QStringLiteral("o")))
         return command.UsageError(QStringLiteral("-o: the PNG file to write is missing"));
@@ -141,6 +211,7 @@ int RunPlotCommand(const QStringList& arguments)
         workflow.ReportOutcome(DesignOutcome::kResponseFailed);
         return kExitFailure;
     }
+    ApplyViews(workflow, views);
     if (parser.isSet(QStringLiteral("log")))
         display.SetLogarithmic();
     else
@@ -159,7 +230,10 @@ int RunPlotCommand(const QStringList& arguments)
         display.AutoTimeScale(plot.GridWidth());
     plot.Paint();
 
-    const QImage& top = plot.FrequencyImage();
+    CPoleZeroPlot poleZero;
+    if (views.poleZero)
+        poleZero.Draw(CurrentPoleZeroView(state), width, height);
+    const QImage& top = views.poleZero ? poleZero.Image() : plot.FrequencyImage();
     const QImage& bottom = plot.TimeImage();
     QImage picture(std::max(top.width(), bottom.width()), top.height() + bottom.height(),
         QImage::Format_RGB32);

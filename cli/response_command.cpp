@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
-// orvane-cli response: the magnitude response of a filter file's cascade as CSV lines.
+// orvane-cli response: the magnitude, phase or group delay of a filter file's cascade as CSV
+// lines.
+#include "analysis/frequency_views.h"
 #include "analysis/response.h"
 #include "cli/cli_support.h"
 #include "cli/commands.h"
 #include "cli/precision_option.h"
 #include "util/cformat.h"
+#include "workflow/views.h"
 
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -16,17 +20,88 @@ namespace {
 // Enough for any plot, small enough that a typo does not fill the disk.
 constexpr int kMaxPoints = 10000000;
 
+QCommandLineOption QuantityOption()
+{
+    return { QStringLiteral("quantity"),
+        QStringLiteral("What the second column holds: magnitude (magnitude_db, the default), phase "
+                       "(phase_deg, unwrapped) or group-delay (group_delay_samples). A value "
+                       "that is undefined at its frequency is written as \"undefined\"."),
+        QStringLiteral("name") };
+}
+
+// The --quantity option; absent, the magnitude.
+bool ReadQuantity(CommandParser& command, FrequencyView& quantity, int& status)
+{
+    const QCommandLineParser& parser = command.Parser();
+    if (!parser.isSet(QStringLiteral("quantity")))
+        return true;
+    const QByteArray name = parser.value(QStringLiteral("quantity")).toUtf8();
+    const std::optional<FrequencyView> read
+        = ParseFrequencyView(std::string_view(name.constData(), name.size()));
+    if (!read) {
+        status = command.UsageError(
+            QStringLiteral("--quantity: '%1' is not magnitude, phase or group-delay")
+                .arg(QString::fromUtf8(name)));
+        return false;
+    }
+    quantity = *read;
+    return true;
+}
+
+// The second column: its name and its value at a frequency, from the cascade's sections.
+class ResponseColumn
+{
+public:
+    ResponseColumn(FrequencyView quantity, const FilterDesign& design, double fs)
+        : quantity(quantity)
+        , design(design)
+        , fs(fs)
+    {
+        if (quantity != FrequencyView::kMagnitude)
+            views.emplace(design);
+    }
+
+    const char* Name() const
+    {
+        switch (quantity) {
+        case FrequencyView::kPhase:
+            return "phase_deg";
+        case FrequencyView::kGroupDelay:
+            return "group_delay_samples";
+        case FrequencyView::kMagnitude:
+            break;
+        }
+        return "magnitude_db";
+    }
+
+    std::string Value(double f)
+    {
+        if (!views)
+            return FormatC("%.12g", response.ResponseFromBiquads(design, fs, f).dB);
+        const ViewValue v
+            = quantity == FrequencyView::kPhase ? views->Phase(f, fs) : views->GroupDelay(f, fs);
+        return v.defined && std::isfinite(v.value) ? FormatC("%.12g", v.value) : "undefined";
+    }
+
+private:
+    FrequencyView quantity;
+    const FilterDesign& design;
+    double fs;
+    CResponse response;
+    std::optional<CascadeViews> views;
+};
+
 } // namespace
 
 int RunResponseCommand(const QStringList& arguments)
 {
     CommandParser command("response",
-        QStringLiteral(
-            "Writes the magnitude response of the cascade in a filter text (read as "
-            "the analyze command reads it) as CSV lines \"frequency_hz,magnitude_db\", "
-            "after a header line, at N points evenly spaced from 0 to fmax. With --format a column "
-            "\"quantised_db\" gives the magnitude of the cascade quantised to that "
-            "format."),
+        QStringLiteral("Writes the magnitude response of the cascade in a filter text (read as "
+                       "the analyze command reads it) as CSV lines \"frequency_hz,magnitude_db\", "
+                       "after a header line, at N points evenly spaced from 0 to fmax; with "
+                       "--quantity, its phase or group delay instead. With --format a column "
+                       "\"quantised_db\" gives the magnitude of the cascade quantised to that "
+                       "format."),
         QStringLiteral("FILE"));
     QCommandLineParser& parser = command.Parser();
     parser.addPositionalArgument(
@@ -39,12 +114,17 @@ int RunResponseCommand(const QStringList& arguments)
             QStringLiteral("hz") },
     });
     AddPrecisionOption(parser);
+    parser.addOption(QuantityOption());
     int status = kExitSuccess;
     if (!command.Parse(arguments, 1, status))
         return status;
     std::optional<PrecisionFormat> precision;
-    if (!ReadPrecisionOption(command, precision, status))
+    FrequencyView quantity = FrequencyView::kMagnitude;
+    if (!ReadPrecisionOption(command, precision, status) || !ReadQuantity(command, quantity, status))
         return status;
+    if (precision && quantity != FrequencyView::kMagnitude)
+        return command.UsageError(QStringLiteral(
+            "--format: the quantised_db column is a magnitude; use it with --quantity magnitude"));
     int points = 1024;
     double fmax = 0.0;
     if (!command.ReadWholeNumber("points", points, status)
@@ -78,14 +158,13 @@ int RunResponseCommand(const QStringList& arguments)
     if (precision && !quantised.Prepare(session, *precision))
         return kExitFailure;
 
-    CResponse response;
-    std::string csv = "frequency_hz,magnitude_db";
+    ResponseColumn column(quantity, filter.design, filter.spec.fs);
+    std::string csv = FormatC("frequency_hz,%s", column.Name());
     csv += precision ? QuantisedColumn::Header() : "";
     csv += "\n";
     for (int i = 0; i < points; ++i) {
         const double f = fmax * i / (points - 1);
-        csv += FormatC(
-            "%.12g,%.12g", f, response.ResponseFromBiquads(filter.design, filter.spec.fs, f).dB);
+        csv += FormatC("%.12g,", f) + column.Value(f);
         if (precision)
             csv += quantised.Value(f);
         csv += "\n";

@@ -85,7 +85,9 @@ void CGraphical::Paint()
         quantisedMarkerShown = false;
         legendText.clear();
         if (st.designValid && st.tables.nyquist > 0 && st.fMax > 0) {
-            if (!st.logScale)
+            if (FrequencyViewShown())
+                DrawViewCurve();
+            else if (!st.logScale)
                 DrawLinearCurve();
             else
                 DrawLogCurve();
@@ -94,7 +96,7 @@ void CGraphical::Paint()
         freqSurface.End();
     }
     if (PrepareSurface(PlotPicture::Time, timeSurface)) {
-        DrawTimeFrame(1);
+        DrawTimeFrame("1");
         TimeResponse(st.spec, st.design, st.markerFrequency);
         timeSurface.End();
     }
@@ -224,6 +226,10 @@ void CGraphical::DrawMajorGrid(CDrawSurface& s, PlotGrid& g, bool columns)
 // Ticks and labels of the dB axis: one label per major row, three significant digits.
 void CGraphical::DrawDbLabels(CDrawSurface& s, const PlotGrid& g)
 {
+    if (FrequencyViewShown()) {
+        DrawViewLabels(s, g);
+        return;
+    }
     const ResponseTables& t = st.tables;
     s.SelectFont(&smallFont);
     s.SetTextColor(kBlack);

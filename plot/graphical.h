@@ -5,6 +5,7 @@
 
 #include "plot/draw_surface.h"
 #include "plot/plot_host.h"
+#include "plot/view_plot.h"
 
 #include <QImage>
 #include <cstdint>
@@ -102,6 +103,10 @@ public:
     // Whether the last frequency paint drew the marker and its readouts.
     bool MarkerShown() const { return markerShown; }
     double HzPerPixel() const { return hzPerPixel; }
+    // The frequency view's axis and its value at the marker in the last paint of a view other
+    // than the magnitude (the value is undefined when no marker was drawn).
+    const ViewAxis& FrequencyViewAxis() const { return viewAxis; }
+    ViewValue MarkerViewValue() const { return markerValue; }
     double PixelsPerDb() const { return pixelsPerDb; }
     const BurstSimulation& Burst() const { return *burst; }
     // The quantised level at the marker when the last frequency paint showed it beside the
@@ -154,7 +159,17 @@ private:
     CascadeArithmetic* BurstArithmetic();
     double LevelAtMarker(double db) const;
 
-    void DrawTimeFrame(int label);
+    // The views other than the magnitude (plot/view_plot.cpp).
+    bool FrequencyViewShown() const;
+    void DrawViewLabels(CDrawSurface& s, const PlotGrid& g);
+    void DrawViewCurve();
+    void DrawViewColumns(const FrequencyViewTable& view);
+    int ViewHeight(double v) const;
+    void ShowViewMarker(int x, ViewValue value);
+    void DrawViewReadouts();
+
+    // label: the text at the ends of the output axis, after "-" and "+".
+    void DrawTimeFrame(const std::string& label);
     void DrawTraces();
     void DrawWarning(const std::string& text);
     void DrawTimeLabels();
@@ -192,4 +207,8 @@ private:
     double hzPerPixel = 0;
     double pixelsPerDb = 0;
     double markerDb = 0;
+
+    ViewAxis viewAxis;
+    double viewPixelsPerUnit = 0;
+    ViewValue markerValue { false, 0.0 };
 };

@@ -6,6 +6,7 @@
 #include "plot/pixel_math.h"
 #include "util/cformat.h"
 #include "util/util.h"
+#include "workflow/views.h"
 
 #include <cmath>
 
@@ -18,7 +19,7 @@ constexpr int kOriginUp = 18;
 
 } // namespace
 
-void CGraphical::DrawTimeFrame(int label)
+void CGraphical::DrawTimeFrame(const std::string& label)
 {
     CDrawSurface& s = timeSurface;
     PlotGrid& g = timeGrid;
@@ -53,8 +54,8 @@ void CGraphical::DrawTimeFrame(int label)
         }
     };
     amplitudeAxis(t);
-    s.TextOut(32, H - t - 15, FormatC("-%d", label));
-    s.TextOut(32, H - 5 * t - 15, FormatC("+%d", label));
+    s.TextOut(32, H - t - 15, "-" + label);
+    s.TextOut(32, H - 5 * t - 15, "+" + label);
     s.SetTextColor(kTrace);
     s.TextOut(32, H - 3 * t - 15, "Out");
     s.SetTextColor(kBlack);
@@ -117,7 +118,10 @@ void CGraphical::DrawTraces()
     CDrawSurface& s = timeSurface;
     const PlotGrid& g = timeGrid;
     const int H = g.height;
-    DrawTimeFrame(r.outputLabel);
+    // The burst's axis carries the whole-number scale; impulse and step scale by their own peak,
+    // often below 1.
+    const bool burstInput = r.input == kSineBurstInput;
+    DrawTimeFrame(burstInput ? FormatC("%d", r.outputLabel) : OwnScaleLabel(r.outputScale));
     const QRgb oldPen = s.SelectPen(kTrace);
     // y of a trace value v drawn around a baseline (pixels above the bottom edge).
     auto traceY = [&](int baseline, double v) {
@@ -129,7 +133,13 @@ void CGraphical::DrawTraces()
     s.LineTo(kOriginX + 1, H - inputBaseline);
     int prev = 0;
     for (int i = 0; i < g.gridWidth; ++i) {
-        const double v = i < r.burstEndColumn ? std::sin(i * r.omega * r.spp) : 0.0;
+        // The input at the column's time: the ideal burst, the impulse over its one sample,
+        // the step from sample 0 on.
+        double v = 1.0;
+        if (burstInput)
+            v = i < r.burstEndColumn ? std::sin(i * r.omega * r.spp) : 0.0;
+        else if (r.input == kImpulseInput)
+            v = i * r.spp < 1.0 ? 1.0 : 0.0;
         const int y = traceY(inputBaseline, v);
         if (i == 0)
             prev = y;
@@ -209,6 +219,7 @@ int CGraphical::TimeResponse(const FilterSpec& spec, const FilterDesign& design,
     request.analyzerMode = st.analyzerMode;
     request.designValid = host && st.designValid;
     request.arithmetic = BurstArithmetic();
+    request.input = TimeInputOf(st.timeView);
     // The run reads the shared frequencies through copies: drawing changes no state.
     double nyquist = st.tables.nyquist;
     double marker = st.markerFrequency;

@@ -9,6 +9,7 @@
 #include "ui/dialogs.h"
 #include "ui/picture_frame.h"
 #include "ui/updown.h"
+#include "ui/view_menu.h"
 #include "util/cformat.h"
 #include "util/util.h"
 #include "workflow/request.h"
@@ -219,6 +220,7 @@ void COrvaneDlg::InitDialog()
     dragging = false;
     if (help && app.helpFilePath[0] != '\0')
         helpCookie = help->Initialize();
+    RestoreViews(*this);
     PaintGraphs();
 }
 
@@ -258,6 +260,7 @@ void COrvaneDlg::PaintGraphs()
         freq->SetImage(&app.plotter.FrequencyImage());
     if (CPictureFrame* time = Picture(Ctl::TimeFrame))
         time->SetImage(&app.plotter.TimeImage());
+    FollowViews(*this);
 }
 
 void COrvaneDlg::SetTitle(const QString& text)

@@ -18,6 +18,8 @@
 inline constexpr int kFolderCapacity = 260;
 inline constexpr int kDefaultFileNameCapacity = 512;
 
+struct ViewData;
+
 // What the frequency picture shows.
 enum class FrequencyView : int32_t
 {
@@ -68,4 +70,7 @@ struct FilterState
     // The cascade in that format beside the design (1.5 MiB); allocated only while a format
     // other than double is chosen.
     std::unique_ptr<PrecisionResult> quantised;
+    // What the views derive from the design: the table of a frequency view other than the
+    // magnitude and the pole-zero points (workflow/views.h); null until one is asked for.
+    std::shared_ptr<ViewData> views;
 };

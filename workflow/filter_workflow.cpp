@@ -10,6 +10,7 @@
 #include "util/util.h"
 #include "workflow/preferences.h"
 #include "workflow/request.h"
+#include "workflow/views.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -154,6 +155,7 @@ bool FilterWorkflow::ComputeResponse(double fmax)
 void FilterWorkflow::UpdateDerivedData()
 {
     UpdatePrecision();
+    UpdateViewData(st);
 }
 
 RequestUpdate FilterWorkflow::TakeRequest(const FilterSpec& read)

@@ -448,6 +448,8 @@ const DegenerateCase kDegenerateCases[] = {
     { "HugeDenominator", { 1e300, -1e300, 1.0, 1.0, 1.0 }, true },
     { "LargestDouble", { std::numeric_limits<double>::max(), 0.0, 1.0, 2.0, 1.0 }, true },
     { "TinyCoefficients", { 1e-300, 4.9e-324, 1e-300, 4.9e-324, 1e-300 }, true },
+    // The largest numerator coefficient subnormal: a pure delay of tiny gain.
+    { "SubnormalNumerator", { -0.5, 0.25, 0.0, 2e-317, 0.0 }, true },
     { "InfiniteCoefficient", { kInf, 0.0, 1.0, 0.0, 0.0 }, false },
     { "NaNCoefficient", { 0.0, 0.0, 1.0, kNaN, 0.0 }, false },
 };

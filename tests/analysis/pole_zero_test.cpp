@@ -55,6 +55,9 @@ const RootCase kRootCases[] = {
     { "AllZero", 0.0, 0.0, 0.0, 0, {}, 0.0 },
     { "Huge", 1e300, -3e300, 2e300, 2, { { 2.0, 0.0 }, { 1.0, 0.0 } }, 1e-15 },
     { "Tiny", 1e-300, -3e-300, 2e-300, 2, { { 2.0, 0.0 }, { 1.0, 0.0 } }, 1e-15 },
+    // Subnormal coefficients: 2^1074 alone is not a double, the scaled coefficients are.
+    { "Subnormal", 0.0, 2e-317, -1e-317, 1, { { 0.5, 0.0 }, {} }, 1e-6 },
+    { "SubnormalPair", 4e-320, 0.0, 4e-320, 2, { { 0.0, 1.0 }, { 0.0, -1.0 } }, 1e-15 },
     // Roots 1 and 1 + 2^-20, exact coefficients: the discriminant 2^-40 is far below the
     // rounding of its two products (4 and 4 + 2^-18), which the fused multiply-adds keep.
     { "CloseRoots", 1.0, -(2.0 + kH), 1.0 + kH, 2, { { 1.0 + kH, 0.0 }, { 1.0, 0.0 } }, 1e-15 },

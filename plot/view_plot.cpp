@@ -1,0 +1,336 @@
+// SPDX-License-Identifier: MIT
+// The frequency picture in the phase and group-delay views: the vertical axis with its labels
+// and unit, the curve with gaps where the view is undefined, and the marker with its readouts.
+#include "plot/view_plot.h"
+
+#include "plot/graphical.h"
+#include "plot/pixel_math.h"
+#include "util/cformat.h"
+#include "util/util.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace PlotColours;
+
+namespace {
+
+constexpr int kOriginX = 40;
+constexpr int kOriginUp = 18;
+
+// The smallest value of the ladder that is at least s (s > 0 and finite).
+double LadderAtLeast(double s, bool degrees)
+{
+    if (degrees && s > 5.0) {
+        for (const double v : { 10.0, 15.0, 30.0, 45.0, 90.0 }) {
+            if (v >= s)
+                return v;
+        }
+        double v = 180.0;
+        while (v < s && std::isfinite(v))
+            v *= 2.0;
+        return v;
+    }
+    const double decade = std::pow(10.0, std::floor(std::log10(s)));
+    for (const double m : { 1.0, 2.0, 5.0, 10.0 }) {
+        // The decade may be off by a rounding: a value that is s up to it counts.
+        if (m * decade >= s * (1.0 - 1e-12))
+            return m * decade;
+    }
+    return 10.0 * decade;
+}
+
+// Readout numbers: two decimals as the dB readout has them, unless that would print a long row
+// of digits.
+std::string ReadoutNumber(double v)
+{
+    return std::fabs(v) < 1e9 ? FormatC("%0.2f", v) : FormatC("%.6g", v);
+}
+
+} // namespace
+
+ViewAxis ChooseViewAxis(double lowest, double highest, int rows, FrequencyView view)
+{
+    ViewAxis axis;
+    axis.rows = std::max(rows, 1);
+    // Beyond 1e300 a span or a step of the ladder could overflow; no view comes near it.
+    if (!(std::fabs(lowest) <= 1e300) || !(std::fabs(highest) <= 1e300)) {
+        axis.step = 1.0;
+        axis.first = -std::floor(axis.rows / 2.0);
+        return axis;
+    }
+    double lo = std::min(lowest, highest);
+    double hi = std::max(lowest, highest);
+    const double minSpan = std::max(0.01, 1e-6 * std::max(std::fabs(lo), std::fabs(hi)));
+    if (hi - lo < minSpan) {
+        const double middle = 0.5 * (lo + hi);
+        lo = middle - 0.5 * minSpan;
+        hi = middle + 0.5 * minSpan;
+    }
+    const bool degrees = view == FrequencyView::kPhase;
+    double step = LadderAtLeast((hi - lo) / axis.rows, degrees);
+    double first = std::floor(lo / step);
+    double last = std::ceil(hi / step);
+    // The rounding of lo and hi out to whole steps can need one row more than the span does.
+    for (int guard = 0; guard < 64 && last - first > axis.rows && std::isfinite(step); ++guard) {
+        step = LadderAtLeast(step * (1.0 + 1e-9), degrees);
+        first = std::floor(lo / step);
+        last = std::ceil(hi / step);
+    }
+    const double spare = axis.rows - (last - first);
+    axis.step = step;
+    axis.first = first - std::floor(std::max(spare, 0.0) / 2.0);
+    return axis;
+}
+
+const char* ViewUnit(FrequencyView view)
+{
+    switch (view) {
+    case FrequencyView::kPhase:
+        return "deg";
+    case FrequencyView::kGroupDelay:
+        return "samples";
+    case FrequencyView::kMagnitude:
+        break;
+    }
+    return "";
+}
+
+std::string ViewReadout(FrequencyView view, ViewValue value, double fs)
+{
+    if (!value.defined || !std::isfinite(value.value))
+        return "undefined";
+    if (view == FrequencyView::kPhase)
+        return ReadoutNumber(value.value) + " deg";
+    std::string text = ReadoutNumber(value.value) + " samples";
+    const double ms = 1000.0 * DelaySeconds(value.value, fs);
+    if (fs > 0.0 && std::isfinite(ms))
+        text += FormatC(" (%.4g ms)", ms);
+    return text;
+}
+
+std::string OwnScaleLabel(double scale)
+{
+    if (!(scale > 0.0) || !std::isfinite(scale))
+        return "1";
+    if (scale >= 0.01 && scale < 10000.0)
+        return FormatC("%g", scale);
+    // The scales are 1, 2 or 5 times a power of ten: one digit and the exponent ("2e-3", "5e4").
+    int exponent = static_cast<int>(std::floor(std::log10(scale)));
+    long digit = std::lround(scale / std::pow(10.0, exponent));
+    if (digit >= 10) {
+        digit /= 10;
+        ++exponent;
+    }
+    return FormatC("%lde%d", digit, exponent);
+}
+
+bool CGraphical::FrequencyViewShown() const
+{
+    return st.frequencyView != FrequencyView::kMagnitude;
+}
+
+// Ticks, labels and unit of the view's axis. The labels need the view's table; without it (no
+// design yet) the ticks and the unit are drawn alone.
+void CGraphical::DrawViewLabels(CDrawSurface& s, const PlotGrid& g)
+{
+    s.SelectFont(&smallFont);
+    s.SetTextColor(kBlack);
+    s.SelectPen(kBlack);
+    s.SetTextAlign(TextAlign::RightBaseline);
+    const FrequencyViewTable* view = CurrentFrequencyViewTable(st);
+    const bool labelled = view && view->anyDefined;
+    viewAxis = labelled ? ChooseViewAxis(view->lowest, view->highest, g.nh, st.frequencyView)
+                        : ViewAxis {};
+    // Major row k lies 5 k dy above the axis and carries label k.
+    viewPixelsPerUnit = g.nh > 0 ? 5.0 * g.dy / viewAxis.step : g.gridHeight / viewAxis.step;
+    int k = 0;
+    for (int i = 0; i <= g.ny; ++i) {
+        const int y = g.height - kOriginUp - i * g.dy;
+        s.MoveTo(39, y);
+        if (i % 5 != 0) {
+            s.LineTo(37, y);
+            continue;
+        }
+        s.LineTo(34, y);
+        if (labelled)
+            s.TextOut(34, y + 4, FormatLabel(viewAxis.Label(k), 8));
+        ++k;
+    }
+    s.SetTextAlign(TextAlign::LeftBaseline);
+    s.TextOut(kOriginX + 6, 12, ViewUnit(st.frequencyView));
+}
+
+// Height above the picture's bottom edge of a value, within the grid.
+int CGraphical::ViewHeight(double v) const
+{
+    const double h = kOriginUp + (v - viewAxis.Bottom()) * viewPixelsPerUnit;
+    return std::clamp(RoundToInt(h), kOriginUp, freqGrid.gridHeight + kOriginUp);
+}
+
+// The marker's lines at column x: up to the value and across to the axis, or, where the view is
+// undefined, the vertical line alone over the whole grid.
+void CGraphical::ShowViewMarker(int x, ViewValue value)
+{
+    CDrawSurface& s = freqSurface;
+    const PlotGrid& g = freqGrid;
+    const int H = g.height;
+    markerValue = value;
+    markerX = x;
+    s.MoveTo(x, H - 19);
+    if (value.defined) {
+        markerY = ViewHeight(value.value);
+        s.LineTo(x, H - markerY);
+        s.LineTo(kOriginX, H - markerY);
+    } else {
+        markerY = g.gridHeight / 2 + kOriginUp;
+        s.LineTo(x, H - g.gridHeight - kOriginUp);
+    }
+    markerShown = true;
+}
+
+void CGraphical::DrawViewReadouts()
+{
+    CDrawSurface& s = freqSurface;
+    const int H = freqGrid.height;
+    s.SelectFont(&smallFont);
+    s.SetTextColor(kTrace);
+    s.SetTextAlign(TextAlign::LeftBaseline);
+    s.TextOut(markerX + 3, H - 34, FormatC("%g", MarkerFreq()) + " Hz");
+    s.TextOut(46, ClampToInt(static_cast<int64_t>(H) - markerY - 3),
+        ViewReadout(st.frequencyView, markerValue, 2.0 * st.tables.nyquist));
+}
+
+void CGraphical::DrawViewCurve()
+{
+    markerValue = { false, 0.0 };
+    const FrequencyViewTable* view = CurrentFrequencyViewTable(st);
+    const ResponseTables& t = st.tables;
+    if (!view || !(t.nyquist > 0 && st.fMin <= t.nyquist && st.fMax > st.fMin))
+        return;
+    if (freqGrid.gridWidth < 3 || !(t.respStep[0] > 0))
+        return;
+    for (int k = 0; st.logScale && k < kRespLevels; ++k) {
+        if (!(t.respCount[k] > 0 && t.respStep[k] > 0) || !(st.fMax / 1000 > 0))
+            return;
+    }
+    hzPerPixel = (st.fMax - st.fMin) / freqGrid.gridWidth;
+    CDrawSurface& s = freqSurface;
+    const int H = freqGrid.height;
+    const QRgb oldPen = s.SelectPen(kBlack);
+    s.MoveTo(kOriginX, H - kOriginUp);
+    s.LineTo(kOriginX, 6);
+    DrawViewColumns(*view);
+    if (markerShown)
+        DrawViewReadouts();
+    s.SelectPen(oldPen);
+}
+
+// The marker and the curve on either scale. Each column reads the point of the table that the
+// magnitude curve reads there; a column is left out when that point is undefined or when its
+// own span of frequencies meets an interval where the view is undefined, so a root on the unit
+// circle leaves a visible gap however narrow its interval is.
+void CGraphical::DrawViewColumns(const FrequencyViewTable& view)
+{
+    const ResponseTables& t = st.tables;
+    const ViewTable& table = *view.table;
+    CDrawSurface& s = freqSurface;
+    const PlotGrid& g = freqGrid;
+    const int H = g.height;
+    const double markerFreq = st.markerFrequency;
+
+    auto valueAt = [&](int level, int j, double lo, double hi) -> ViewValue {
+        const double v = table.value[level][j];
+        if (!IsDefined(v) || UndefinedWithin(view, lo, hi))
+            return { false, 0.0 };
+        return { true, v };
+    };
+
+    if (!st.logScale) {
+        if (hzPerPixel > 0 && markerFreq < t.nyquist && markerFreq < st.fMax) {
+            s.SelectPen(kMarker);
+            const int j = TableIndex(std::round(markerFreq / t.respStep[0]), t.respCount[0]);
+            if (j >= 0) {
+                const int right = g.gridWidth + kOriginX;
+                const bool previousInside = markerX >= kOriginX && markerX <= right;
+                int x = ClampToInt(
+                    int64_t(kOriginX) + RoundToInt((markerFreq - st.fMin) / hzPerPixel));
+                if (x < kOriginX)
+                    x = previousInside ? markerX : kOriginX;
+                if (x > right)
+                    x = previousInside ? markerX : right - 1;
+                ShowViewMarker(x, valueAt(0, j, markerFreq, markerFreq));
+            }
+        }
+        s.SelectPen(kCurve);
+        bool drawing = false;
+        for (int i = 0; i < g.gridWidth; ++i) {
+            const double f = st.fMin + i * hzPerPixel;
+            if (f > t.nyquist)
+                break;
+            const int j = TableIndex(std::round(f / t.respStep[0]), t.respCount[0]);
+            if (j < 0)
+                break;
+            const ViewValue v = valueAt(0, j, f - 0.5 * hzPerPixel, f + 0.5 * hzPerPixel);
+            if (!v.defined) {
+                drawing = false;
+                continue;
+            }
+            const int y = ClampToInt(int64_t(H) - ViewHeight(v.value));
+            if (!drawing)
+                s.MoveTo(i == 0 ? kOriginX - 1 : kOriginX + i, y);
+            s.LineTo(kOriginX + i, y);
+            drawing = true;
+        }
+        return;
+    }
+
+    if (markerFreq < t.nyquist && markerFreq < st.fMax) {
+        s.SelectPen(kMarker);
+        const int k = markerFreq <= st.fMax / 100 ? 2 : (markerFreq <= st.fMax / 10 ? 1 : 0);
+        const double q = std::trunc(markerFreq / t.respStep[k] + 0.5);
+        int j = TableIndex(q, t.respCount[k]);
+        if (j < 0 && q == t.respCount[k])
+            j = t.respCount[k] - 1;
+        if (j >= 0)
+            ShowViewMarker(std::clamp(markerX, kOriginX, g.gridWidth + kOriginX),
+                valueAt(k, j, markerFreq, markerFreq));
+    }
+    s.SelectPen(kCurve);
+    const int third = g.gridWidth / 3;
+    const int twoThirds = (2 * g.gridWidth) / 3;
+    // A column spans half a column's ratio of frequencies on either side.
+    const double halfColumn = std::pow(10.0, 0.5 / third);
+    struct Segment
+    {
+        int first, last, level;
+        double start;
+    };
+    const Segment segments[3] = {
+        { 0, third, 2, st.fMax / 1000 },
+        { third, twoThirds, 1, st.fMax / 100 },
+        { twoThirds, g.gridWidth, 0, st.fMax / 10 },
+    };
+    bool drawing = false;
+    for (const Segment& seg : segments) {
+        for (int i = seg.first; i <= seg.last; ++i) {
+            const double f = seg.start * std::pow(10.0, double(i - seg.first) / third);
+            if (f > t.nyquist)
+                break;
+            const int j
+                = TableIndex(std::trunc(f / t.respStep[seg.level] + 0.5), t.respCount[seg.level]);
+            if (j < 0)
+                break;
+            const ViewValue v = valueAt(seg.level, j, f / halfColumn, f * halfColumn);
+            if (!v.defined) {
+                drawing = false;
+                continue;
+            }
+            const int y = ClampToInt(int64_t(H) - ViewHeight(v.value));
+            if (!drawing)
+                s.MoveTo(i == 0 ? kOriginX - 1 : kOriginX + i, y);
+            s.LineTo(kOriginX + i, y);
+            drawing = true;
+        }
+    }
+}
