@@ -18,6 +18,7 @@ struct Command
 
 const Command kCommands[] = {
     { "design", "design a filter and write its design report", RunDesignCommand },
+    { "order", "find the minimum order of each kind for a stop-band requirement", RunOrderCommand },
     { "analyze", "read a filter text and write its report", RunAnalyzeCommand },
     { "response", "write the magnitude response of a filter text as CSV", RunResponseCommand },
     { "plot", "draw the frequency and time pictures of a filter text as a PNG", RunPlotCommand },
