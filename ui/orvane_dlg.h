@@ -12,8 +12,10 @@
 #include <QCursor>
 #include <QDialog>
 #include <QIcon>
+#include <QPointer>
 #include <QRect>
 
+class CMinimumOrderDlg;
 class COrvaneApp;
 class CPictureFrame;
 class CUpDown;
@@ -167,6 +169,13 @@ public:
     void AddPrecisionEntries(QMenu& menu, PlotPicture picture);
     void AddMinimumOrderEntries(QMenu& menu, PlotPicture picture);
     void AddExportEntries(QMenu& menu, PlotPicture picture);
+    // "Minimum order...": opens the dialog on the request as the panel reads it (ui/
+    // minimum_order_menu.cpp); its Use buttons come to UseMinimumOrder, which writes the kind, the
+    // order and (Cauer) the ripple and attenuation into the panel and runs Create.
+    void OnMinimumOrder();
+    void UseMinimumOrder(const FilterSpec& request);
+    // The open Minimum order dialog, or null.
+    CMinimumOrderDlg* MinimumOrderDialog() const;
 
     // Plotter host.
     bool PictureSize(PlotPicture picture, int& width, int& height) const override;
@@ -237,6 +246,8 @@ private:
     double ScanField(int id) const;
     void WriteHz(int id, double hz);
     void ShowDisplayState(bool placeMarker);
+    // The request that Create would take from the panel now, without writing the fields back.
+    FilterSpec PanelRequest() const;
 
     COrvaneApp& app;
     UiDialogs& dialogs;
@@ -266,6 +277,7 @@ private:
     // Whether the panel may be used (Filter Synthesizer); the type and kind never enable a
     // field of a disabled panel.
     bool panelEnabled = true;
+    QPointer<QDialog> minimumOrderDialog;
 };
 
 // The "DUALARROW" cursor: 32 x 32, two colours, hot spot at (15, 15).
