@@ -31,7 +31,9 @@ int RunOrderCommand(const QStringList& arguments)
             QStringLiteral("Response shape: low-pass, high-pass, band-pass or band-stop."),
             QStringLiteral("type") },
         { QStringLiteral("kind"),
-            QStringLiteral("Approximation: butterworth, chebyshev, elliptic, or all three."),
+            QStringLiteral(
+                "Approximation: butterworth, chebyshev, elliptic, or all (the three side by "
+                "side)."),
             QStringLiteral("kind") },
         { QStringLiteral("fs"), QStringLiteral("Sampling frequency in Hz."), QStringLiteral("hz") },
         { QStringLiteral("fc1"),

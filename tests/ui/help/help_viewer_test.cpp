@@ -82,6 +82,10 @@ void HelpViewerTest::archiveHoldsPagesPicturesAndDefaultTopic_data()
                               << "Enter or Escape";
     QTest::newRow("command line") << "/cli.html"
                                   << "orvane-cli design";
+    QTest::newRow("minimum order") << "/designing.html"
+                                   << "<b>Minimum order...</b>";
+    QTest::newRow("order command") << "/cli.html"
+                                   << "orvane-cli order";
     QTest::newRow("style sheet") << "/orvane.css"
                                  << "font-family";
     QTest::newRow("contents") << "/toc.hhc"
