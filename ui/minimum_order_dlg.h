@@ -34,7 +34,9 @@ public:
     QPushButton* UseButton(FilterKind kind) const { return rows[RowOf(kind)].use; }
     // Why a Use button is disabled; empty when all three are enabled.
     QLabel* MessageLabel() const { return message; }
-    // The search of the fields as they read now.
+    // The requirement and its search, of the fields as they read now (the search is empty
+    // while a field does not hold a number).
+    const OrderRequirement& Requirement() const { return requirement; }
     const OrderSearch& Search() const { return search; }
 
     // A number typed into a field: blanks around it, a point or a comma as the decimal

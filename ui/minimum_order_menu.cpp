@@ -5,33 +5,27 @@
 #include "engine/validate.h"
 #include "ui/minimum_order_dlg.h"
 #include "ui/orvane_dlg.h"
+#include "util/cformat.h"
+#include "util/util.h"
 #include "workflow/request.h"
 
 #include <QAction>
-#include <QLineEdit>
 #include <QMenu>
-#include <QRadioButton>
+#include <iterator>
+#include <string>
 
 namespace {
 
-struct RadioCode
-{
-    int id;
-    int code;
-};
-constexpr RadioCode kTypeRadios[] = { { Ctl::LowPass, kLowPass }, { Ctl::HighPass, kHighPass },
-    { Ctl::BandPass, kBandPass }, { Ctl::BandStop, kBandStop } };
-constexpr RadioCode kKindRadios[] = { { Ctl::Butterworth, kButterworth },
-    { Ctl::Chebyshev, kChebyshev }, { Ctl::Cauer, kCauer } };
+constexpr int kPanelFields[]
+    = { Ctl::Fs, Ctl::Fc1, Ctl::Fc2, Ctl::Order, Ctl::Attenuation, Ctl::Ripple };
 
-template <size_t N> int CheckedCode(const COrvaneDlg& dialog, const RadioCode (&table)[N])
+// The shortest "%.*g dB" text that the panel reads back as db exactly ("%g dB" when that does).
+QString ExactDbText(double db)
 {
-    for (const RadioCode& r : table) {
-        const QRadioButton* radio = dialog.Radio(r.id);
-        if (radio && radio->isChecked())
-            return r.code;
-    }
-    return 0;
+    std::string text = DbText(db);
+    for (int digits = 7; digits <= 17 && CUtil::ScanNumber(text.c_str()) != db; ++digits)
+        text = FormatC("%.*g dB", digits, db);
+    return QString::fromLatin1(text.c_str());
 }
 
 } // namespace
@@ -46,22 +40,22 @@ void COrvaneDlg::AddMinimumOrderEntries(QMenu& menu, PlotPicture picture)
     connect(entry, &QAction::triggered, this, &COrvaneDlg::OnMinimumOrder);
 }
 
-FilterSpec COrvaneDlg::PanelRequest() const
+FilterSpec COrvaneDlg::PanelRequest()
 {
-    // The values ReadPanel would read, with the corrections of TakeRequest, on a copy.
-    FilterSpec read = app.spec;
-    read.type = static_cast<FilterType>(CheckedCode(*this, kTypeRadios));
-    read.kind = static_cast<FilterKind>(CheckedCode(*this, kKindRadios));
-    read.order = OrderFromText(FieldText(Ctl::Order).left(63).toLatin1().constData());
-    read.fs = ScanField(Ctl::Fs);
-    read.fc1 = ScanField(Ctl::Fc1);
-    if (read.type == kBandPass || read.type == kBandStop)
-        read.fc2 = ScanField(Ctl::Fc2);
-    read.ripple = ScanField(Ctl::Ripple);
-    read.attenuation = ScanField(Ctl::Attenuation);
-    CorrectRequest(read);
-    ValidateFilterSpec(read);
-    return read;
+    // ReadPanel's own readers (the type's band-edge rule, the corrections, the values as their
+    // texts show them), with the texts put back so that opening the dialog changes nothing.
+    QString texts[std::size(kPanelFields)];
+    for (size_t i = 0; i < std::size(kPanelFields); ++i)
+        texts[i] = FieldText(kPanelFields[i]);
+    const double remembered = rememberedFc2;
+    FilterSpec request = ReadPanelFields();
+    for (size_t i = 0; i < std::size(kPanelFields); ++i)
+        SetFieldText(kPanelFields[i], texts[i]);
+    rememberedFc2 = remembered;
+    // What TakeRequest makes of it.
+    CorrectRequest(request);
+    ValidateFilterSpec(request);
+    return request;
 }
 
 void COrvaneDlg::OnMinimumOrder()
@@ -93,10 +87,9 @@ void COrvaneDlg::UseMinimumOrder(const FilterSpec& request)
     SetFieldText(Ctl::Order, QString::number(request.order));
     if (request.kind == kCauer) {
         if (CorrectRipple(ScanField(Ctl::Ripple)) != request.ripple)
-            SetFieldText(Ctl::Ripple, QString::fromLatin1(DbText(request.ripple).c_str()));
+            SetFieldText(Ctl::Ripple, ExactDbText(request.ripple));
         if (CorrectAttenuation(ScanField(Ctl::Attenuation)) != request.attenuation)
-            SetFieldText(
-                Ctl::Attenuation, QString::fromLatin1(DbText(request.attenuation).c_str()));
+            SetFieldText(Ctl::Attenuation, ExactDbText(request.attenuation));
     }
     OnCreate();
 }

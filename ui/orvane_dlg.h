@@ -246,8 +246,12 @@ private:
     double ScanField(int id) const;
     void WriteHz(int id, double hz);
     void ShowDisplayState(bool placeMarker);
-    // The request that Create would take from the panel now, without writing the fields back.
-    FilterSpec PanelRequest() const;
+    // The fields as ReadPanel reads them, each corrected and written back, before the request
+    // is taken.
+    FilterSpec ReadPanelFields();
+    // The request that Create would take from the panel now: the fields read as ReadPanel reads
+    // them and then put back as they were, and the request corrected and validated on a copy.
+    FilterSpec PanelRequest();
 
     COrvaneApp& app;
     UiDialogs& dialogs;

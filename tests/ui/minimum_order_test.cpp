@@ -81,6 +81,7 @@ private slots:
     void entryInTheFrequencyMenuOnly();
     void entryDisabledInTheFilterAnalyzer();
     void opensWithTheRequestOfThePanel();
+    void followsThePanelsBandEdgeRule();
     void opensOnACauerDesignWithItsOrder();
     void bandTypesHaveTwoStopEdges();
     void ordersFollowTheFields();
@@ -147,6 +148,34 @@ void MinimumOrderTest::opensWithTheRequestOfThePanel()
     QCOMPARE(w.Text(Ctl::Fc1), QStringLiteral("2000 Hz"));
     QVERIFY(std::fabs(w.app->spec.fc1 - designedFc1) < 1e-9);
     QVERIFY(w.dialogs.messages.isEmpty());
+}
+
+// Create's reading of a band type replaces an upper edge that is not above the lower one: the
+// dialog's orders are for that request, and Use designs it.
+void MinimumOrderTest::followsThePanelsBandEdgeRule()
+{
+    TestWindow w(*store);
+    w.Type(Ctl::Fc2, QStringLiteral("4000 Hz"));
+    w.dialog->Radio(Ctl::BandPass)->click();
+    QVERIFY(w.dialog->DesignValid());
+    w.Type(Ctl::Fc1, QStringLiteral("5000 Hz"));
+    CMinimumOrderDlg* d = OpenDialog(w);
+    QVERIFY(d);
+    // The panel as it was typed.
+    QCOMPARE(w.Text(Ctl::Fc1), QStringLiteral("5000 Hz"));
+    QCOMPARE(w.Text(Ctl::Fc2), QStringLiteral("4000 Hz"));
+    // The upper edge becomes (24000 - 5000) / 2 = 9500 Hz; the stop edges 3333.33 and 14250 Hz.
+    QCOMPARE(d->Stop1Field()->text(), QStringLiteral("3333.33 Hz"));
+    QCOMPARE(d->Stop2Field()->text(), QStringLiteral("14250 Hz"));
+    // scipy: 9, 7 and 5.
+    QCOMPARE(Orders(*d),
+        (QStringList { QStringLiteral("9"), QStringLiteral("7"), QStringLiteral("5") }));
+    d->UseButton(kChebyshev)->click();
+    QVERIFY2(w.dialogs.messages.isEmpty(), qPrintable(w.dialogs.Texts().join('|')));
+    QVERIFY(std::fabs(w.app->spec.fc1 - 5000) < 1e-9);
+    QVERIFY(std::fabs(w.app->spec.fc2 - 9500) < 1e-9);
+    QCOMPARE(w.app->spec.order, 7);
+    QCOMPARE(w.app->spec.kind, kChebyshev);
 }
 
 void MinimumOrderTest::opensOnACauerDesignWithItsOrder()
@@ -334,16 +363,17 @@ void MinimumOrderTest::useCauerTakesTheRequirementsAttenuation()
     CMinimumOrderDlg* d = OpenDialog(w);
     QVERIFY(d);
     d->Stop1Field()->setText(QStringLiteral("2500 Hz"));
-    d->AttenuationField()->setText(QStringLiteral("40 dB"));
-    // 1000 to 2500 Hz, 0.1 dB, 40 dB: elliptic order 4.
+    // More digits than "%g dB" shows: the design must take all of them, or its stop edge would
+    // move away from the one the search confirmed.
+    d->AttenuationField()->setText(QStringLiteral("40.1234567 dB"));
+    // 1000 to 2500 Hz, 0.1 dB, 40.1234567 dB: elliptic order 4.
     QCOMPARE(d->OrderLabel(kCauer)->text(), QStringLiteral("4"));
     d->UseButton(kCauer)->click();
     QVERIFY2(w.dialogs.messages.isEmpty(), qPrintable(w.dialogs.Texts().join('|')));
-    QCOMPARE(w.Text(Ctl::Attenuation), QStringLiteral("40 dB"));
     QCOMPARE(w.Text(Ctl::Ripple), QStringLiteral("0.1 dB"));
     QCOMPARE(w.app->spec.kind, kCauer);
     QCOMPARE(w.app->spec.order, 4);
-    QVERIFY(std::fabs(w.app->spec.attenuation - 40) < 1e-12);
+    QVERIFY(std::fabs(w.app->spec.attenuation - 40.1234567) < 1e-12);
     CauerStopEdges edges {};
     QVERIFY(FindCauerStopEdges(w.app->spec, edges));
     QVERIFY2(edges.lower > 1000 && edges.lower <= 2500, qPrintable(QString::number(edges.lower)));
