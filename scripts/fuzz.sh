@@ -23,7 +23,7 @@ fi
 seconds=${1:-600}
 shift || true
 all=(report_reader report_writer scan_number format_label precision_format panel_fields
-  preferences)
+  preferences minimum_order)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 
