@@ -8,6 +8,7 @@
 #include <memory>
 
 int RunDesignCommand(const QStringList& arguments);
+int RunOrderCommand(const QStringList& arguments);
 int RunAnalyzeCommand(const QStringList& arguments);
 int RunResponseCommand(const QStringList& arguments);
 int RunPlotCommand(const QStringList& arguments);

@@ -3,37 +3,12 @@
 // it, written as the design report.
 #include "cli/cli_support.h"
 #include "cli/commands.h"
+#include "cli/filter_options.h"
 #include "formats/report_clock.h"
 #include "formats/report_writer.h"
 
 #include <QFile>
 #include <cstring>
-
-namespace {
-
-template <typename Code> struct NamedCode
-{
-    const char* name;
-    Code code;
-};
-
-const NamedCode<FilterType> kTypes[] = { { "low-pass", kLowPass }, { "high-pass", kHighPass },
-    { "band-pass", kBandPass }, { "band-stop", kBandStop } };
-const NamedCode<FilterKind> kKinds[]
-    = { { "butterworth", kButterworth }, { "chebyshev", kChebyshev }, { "elliptic", kCauer } };
-
-template <typename Code, size_t N>
-bool CodeOf(const NamedCode<Code> (&table)[N], const QString& name, Code& code)
-{
-    for (const NamedCode<Code>& entry : table)
-        if (name == QLatin1String(entry.name)) {
-            code = entry.code;
-            return true;
-        }
-    return false;
-}
-
-} // namespace
 
 int RunDesignCommand(const QStringList& arguments)
 {
@@ -58,7 +33,11 @@ int RunDesignCommand(const QStringList& arguments)
         { QStringLiteral("fc2"),
             QStringLiteral("Upper band edge in Hz (band-pass and band-stop only)."),
             QStringLiteral("hz") },
-        { QStringLiteral("order"), QStringLiteral("Filter order, 1 to 16."), QStringLiteral("n") },
+        { QStringLiteral("order"),
+            QStringLiteral("Filter order, 1 to 16, or auto: the smallest order that meets "
+                           "--stop1 (and --stop2) with --attenuation, as the order command finds "
+                           "it."),
+            QStringLiteral("n") },
         { QStringLiteral("ripple"),
             QStringLiteral("Maximum pass-band ripple in dB (chebyshev, elliptic; default 0.1)."),
             QStringLiteral("db") },
@@ -69,6 +48,7 @@ int RunDesignCommand(const QStringList& arguments)
             QStringLiteral("Write the report to this file instead of standard output."),
             QStringLiteral("file") },
     });
+    parser.addOptions(StopEdgeOptions());
     int status = kExitSuccess;
     if (!command.Parse(arguments, 0, status))
         return status;
@@ -78,14 +58,10 @@ int RunDesignCommand(const QStringList& arguments)
             return command.UsageError(QStringLiteral("missing --%1").arg(QLatin1String(required)));
 
     FilterSpec spec {};
-    if (!CodeOf(kTypes, parser.value(QStringLiteral("type")), spec.type))
-        return command.UsageError(QStringLiteral("--type: '%1' is not one of low-pass, high-pass, "
-                                                 "band-pass, band-stop")
-                                      .arg(parser.value(QStringLiteral("type"))));
-    if (!CodeOf(kKinds, parser.value(QStringLiteral("kind")), spec.kind))
-        return command.UsageError(
-            QStringLiteral("--kind: '%1' is not one of butterworth, chebyshev, elliptic")
-                .arg(parser.value(QStringLiteral("kind"))));
+    if (!TypeFromName(parser.value(QStringLiteral("type")), spec.type))
+        return UnknownTypeError(command, parser.value(QStringLiteral("type")));
+    if (!KindFromName(parser.value(QStringLiteral("kind")), spec.kind))
+        return UnknownKindError(command, parser.value(QStringLiteral("kind")));
     const bool twoEdges = spec.type == kBandPass || spec.type == kBandStop;
     if (twoEdges && !parser.isSet(QStringLiteral("fc2")))
         return command.UsageError(QStringLiteral("missing --fc2 (band-pass and band-stop)"));
@@ -93,12 +69,31 @@ int RunDesignCommand(const QStringList& arguments)
     // The preference defaults for the values a kind does not use.
     spec.ripple = 0.1;
     spec.attenuation = 60.0;
+    const bool autoOrder = parser.value(QStringLiteral("order")) == QLatin1String("auto");
+    if (!autoOrder
+        && (parser.isSet(QStringLiteral("stop1")) || parser.isSet(QStringLiteral("stop2"))))
+        return command.UsageError(QStringLiteral("--stop1 and --stop2 go with --order auto"));
     if (!command.ReadNumber("fs", spec.fs, status) || !command.ReadNumber("fc1", spec.fc1, status)
         || !command.ReadNumber("fc2", spec.fc2, status)
-        || !command.ReadWholeNumber("order", spec.order, status)
+        || (!autoOrder && !command.ReadWholeNumber("order", spec.order, status))
         || !command.ReadNumber("ripple", spec.ripple, status)
         || !command.ReadNumber("attenuation", spec.attenuation, status))
         return status;
+    if (autoOrder) {
+        // The order the order command finds for this kind; the request is then designed as
+        // given with that order.
+        double stop1 = 0.0;
+        double stop2 = 0.0;
+        if (!ReadStopEdges(command, spec.type, stop1, stop2, status))
+            return status;
+        const OrderRequirement requirement
+            = RequirementOfRequest(spec, stop1, stop2, spec.attenuation);
+        const OrderSearch search = SearchMinimumOrders(requirement, { spec.kind });
+        status = ReportSearch(command, search, false);
+        if (status != kExitSuccess)
+            return status;
+        spec = RequestForOrder(spec, requirement, spec.kind, search.orders.front().order);
+    }
 
     CliSession session;
     if (session.workflow.DesignRequest(spec) != DesignOutcome::kDesigned)

@@ -19,6 +19,7 @@ struct Command
 
 const Command kCommands[] = {
     { "design", "design a filter and write its design report", RunDesignCommand },
+    { "order", "find the minimum order of each kind for a stop-band requirement", RunOrderCommand },
     { "analyze", "read a filter text and write its report", RunAnalyzeCommand },
     { "response", "write the magnitude, phase or group delay of a filter text as CSV",
         RunResponseCommand },

@@ -34,18 +34,34 @@ double SelectivityModulus(const EngineState& state, double attenuationDb)
     return ModulusFromNome(q);
 }
 
+// The two digital images in Hz of a prototype frequency of a band type, given cw = c times the
+// transformed frequency. With x = cos(2 pi f / fs), (cgam - x)^2 = cw^2 (1 - x^2) has the roots
+// x = (cgam +- sqrt(cw^2 (1 - cgam^2) + cw^4)) / (1 + cw^2): the larger below the band centre,
+// the smaller above it.
+struct BandImages
+{
+    double lower;
+    double upper;
+};
+
+BandImages BandImagesOf(const EngineState& state, double cw)
+{
+    const double a = cw * cw;
+    const double b = a * (1.0 - state.cgam * state.cgam) + a * a;
+    const double xLower = (state.cgam + std::sqrt(b)) / (1.0 + a);
+    const double xUpper = (state.cgam - std::sqrt(b)) / (1.0 + a);
+    return { (kPi / 2.0 - std::asin(xLower)) * state.fs / (2.0 * kPi),
+        (kPi / 2.0 - std::asin(xUpper)) * state.fs / (2.0 * kPi) };
+}
+
 // Digital stop-band edge in Hz of the prototype frequency wr: the bilinear map for the one-edge
-// types; for the band types the lower of its two images, the larger root x = cos(2 pi f3 / fs)
-// of the band transformation.
+// types; for the band types the lower of its two images.
 double StopBandEdge(const EngineState& state)
 {
     const double cw = state.c * state.wr;
     if (!IsBandType(state.type))
         return std::atan(cw) * state.fs / kPi;
-    const double a = cw * cw;
-    const double b = a * (1.0 - state.cgam * state.cgam) + a * a;
-    const double x = (state.cgam + std::sqrt(b)) / (1.0 + a);
-    return (kPi / 2.0 - std::asin(x)) * state.fs / (2.0 * kPi);
+    return BandImagesOf(state, cw).lower;
 }
 
 // Whether f3 lies where the type puts its stop band: above a low pass, below a high pass, inside
@@ -120,6 +136,16 @@ int CauerSelectivity(EngineState& state, const FilterSpec& spec)
     if (2LL * state.n + 2 > kWorkCapacity)
         return -2;
     return 0;
+}
+
+double CauerUpperStopBandEdge(const EngineState& state)
+{
+    if (!IsBandType(state.type))
+        return state.f3;
+    // wr is now the selectivity 1 / k for every type; the band transformation of a band stop
+    // takes its reciprocal, as StopBandEdge took k itself.
+    const double transformed = state.type == kBandPass ? state.wr : 1.0 / state.wr;
+    return BandImagesOf(state, state.c * transformed).upper;
 }
 
 void CauerPrototypeRoots(EngineState& state)

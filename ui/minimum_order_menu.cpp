@@ -1,7 +1,95 @@
 // SPDX-License-Identifier: MIT
-// The minimum order of a requirement in the frequency picture's menu.
+// The minimum order of a requirement in the frequency picture's menu: the dialog on the panel's
+// request, and its Use buttons designing through the panel as Create does.
+#include "app/orvane_app.h"
+#include "engine/validate.h"
+#include "ui/minimum_order_dlg.h"
 #include "ui/orvane_dlg.h"
+#include "util/cformat.h"
+#include "util/util.h"
+#include "workflow/request.h"
 
+#include <QAction>
 #include <QMenu>
+#include <iterator>
+#include <string>
 
-void COrvaneDlg::AddMinimumOrderEntries(QMenu&, PlotPicture) { }
+namespace {
+
+constexpr int kPanelFields[]
+    = { Ctl::Fs, Ctl::Fc1, Ctl::Fc2, Ctl::Order, Ctl::Attenuation, Ctl::Ripple };
+
+// The shortest "%.*g dB" text that the panel reads back as db exactly ("%g dB" when that does).
+QString ExactDbText(double db)
+{
+    std::string text = DbText(db);
+    for (int digits = 7; digits <= 17 && CUtil::ScanNumber(text.c_str()) != db; ++digits)
+        text = FormatC("%.*g dB", digits, db);
+    return QString::fromLatin1(text.c_str());
+}
+
+} // namespace
+
+void COrvaneDlg::AddMinimumOrderEntries(QMenu& menu, PlotPicture picture)
+{
+    if (picture != PlotPicture::Frequency)
+        return;
+    QAction* entry = menu.addAction(tr("Minimum order..."));
+    // The Filter Analyzer holds sections, not a request to design from.
+    entry->setEnabled(!app.analyzerMode);
+    connect(entry, &QAction::triggered, this, &COrvaneDlg::OnMinimumOrder);
+}
+
+FilterSpec COrvaneDlg::PanelRequest()
+{
+    // ReadPanel's own readers (the type's band-edge rule, the corrections, the values as their
+    // texts show them), with the texts put back so that opening the dialog changes nothing.
+    QString texts[std::size(kPanelFields)];
+    for (size_t i = 0; i < std::size(kPanelFields); ++i)
+        texts[i] = FieldText(kPanelFields[i]);
+    const double remembered = rememberedFc2;
+    FilterSpec request = ReadPanelFields();
+    for (size_t i = 0; i < std::size(kPanelFields); ++i)
+        SetFieldText(kPanelFields[i], texts[i]);
+    rememberedFc2 = remembered;
+    // What TakeRequest makes of it.
+    CorrectRequest(request);
+    ValidateFilterSpec(request);
+    return request;
+}
+
+void COrvaneDlg::OnMinimumOrder()
+{
+    if (app.analyzerMode)
+        return;
+    if (minimumOrderDialog)
+        minimumOrderDialog->close();
+    auto* dialog = new CMinimumOrderDlg(PanelRequest(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // The orders hold for the panel's request: nothing else may change it while the dialog is
+    // open, the editor included.
+    dialog->setWindowModality(Qt::ApplicationModal);
+    connect(dialog, &CMinimumOrderDlg::useRequested, this, &COrvaneDlg::UseMinimumOrder);
+    minimumOrderDialog = dialog;
+    dialog->show();
+}
+
+CMinimumOrderDlg* COrvaneDlg::MinimumOrderDialog() const
+{
+    return qobject_cast<CMinimumOrderDlg*>(minimumOrderDialog.data());
+}
+
+void COrvaneDlg::UseMinimumOrder(const FilterSpec& request)
+{
+    // What a user would do: pick the kind, type the order (and for Cauer the ripple and the
+    // attenuation, unless the fields already read them), then Create.
+    ApplyKind(request.kind);
+    SetFieldText(Ctl::Order, QString::number(request.order));
+    if (request.kind == kCauer) {
+        if (CorrectRipple(ScanField(Ctl::Ripple)) != request.ripple)
+            SetFieldText(Ctl::Ripple, ExactDbText(request.ripple));
+        if (CorrectAttenuation(ScanField(Ctl::Attenuation)) != request.attenuation)
+            SetFieldText(Ctl::Attenuation, ExactDbText(request.attenuation));
+    }
+    OnCreate();
+}

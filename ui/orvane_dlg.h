@@ -12,8 +12,10 @@
 #include <QCursor>
 #include <QDialog>
 #include <QIcon>
+#include <QPointer>
 #include <QRect>
 
+class CMinimumOrderDlg;
 class COrvaneApp;
 class CPictureFrame;
 class CUpDown;
@@ -175,6 +177,13 @@ public:
     // window.
     void ChoosePrecision(const PrecisionFormat& format);
     void SetQFormatPort(QFormatPort* port) { qFormatPort = port; }
+    // "Minimum order...": opens the dialog on the request as the panel reads it (ui/
+    // minimum_order_menu.cpp); its Use buttons come to UseMinimumOrder, which writes the kind, the
+    // order and (Cauer) the ripple and attenuation into the panel and runs Create.
+    void OnMinimumOrder();
+    void UseMinimumOrder(const FilterSpec& request);
+    // The open Minimum order dialog, or null.
+    CMinimumOrderDlg* MinimumOrderDialog() const;
 
     // Plotter host.
     bool PictureSize(PlotPicture picture, int& width, int& height) const override;
@@ -246,6 +255,12 @@ private:
     void WriteHz(int id, double hz);
     void ShowDisplayState(bool placeMarker);
     void ShowAnalysis();
+    // The fields as ReadPanel reads them, each corrected and written back, before the request
+    // is taken.
+    FilterSpec ReadPanelFields();
+    // The request that Create would take from the panel now: the fields read as ReadPanel reads
+    // them and then put back as they were, and the request corrected and validated on a copy.
+    FilterSpec PanelRequest();
 
     COrvaneApp& app;
     UiDialogs& dialogs;
@@ -276,6 +291,7 @@ private:
     // Whether the panel may be used (Filter Synthesizer); the type and kind never enable a
     // field of a disabled panel.
     bool panelEnabled = true;
+    QPointer<QDialog> minimumOrderDialog;
 };
 
 // The "DUALARROW" cursor: 32 x 32, two colours, hot spot at (15, 15).

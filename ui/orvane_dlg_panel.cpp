@@ -222,7 +222,7 @@ double COrvaneDlg::ReadAttenuation()
     return attenuation;
 }
 
-RequestUpdate COrvaneDlg::ReadPanel()
+FilterSpec COrvaneDlg::ReadPanelFields()
 {
     // Each field is read with its correction and shows the value read.
     FilterSpec read = app.spec;
@@ -240,8 +240,12 @@ RequestUpdate COrvaneDlg::ReadPanel()
     app.spec.fs = previousFs;
     read.ripple = ReadRipple();
     read.attenuation = ReadAttenuation();
+    return read;
+}
 
-    const RequestUpdate update = workflow.TakeRequest(read);
+RequestUpdate COrvaneDlg::ReadPanel()
+{
+    const RequestUpdate update = workflow.TakeRequest(ReadPanelFields());
     if (!update.valid)
         return update;
 

@@ -14,6 +14,11 @@
 // edge on the wrong side of the pass band); -2 when the order does not fit the root list.
 int CauerSelectivity(EngineState& state, const FilterSpec& spec);
 
+// After CauerSelectivity: the stop-band edge in Hz on the other side of the band centre, where the
+// design reaches its attenuation a second time (above f3: in the upper stop band of a band pass,
+// in the upper half of the stop band of a band stop). The one-edge types have only state.f3.
+double CauerUpperStopBandEdge(const EngineState& state);
+
 // Fills state.sRoots with the Cauer prototype poles (state.np entries) and zeros (state.nz
 // entries), already transformed for High Pass and Band Stop.
 void CauerPrototypeRoots(EngineState& state);

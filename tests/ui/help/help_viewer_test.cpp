@@ -86,6 +86,10 @@ void HelpViewerTest::archiveHoldsPagesPicturesAndDefaultTopic_data()
                                << "orvane-cli quantize FILE --format";
     QTest::newRow("exports") << "/export.html"
                              << "cmsis-q15";
+    QTest::newRow("minimum order") << "/designing.html"
+                                   << "<b>Minimum order...</b>";
+    QTest::newRow("order command") << "/cli.html"
+                                   << "orvane-cli order";
     QTest::newRow("style sheet") << "/orvane.css"
                                  << "font-family";
     QTest::newRow("contents") << "/toc.hhc"
