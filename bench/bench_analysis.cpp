@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
-// Benchmarks of the response analysis: the three-level sweep of a 16-section cascade and one
-// burst simulation on the x32 path.
+// Benchmarks of the response analysis: the three-level sweep of a 16-section cascade (as a
+// whole, and one magnitude kernel per instruction set on one core) and one burst simulation on
+// the x32 path.
 #include "analysis/burst_simulation.h"
+#include "analysis/internal/magnitude_kernels.h"
 #include "analysis/response.h"
+#include "analysis/sweep_grid.h"
 #include "engine/design.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <limits>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -30,7 +35,8 @@ FilterDesign SixteenSections()
     return design;
 }
 
-// fmax = fs / 2: all 3 x 65536 points are evaluated.
+// fmax = fs / 2: all 3 x 65536 points are evaluated. The sweep runs on every core, so the
+// figure is wall-clock time; the CPU column is that of the whole process.
 void BM_ComputeFrequencyResponse16Sections(benchmark::State& state)
 {
     const FilterDesign design = SixteenSections();
@@ -43,7 +49,43 @@ void BM_ComputeFrequencyResponse16Sections(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * tables->respCount[0] * 3);
 }
-BENCHMARK(BM_ComputeFrequencyResponse16Sections)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComputeFrequencyResponse16Sections)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
+// The same 3 x 65536 points through one kernel on the calling thread only: the gain of the
+// wider vectors alone.
+void BM_MagnitudeKernel16Sections(benchmark::State& state, SimdLevel level)
+{
+    const MagnitudeKernel kernel = MagnitudeKernelFor(level);
+    if (kernel == nullptr) {
+        state.SkipWithError("this processor lacks the instruction set");
+        return;
+    }
+    const FilterDesign design = SixteenSections();
+    auto tables = std::make_unique<ResponseTables>();
+    const SweepGrid grid = MakeSweepGrid(48000.0, 24000.0);
+    for (auto _ : state) {
+        DbExtremes extremes { std::numeric_limits<double>::infinity(),
+            -std::numeric_limits<double>::infinity() };
+        for (int level = 0; level < kRespLevels; ++level)
+            kernel(design.biquads, design.nbSections, grid.fs, grid.step[level], 0,
+                grid.count[level], tables->respDb[level], extremes);
+        benchmark::DoNotOptimize(extremes);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 3 * kRespPoints);
+}
+
+const bool kernelsRegistered = [] {
+    for (const SimdLevel level : kSimdLevels)
+        benchmark::RegisterBenchmark(
+            (std::string("BM_MagnitudeKernel16Sections/") + SimdLevelName(level)).c_str(),
+            BM_MagnitudeKernel16Sections, level)
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 // 4 ms at 48 kHz over 910 columns: 192 samples + 128, oversampled by 4 and 8.
 void BM_BurstSimulationX32(benchmark::State& state)

@@ -1,0 +1,248 @@
+// SPDX-License-Identifier: MIT
+// The sweep's magnitude kernels against the single-point evaluation, bit for bit, for every
+// instruction set this processor runs: designs of every kind and type, narrow and wide, and
+// analysed sections that meet the denominator floor, the overflow rule, a zero magnitude and
+// coefficients far outside the double range of their products. Then the whole sweep (dispatched
+// kernel on every core) against the portable kernel run point by point on one thread.
+#include "analysis/internal/magnitude_kernels.h"
+#include "analysis/response.h"
+#include "analysis/sweep_grid.h"
+#include "engine/design.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <gtest/gtest.h>
+#include <limits>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+void PrintTo(SimdLevel level, std::ostream* os)
+{
+    *os << SimdLevelName(level);
+}
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Zero tolerance: the same bits (a NaN would have to be the same NaN).
+bool SameBits(double a, double b)
+{
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+
+struct CascadeCase
+{
+    std::string name;
+    FilterDesign design;
+    double fs;
+    int designResult; // DesignFilter's result for a designed cascade, 0 for an analysed one
+};
+
+void PrintTo(const CascadeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+CascadeCase Designed(int kind, int type, int order, double fc1, double fc2, const char* width)
+{
+    FilterSpec spec {};
+    spec.kind = kind;
+    spec.type = type;
+    spec.order = order;
+    spec.coefCapacity = kMaxRoots;
+    spec.ripple = 0.5;
+    spec.fs = 48000.0;
+    spec.fc1 = fc1;
+    spec.fc2 = fc2;
+    spec.attenuation = 80.0;
+    CascadeCase c { {}, {}, spec.fs, 0 };
+    c.designResult = DesignFilter(spec, c.design);
+    const char* kinds[] = { "", "Butterworth", "Chebyshev", "Cauer" };
+    const char* types[] = { "", "LowPass", "BandPass", "HighPass", "BandStop" };
+    c.name = std::string(kinds[kind]) + types[type] + "Order" + std::to_string(order) + width;
+    return c;
+}
+
+CascadeCase Analysed(const char* name, std::vector<BIQUAD> sections, double fs = 44100.0)
+{
+    CascadeCase c { name, {}, fs, 0 };
+    c.design.nbSections = static_cast<int>(sections.size());
+    std::copy(sections.begin(), sections.end(), c.design.biquads);
+    return c;
+}
+
+// Sections with gains from 1e-300 to 1e300 and either sign: the products cross every range of
+// the modulus and the quotient test, the overflow value included.
+CascadeCase Random(int seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> coefficient(-2.0, 2.0);
+    std::uniform_real_distribution<double> exponent(-300.0, 300.0);
+    std::vector<BIQUAD> sections(kMaxSections);
+    for (BIQUAD& q : sections) {
+        const double g = std::pow(10.0, exponent(rng) / 4.0);
+        q = { coefficient(rng), coefficient(rng), g * coefficient(rng), g * coefficient(rng),
+            g * coefficient(rng) };
+    }
+    return Analysed(("Random" + std::to_string(seed)).c_str(), sections, 48000.0);
+}
+
+std::vector<CascadeCase> Cases()
+{
+    std::vector<CascadeCase> cases;
+    for (int kind : { kButterworth, kChebyshev, kCauer }) {
+        cases.push_back(Designed(kind, kLowPass, 16, 300.0, 0.0, "Narrow"));
+        cases.push_back(Designed(kind, kLowPass, 7, 15000.0, 0.0, "Wide"));
+        cases.push_back(Designed(kind, kHighPass, 16, 20000.0, 0.0, "Narrow"));
+        cases.push_back(Designed(kind, kHighPass, 7, 500.0, 0.0, "Wide"));
+        cases.push_back(Designed(kind, kBandPass, 16, 6000.0, 6040.0, "Narrow"));
+        cases.push_back(Designed(kind, kBandPass, 7, 200.0, 20000.0, "Wide"));
+        cases.push_back(Designed(kind, kBandStop, 16, 6000.0, 6100.0, "Narrow"));
+        cases.push_back(Designed(kind, kBandStop, 7, 200.0, 20000.0, "Wide"));
+    }
+    const double largest = std::numeric_limits<double>::max();
+    // A double pole at z = 1: the denominator is 0 at 0 Hz and below the floor at the first
+    // points of the finest level.
+    cases.push_back(Analysed("DoublePoleAtDc", { { -2.0, 1.0, 1.0, 0.0, 0.0 } }));
+    // Four of them: the product passes the overflow value and the division's rule answers.
+    cases.push_back(Analysed(
+        "FourDoublePolesAtDc", std::vector<BIQUAD>(4, BIQUAD { -2.0, 1.0, 1.0, 0.0, 0.0 })));
+    cases.push_back(Analysed("ZeroNumerator", { { 0.5, 0.25, 0.0, 0.0, 0.0 } }));
+    cases.push_back(Analysed("ZeroNumeratorAfterOverflow",
+        { { -2.0, 1.0, 1e300, 0.0, 0.0 }, { -2.0, 1.0, 1e300, 0.0, 0.0 },
+            { 0.1, 0.2, 0.0, 0.0, 0.0 } }));
+    // Quotients beyond the overflow value of either sign, where the rule applies (|D| < 1) and
+    // where it does not.
+    cases.push_back(Analysed("HugeCoefficientsOfBothSigns",
+        { { -2.0, 1.0, 1.0, 0.0, 0.0 }, { 0.0, 0.5, 1e200, 1.0, 1e200 },
+            { 0.1, 0.0, 1.0, 1e200, 1.0 }, { 0.3, -0.5, -1e150, 1e150, -1e100 } }));
+    cases.push_back(Analysed("TinyNumerators",
+        { { 0.0, 0.0, 1e-200, 0.0, 0.0 }, { 0.0, 0.0, 1e-200, 1e-300, 0.0 },
+            { 0.2, 0.1, 4.9e-324, 0.0, 0.0 } }));
+    cases.push_back(Analysed("LargestCoefficients",
+        { { 0.3, 0.1, largest, -largest, largest }, { largest, 0.0, 1.0, 0.0, 0.0 } }));
+    cases.push_back(Analysed(
+        "NaNCoefficient", { { -1.8, 0.81, 1.0, 2.0, 1.0 }, { kNaN, 0.1, 1.0, 0.0, -1.0 } }));
+    cases.push_back(Analysed(
+        "InfiniteCoefficient", { { -1.8, 0.81, 1.0, 2.0, 1.0 }, { 0.3, 0.1, kInf, 0.0, -1.0 } }));
+    for (int seed : { 1, 2, 3 })
+        cases.push_back(Random(seed));
+    return cases;
+}
+
+class MagnitudeKernels : public ::testing::TestWithParam<std::tuple<SimdLevel, CascadeCase>>
+{
+};
+
+// Ranges at the start (0 Hz), in the middle at an odd offset and length, and at the end of every
+// level; each kernel meets partial blocks. The points around each range must stay untouched.
+TEST_P(MagnitudeKernels, GiveTheSinglePointDbBitForBit)
+{
+    const auto& [level, c] = GetParam();
+    ASSERT_EQ(c.designResult, 0);
+    const MagnitudeKernel kernel = MagnitudeKernelFor(level);
+    if (kernel == nullptr)
+        GTEST_SKIP() << "this processor cannot run " << SimdLevelName(level);
+    const SweepGrid grid = MakeSweepGrid(c.fs, 0.5 * c.fs);
+    const CResponse response;
+    const double canary = -12345.0;
+    std::vector<double> db(kRespPoints, canary);
+    const struct
+    {
+        int first;
+        int end;
+    } ranges[] = { { 0, 45 }, { 30011, 30088 }, { kRespPoints - 50, kRespPoints } };
+    for (int l = 0; l < kRespLevels; ++l) {
+        for (const auto& r : ranges) {
+            DbExtremes extremes { kInf, -kInf };
+            kernel(c.design.biquads, c.design.nbSections, c.fs, grid.step[l], r.first, r.end,
+                db.data(), extremes);
+            double lo = kInf;
+            double hi = -kInf;
+            for (int i = r.first; i < r.end; ++i) {
+                const double single
+                    = response.ResponseFromBiquads(c.design, c.fs, i * grid.step[l]).dB;
+                ASSERT_TRUE(SameBits(db[i], single))
+                    << "level " << l << " point " << i << ": " << db[i] << " instead of " << single;
+                lo = std::min(lo, single);
+                hi = std::max(hi, single);
+                db[i] = canary;
+            }
+            EXPECT_TRUE(SameBits(extremes.lo, lo)) << "level " << l << " from " << r.first;
+            EXPECT_TRUE(SameBits(extremes.hi, hi)) << "level " << l << " from " << r.first;
+            ASSERT_EQ(std::count(db.begin(), db.end(), canary), kRespPoints)
+                << "level " << l << ": a point outside " << r.first << " .. " << r.end
+                << " was written";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cascades, MagnitudeKernels,
+    ::testing::Combine(::testing::ValuesIn(kSimdLevels), ::testing::ValuesIn(Cases())),
+    [](const auto& info) {
+        return std::string(SimdLevelName(std::get<0>(info.param))) + "_"
+            + std::get<1>(info.param).name;
+    });
+
+// The sweep as the windows call it (the processor's widest kernel, every core) fills the tables
+// exactly as the portable kernel does level by level on one thread, extremes and axis included.
+class WholeSweep : public ::testing::TestWithParam<std::tuple<CascadeCase, double>>
+{
+};
+
+TEST_P(WholeSweep, EqualsThePortableKernelOnOneThread)
+{
+    const auto& [c, fmaxOverNyquist] = GetParam();
+    ASSERT_EQ(c.designResult, 0);
+    const double fmax = fmaxOverNyquist * 0.5 * c.fs;
+    auto tables = std::make_unique<ResponseTables>();
+    ASSERT_EQ(CResponse().ComputeFrequencyResponse(*tables, c.design, c.fs, fmax, 0.0, 20, 1), 1);
+
+    const SweepGrid grid = MakeSweepGrid(c.fs, fmax);
+    const MagnitudeKernel portable = MagnitudeKernelFor(SimdLevel::kPortable);
+    std::vector<double> db(kRespPoints);
+    DbExtremes extremes { kInf, -kInf };
+    for (int l = 0; l < kRespLevels; ++l) {
+        ASSERT_EQ(tables->respCount[l], grid.count[l]);
+        ASSERT_TRUE(SameBits(tables->respStep[l], grid.step[l]));
+        portable(c.design.biquads, c.design.nbSections, c.fs, grid.step[l], 0, grid.count[l],
+            db.data(), extremes);
+        for (int i = 0; i < grid.count[l]; ++i)
+            ASSERT_TRUE(SameBits(tables->respDb[l][i], db[i]))
+                << "level " << l << " point " << i << ": " << tables->respDb[l][i] << " instead of "
+                << db[i];
+    }
+    EXPECT_TRUE(SameBits(tables->respMaxDb, std::clamp(extremes.hi, -120.0, 120.0)));
+    EXPECT_TRUE(SameBits(tables->respMinDb, std::clamp(extremes.lo, -120.0, 120.0)));
+    const DbAxis axis = RoundDbAxis(extremes.hi, extremes.lo, 20);
+    EXPECT_TRUE(SameBits(tables->respTopDb, axis.top));
+    EXPECT_TRUE(SameBits(tables->respBottomDb, axis.bottom));
+}
+
+std::vector<CascadeCase> WholeSweepCases()
+{
+    return { Designed(kButterworth, kBandPass, 16, 2000.0, 6000.0, "Wide"),
+        Designed(kCauer, kBandStop, 16, 6000.0, 6100.0, "Narrow"),
+        Analysed("HugeCoefficientsOfBothSigns",
+            { { -2.0, 1.0, 1.0, 0.0, 0.0 }, { 0.0, 0.5, 1e200, 1.0, 1e200 },
+                { 0.1, 0.0, 1.0, 1e200, 1.0 } }) };
+}
+
+// fmax at Nyquist fills every level; at twice Nyquist level 0 stops half way, in the middle of
+// a chunk.
+INSTANTIATE_TEST_SUITE_P(Sweeps, WholeSweep,
+    ::testing::Combine(::testing::ValuesIn(WholeSweepCases()), ::testing::Values(1.0, 2.0)),
+    [](const auto& info) {
+        return std::get<0>(info.param).name
+            + (std::get<1>(info.param) == 1.0 ? "_FmaxAtNyquist" : "_FmaxAtTwiceNyquist");
+    });
+
+} // namespace
