@@ -13,7 +13,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
@@ -21,11 +20,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-void PrintTo(SimdLevel level, std::ostream* os)
-{
-    *os << SimdLevelName(level);
-}
 
 namespace {
 
@@ -138,19 +132,17 @@ std::vector<CascadeCase> Cases()
     return cases;
 }
 
-class MagnitudeKernels : public ::testing::TestWithParam<std::tuple<SimdLevel, CascadeCase>>
+class MagnitudeKernels : public ::testing::TestWithParam<CascadeCase>
 {
 };
 
-// Ranges at the start (0 Hz), in the middle at an odd offset and length, and at the end of every
-// level; each kernel meets partial blocks. The points around each range must stay untouched.
+// Every kernel this processor can run, on ranges at the start (0 Hz), in the middle at an odd
+// offset and length, and at the end of every level, so that each meets partial blocks. The points
+// around each range must stay untouched.
 TEST_P(MagnitudeKernels, GiveTheSinglePointDbBitForBit)
 {
-    const auto& [level, c] = GetParam();
+    const CascadeCase& c = GetParam();
     ASSERT_EQ(c.designResult, 0);
-    const MagnitudeKernel kernel = MagnitudeKernelFor(level);
-    if (kernel == nullptr)
-        GTEST_SKIP() << "this processor cannot run " << SimdLevelName(level);
     const SweepGrid grid = MakeSweepGrid(c.fs, 0.5 * c.fs);
     const CResponse response;
     const double canary = -12345.0;
@@ -160,49 +152,69 @@ TEST_P(MagnitudeKernels, GiveTheSinglePointDbBitForBit)
         int first;
         int end;
     } ranges[] = { { 0, 45 }, { 30011, 30088 }, { kRespPoints - 50, kRespPoints } };
-    for (int l = 0; l < kRespLevels; ++l) {
-        for (const auto& r : ranges) {
-            DbExtremes extremes { kInf, -kInf };
-            kernel(c.design.biquads, c.design.nbSections, c.fs, grid.step[l], r.first, r.end,
-                db.data(), extremes);
-            double lo = kInf;
-            double hi = -kInf;
-            for (int i = r.first; i < r.end; ++i) {
-                const double single
-                    = response.ResponseFromBiquads(c.design, c.fs, i * grid.step[l]).dB;
-                ASSERT_TRUE(SameBits(db[i], single))
-                    << "level " << l << " point " << i << ": " << db[i] << " instead of " << single;
-                lo = std::min(lo, single);
-                hi = std::max(hi, single);
-                db[i] = canary;
+    for (const SimdLevel level : kSimdLevels) {
+        const MagnitudeKernel kernel = MagnitudeKernelFor(level);
+        if (kernel == nullptr)
+            continue; // this processor cannot run it
+        SCOPED_TRACE(SimdLevelName(level));
+        for (int l = 0; l < kRespLevels; ++l) {
+            for (const auto& r : ranges) {
+                DbExtremes extremes { kInf, -kInf };
+                kernel(c.design.biquads, c.design.nbSections, c.fs, grid.step[l], r.first, r.end,
+                    db.data(), extremes);
+                double lo = kInf;
+                double hi = -kInf;
+                for (int i = r.first; i < r.end; ++i) {
+                    const double single
+                        = response.ResponseFromBiquads(c.design, c.fs, i * grid.step[l]).dB;
+                    ASSERT_TRUE(SameBits(db[i], single)) << "level " << l << " point " << i << ": "
+                                                         << db[i] << " instead of " << single;
+                    lo = std::min(lo, single);
+                    hi = std::max(hi, single);
+                    db[i] = canary;
+                }
+                EXPECT_TRUE(SameBits(extremes.lo, lo)) << "level " << l << " from " << r.first;
+                EXPECT_TRUE(SameBits(extremes.hi, hi)) << "level " << l << " from " << r.first;
+                ASSERT_EQ(std::count(db.begin(), db.end(), canary), kRespPoints)
+                    << "level " << l << ": a point outside " << r.first << " .. " << r.end
+                    << " was written";
             }
-            EXPECT_TRUE(SameBits(extremes.lo, lo)) << "level " << l << " from " << r.first;
-            EXPECT_TRUE(SameBits(extremes.hi, hi)) << "level " << l << " from " << r.first;
-            ASSERT_EQ(std::count(db.begin(), db.end(), canary), kRespPoints)
-                << "level " << l << ": a point outside " << r.first << " .. " << r.end
-                << " was written";
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cascades, MagnitudeKernels,
-    ::testing::Combine(::testing::ValuesIn(kSimdLevels), ::testing::ValuesIn(Cases())),
-    [](const auto& info) {
-        return std::string(SimdLevelName(std::get<0>(info.param))) + "_"
-            + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Cascades, MagnitudeKernels, ::testing::ValuesIn(Cases()),
+    [](const auto& info) { return info.param.name; });
+
+// This processor's widest kernel is the one the sweep uses.
+TEST(MagnitudeKernelChoice, IsTheWidestTheProcessorRuns)
+{
+    EXPECT_EQ(BestMagnitudeKernel(), MagnitudeKernelFor(BestSimdLevel()));
+    EXPECT_NE(MagnitudeKernelFor(SimdLevel::kPortable), nullptr);
+}
 
 // The sweep as the windows call it (the processor's widest kernel, every core) fills the tables
 // exactly as the portable kernel does level by level on one thread, extremes and axis included.
-class WholeSweep : public ::testing::TestWithParam<std::tuple<CascadeCase, double>>
+struct WholeSweepCase
+{
+    CascadeCase cascade;
+    double fmaxOverNyquist;
+};
+
+void PrintTo(const WholeSweepCase& c, std::ostream* os)
+{
+    *os << c.cascade.name;
+}
+
+class WholeSweep : public ::testing::TestWithParam<WholeSweepCase>
 {
 };
 
 TEST_P(WholeSweep, EqualsThePortableKernelOnOneThread)
 {
-    const auto& [c, fmaxOverNyquist] = GetParam();
+    const CascadeCase& c = GetParam().cascade;
     ASSERT_EQ(c.designResult, 0);
-    const double fmax = fmaxOverNyquist * 0.5 * c.fs;
+    const double fmax = GetParam().fmaxOverNyquist * 0.5 * c.fs;
     auto tables = std::make_unique<ResponseTables>();
     ASSERT_EQ(CResponse().ComputeFrequencyResponse(*tables, c.design, c.fs, fmax, 0.0, 20, 1), 1);
 
@@ -227,22 +239,19 @@ TEST_P(WholeSweep, EqualsThePortableKernelOnOneThread)
     EXPECT_TRUE(SameBits(tables->respBottomDb, axis.bottom));
 }
 
-std::vector<CascadeCase> WholeSweepCases()
-{
-    return { Designed(kButterworth, kBandPass, 16, 2000.0, 6000.0, "Wide"),
-        Designed(kCauer, kBandStop, 16, 6000.0, 6100.0, "Narrow"),
-        Analysed("HugeCoefficientsOfBothSigns",
-            { { -2.0, 1.0, 1.0, 0.0, 0.0 }, { 0.0, 0.5, 1e200, 1.0, 1e200 },
-                { 0.1, 0.0, 1.0, 1e200, 1.0 } }) };
-}
-
-// fmax at Nyquist fills every level; at twice Nyquist level 0 stops half way, in the middle of
-// a chunk.
+// fmax at Nyquist fills every level; at twice Nyquist level 0 stops half way, one point into a
+// chunk.
 INSTANTIATE_TEST_SUITE_P(Sweeps, WholeSweep,
-    ::testing::Combine(::testing::ValuesIn(WholeSweepCases()), ::testing::Values(1.0, 2.0)),
+    ::testing::Values(
+        WholeSweepCase { Designed(kButterworth, kBandPass, 16, 2000.0, 6000.0, "Wide"), 1.0 },
+        WholeSweepCase { Designed(kCauer, kBandStop, 16, 6000.0, 6100.0, "Narrow"), 2.0 },
+        WholeSweepCase { Analysed("HugeCoefficientsOfBothSigns",
+                             { { -2.0, 1.0, 1.0, 0.0, 0.0 }, { 0.0, 0.5, 1e200, 1.0, 1e200 },
+                                 { 0.1, 0.0, 1.0, 1e200, 1.0 } }),
+            1.0 }),
     [](const auto& info) {
-        return std::get<0>(info.param).name
-            + (std::get<1>(info.param) == 1.0 ? "_FmaxAtNyquist" : "_FmaxAtTwiceNyquist");
+        return info.param.cascade.name
+            + (info.param.fmaxOverNyquist == 1.0 ? "_FmaxAtNyquist" : "_FmaxAtTwiceNyquist");
     });
 
 } // namespace

@@ -18,11 +18,6 @@
 #include <string>
 #include <vector>
 
-void PrintTo(SimdLevel level, std::ostream* os)
-{
-    *os << SimdLevelName(level);
-}
-
 namespace {
 
 using enginetest::MakeSpec;
@@ -111,36 +106,37 @@ std::vector<RootCase> Cases()
     return cases;
 }
 
-class RootMagnitudeKernels : public ::testing::TestWithParam<std::tuple<SimdLevel, RootCase>>
+class RootMagnitudeKernels : public ::testing::TestWithParam<RootCase>
 {
 };
 
+// Every kernel this processor can run.
 TEST_P(RootMagnitudeKernels, GiveThePlainMagnitudesBitForBit)
 {
-    const auto& [level, c] = GetParam();
+    const RootCase& c = GetParam();
     ASSERT_EQ(c.designResult, 0);
-    const RootMagnitudeKernel kernel = RootMagnitudeKernelFor(level);
-    if (kernel == nullptr)
-        GTEST_SKIP() << "this processor cannot run " << SimdLevelName(level);
+    const int n = static_cast<int>(c.poles.size());
     const int count = static_cast<int>(c.frequencies.size());
-    std::vector<double> magnitudes(count);
-    kernel(c.poles.data(), c.zeros.data(), static_cast<int>(c.poles.size()), c.fs,
-        c.frequencies.data(), count, magnitudes.data());
-    for (int j = 0; j < count; ++j) {
-        const double plain = PlainRootMagnitude(c.poles.data(), c.zeros.data(),
-            static_cast<int>(c.poles.size()), c.fs, c.frequencies[j]);
-        // Zero tolerance: the same bits, NaN included.
-        EXPECT_EQ(std::bit_cast<uint64_t>(magnitudes[j]), std::bit_cast<uint64_t>(plain))
-            << "f = " << c.frequencies[j] << ": " << magnitudes[j] << " instead of " << plain;
+    for (const SimdLevel level : kSimdLevels) {
+        const RootMagnitudeKernel kernel = RootMagnitudeKernelFor(level);
+        if (kernel == nullptr)
+            continue; // this processor cannot run it
+        SCOPED_TRACE(SimdLevelName(level));
+        std::vector<double> magnitudes(count);
+        kernel(c.poles.data(), c.zeros.data(), n, c.fs, c.frequencies.data(), count,
+            magnitudes.data());
+        for (int j = 0; j < count; ++j) {
+            const double plain
+                = PlainRootMagnitude(c.poles.data(), c.zeros.data(), n, c.fs, c.frequencies[j]);
+            // Zero tolerance: the same bits, NaN included.
+            EXPECT_EQ(std::bit_cast<uint64_t>(magnitudes[j]), std::bit_cast<uint64_t>(plain))
+                << "f = " << c.frequencies[j] << ": " << magnitudes[j] << " instead of " << plain;
+        }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Roots, RootMagnitudeKernels,
-    ::testing::Combine(::testing::ValuesIn(kSimdLevels), ::testing::ValuesIn(Cases())),
-    [](const auto& info) {
-        return std::string(SimdLevelName(std::get<0>(info.param))) + "_"
-            + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Roots, RootMagnitudeKernels, ::testing::ValuesIn(Cases()),
+    [](const auto& info) { return info.param.name; });
 
 // The gain of a band design makes the mean of the plain magnitudes over its frequencies 1:
 // 80 points over the middle of the pass band, or 90 below f1 and 80 above f2 for Band Stop.
