@@ -15,13 +15,14 @@ namespace {
 
 constexpr double kAxisLimitDb = 120.0;
 
-// The sweep's extremes, one pair per chunk so that the threads never share one.
+// What the threads of a sweep share; the extremes have one pair per chunk so that the threads
+// never write the same one.
 struct SweepContext
 {
     MagnitudeKernel kernel;
     const FilterDesign* design;
     int sections;
-    const SweepGrid* grid;
+    SweepUnitCircle* unitCircle;
     ResponseTables* tables;
     DbExtremes extremes[kMaxSweepChunks];
 };
@@ -113,15 +114,20 @@ int SweepResponseTables(MagnitudeKernel kernel, ResponseTables& tables, const Fi
 
     // Extremes over every evaluated point. A response entirely below -1000 dB (a zero numerator)
     // is still a response: only a sweep without any point counts as a failure.
-    SweepContext sweep { kernel, &design, UsableSections(design), &grid, &tables, {} };
+    SweepUnitCircle unitCircle(grid);
+    SweepContext sweep { kernel, &design, UsableSections(design), &unitCircle, &tables, {} };
     for (DbExtremes& e : sweep.extremes)
         e = { std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity() };
     RunSweepRanges(
         grid,
         [](void* context, const SweepRange& range) {
             SweepContext& s = *static_cast<SweepContext*>(context);
-            s.kernel(s.design->biquads, s.sections, s.grid->fs, s.grid->step[range.level],
-                range.first, range.end, s.tables->respDb[range.level], s.extremes[range.chunk]);
+            double scratchCosines[kSweepChunkPoints];
+            double scratchSines[kSweepChunkPoints];
+            const SweepUnitCircle::Span z
+                = s.unitCircle->Points(range, scratchCosines, scratchSines);
+            s.kernel(s.design->biquads, s.sections, z.cosines, z.sines, range.end - range.first,
+                s.tables->respDb[range.level] + range.first, s.extremes[range.chunk]);
         },
         &sweep);
     // The values are finite, so the order in which the chunks' extremes are combined does not

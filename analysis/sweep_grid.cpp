@@ -2,9 +2,15 @@
 // The sweep's grid and its parallel loop over chunks of points.
 #include "analysis/sweep_grid.h"
 
+#include "analysis/internal/cascade_arithmetic.h"
+
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -97,6 +103,29 @@ int HelperThreads(int chunks)
     return std::min({ cores - 1, chunks / 2, kMaxHelperThreads });
 }
 
+// The process's table of unit-circle values: per level, the grid it was computed for (fs and
+// step, compared bit for bit, and the number of leading points it holds) and the values.
+struct UnitCircleLevel
+{
+    uint64_t fsBits = 0;
+    uint64_t stepBits = 0;
+    int count = 0;
+    std::unique_ptr<double[]> cosines;
+    std::unique_ptr<double[]> sines;
+};
+
+struct UnitCircleStore
+{
+    std::mutex mutex;
+    UnitCircleLevel levels[kRespLevels];
+};
+
+UnitCircleStore& TheUnitCircleStore()
+{
+    static UnitCircleStore store;
+    return store;
+}
+
 } // namespace
 
 SweepGrid MakeSweepGrid(double fs, double fmax)
@@ -132,4 +161,57 @@ void RunSweepRanges(const SweepGrid& grid, SweepRangeFunction evaluate, void* co
     work.Run();
     for (int i = 0; i < started; ++i)
         helpers[i].join();
+}
+
+SweepUnitCircle::SweepUnitCircle(const SweepGrid& grid)
+    : grid_(grid)
+    , lock_(TheUnitCircleStore().mutex)
+{
+    UnitCircleStore& store = TheUnitCircleStore();
+    for (int level = 0; level < kRespLevels; ++level) {
+        UnitCircleLevel& stored = store.levels[level];
+        if (!stored.cosines || !stored.sines) {
+            stored.cosines.reset(new (std::nothrow) double[kRespPoints]);
+            stored.sines.reset(new (std::nothrow) double[kRespPoints]);
+            stored.count = 0;
+        }
+        const bool allocated = stored.cosines && stored.sines;
+        cosines_[level] = allocated ? stored.cosines.get() : nullptr;
+        sines_[level] = allocated ? stored.sines.get() : nullptr;
+        held_[level] = allocated && stored.fsBits == std::bit_cast<uint64_t>(grid.fs)
+            && stored.stepBits == std::bit_cast<uint64_t>(grid.step[level])
+            && stored.count >= grid.count[level];
+        computed_[level] = 0;
+        // A level being computed anew is not trusted until every one of its points is.
+        if (!held_[level])
+            stored.count = 0;
+    }
+}
+
+SweepUnitCircle::~SweepUnitCircle()
+{
+    UnitCircleStore& store = TheUnitCircleStore();
+    for (int level = 0; level < kRespLevels; ++level) {
+        if (held_[level] || cosines_[level] == nullptr || computed_[level] != grid_.count[level])
+            continue;
+        UnitCircleLevel& stored = store.levels[level];
+        stored.fsBits = std::bit_cast<uint64_t>(grid_.fs);
+        stored.stepBits = std::bit_cast<uint64_t>(grid_.step[level]);
+        stored.count = grid_.count[level];
+    }
+}
+
+SweepUnitCircle::Span SweepUnitCircle::Points(
+    const SweepRange& range, double* scratchCosines, double* scratchSines)
+{
+    const int level = range.level;
+    const int count = range.end - range.first;
+    if (held_[level])
+        return { cosines_[level] + range.first, sines_[level] + range.first };
+    double* cosines = cosines_[level] ? cosines_[level] + range.first : scratchCosines;
+    double* sines = sines_[level] ? sines_[level] + range.first : scratchSines;
+    cascade::UnitCircleAngles(grid_.fs, grid_.step[level], range.first, count, cosines, sines);
+    if (cosines_[level] != nullptr)
+        computed_[level].fetch_add(count, std::memory_order_relaxed);
+    return { cosines, sines };
 }

@@ -5,6 +5,8 @@
 
 #include "analysis/response_tables.h"
 
+#include <atomic>
+#include <mutex>
 #include <type_traits>
 
 // Level 0 steps through 0 .. fmax in kRespPoints steps; each further level has a tenth of the
@@ -68,3 +70,38 @@ void ForEachSweepPoint(const SweepGrid& grid, PointEvaluator&& evaluate)
             evaluate(range.level, i, i * step);
     });
 }
+
+// The cosine and sine of the angle pi f / (fs / 2) of every point of a grid, f = i * step, as
+// cascade::UnitCircleAngles computes them. Computing them costs about as much as evaluating a
+// cascade at the point, and they depend on the grid alone: the process keeps one table of them,
+// so that a sweep on the grid of the sweep before (a new design on the same display) reads them
+// back. An object holds that table for its lifetime; a second one, on any thread, waits until
+// the first is gone.
+class SweepUnitCircle
+{
+public:
+    explicit SweepUnitCircle(const SweepGrid& grid);
+    // Keeps the levels whose every point was asked for, for the next sweep.
+    ~SweepUnitCircle();
+    SweepUnitCircle(const SweepUnitCircle&) = delete;
+    SweepUnitCircle& operator=(const SweepUnitCircle&) = delete;
+
+    // The cosines and sines of the points range.first + j, j = 0 .. range.end - range.first - 1,
+    // read from the table or computed into it. May be called from several threads at once, for
+    // distinct ranges. When the table could not be allocated, they are computed into the
+    // caller's scratch arrays of kSweepChunkPoints each.
+    struct Span
+    {
+        const double* cosines;
+        const double* sines;
+    };
+    Span Points(const SweepRange& range, double* scratchCosines, double* scratchSines);
+
+private:
+    const SweepGrid& grid_;
+    std::unique_lock<std::mutex> lock_;
+    double* cosines_[kRespLevels]; // the table's level, or nullptr when it could not be allocated
+    double* sines_[kRespLevels];
+    bool held_[kRespLevels]; // the table already holds the level's points
+    std::atomic<int> computed_[kRespLevels]; // points of the level computed into the table
+};

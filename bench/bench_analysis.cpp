@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Benchmarks of the response analysis: the three-level sweep of a 16-section cascade (as a
-// whole, and one magnitude kernel per instruction set on one core) and one burst simulation on
-// the x32 path.
+// whole on the same grid and on a new one, and one magnitude kernel per instruction set on one
+// core) and one burst simulation on the x32 path.
 #include "analysis/burst_simulation.h"
+#include "analysis/internal/cascade_arithmetic.h"
 #include "analysis/internal/magnitude_kernels.h"
 #include "analysis/response.h"
 #include "analysis/sweep_grid.h"
@@ -13,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,7 +38,9 @@ FilterDesign SixteenSections()
 }
 
 // fmax = fs / 2: all 3 x 65536 points are evaluated. The sweep runs on every core, so the
-// figure is wall-clock time; the CPU column is that of the whole process.
+// figure is wall-clock time; the CPU column is that of the whole process. Every iteration sweeps
+// the grid of the one before, as a new design on an unchanged display does, so the unit-circle
+// values of the points are read back.
 void BM_ComputeFrequencyResponse16Sections(benchmark::State& state)
 {
     const FilterDesign design = SixteenSections();
@@ -54,8 +58,29 @@ BENCHMARK(BM_ComputeFrequencyResponse16Sections)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
 
-// The same 3 x 65536 points through one kernel on the calling thread only: the gain of the
-// wider vectors alone.
+// The same sweep when the display range has just changed: fmax alternates between fs / 2 and
+// a little less, so the unit-circle values of every point are computed anew.
+void BM_ComputeFrequencyResponse16SectionsNewGrid(benchmark::State& state)
+{
+    const FilterDesign design = SixteenSections();
+    auto tables = std::make_unique<ResponseTables>();
+    const CResponse response;
+    bool full = false;
+    for (auto _ : state) {
+        full = !full;
+        benchmark::DoNotOptimize(response.ComputeFrequencyResponse(
+            *tables, design, 48000.0, full ? 24000.0 : 23999.0, 0.0, 20, 0));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * tables->respCount[0] * 3);
+}
+BENCHMARK(BM_ComputeFrequencyResponse16SectionsNewGrid)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
+// The same 3 x 65536 points through one kernel on the calling thread only, from their
+// unit-circle values: the gain of the wider vectors alone.
 void BM_MagnitudeKernel16Sections(benchmark::State& state, SimdLevel level)
 {
     const MagnitudeKernel kernel = MagnitudeKernelFor(level);
@@ -66,12 +91,17 @@ void BM_MagnitudeKernel16Sections(benchmark::State& state, SimdLevel level)
     const FilterDesign design = SixteenSections();
     auto tables = std::make_unique<ResponseTables>();
     const SweepGrid grid = MakeSweepGrid(48000.0, 24000.0);
+    std::vector<double> cosines(kRespLevels * kRespPoints);
+    std::vector<double> sines(kRespLevels * kRespPoints);
+    for (int level = 0; level < kRespLevels; ++level)
+        cascade::UnitCircleAngles(grid.fs, grid.step[level], 0, grid.count[level],
+            &cosines[level * kRespPoints], &sines[level * kRespPoints]);
     for (auto _ : state) {
         DbExtremes extremes { std::numeric_limits<double>::infinity(),
             -std::numeric_limits<double>::infinity() };
         for (int level = 0; level < kRespLevels; ++level)
-            kernel(design.biquads, design.nbSections, grid.fs, grid.step[level], 0,
-                grid.count[level], tables->respDb[level], extremes);
+            kernel(design.biquads, design.nbSections, &cosines[level * kRespPoints],
+                &sines[level * kRespPoints], grid.count[level], tables->respDb[level], extremes);
         benchmark::DoNotOptimize(extremes);
         benchmark::ClobberMemory();
     }

@@ -31,17 +31,35 @@ struct UnitCirclePowers
     Complex e2;
 };
 
+// z^-1 and z^-2 from c = cos w and s = sin w.
+inline UnitCirclePowers PowersFrom(double c, double s)
+{
+    return { { c, -s }, { c * c - s * s, -2.0 * s * c } };
+}
+
 inline UnitCirclePowers PowersAt(double w)
 {
     const double c = std::cos(w);
     const double s = std::sin(w);
-    return { { c, -s }, { c * c - s * s, -2.0 * s * c } };
+    return PowersFrom(c, s);
 }
 
 // Angle in radians per sample of f Hz at the sampling frequency fs.
 inline double AngleAt(double f, double fs)
 {
     return kPi * f / (0.5 * fs);
+}
+
+// cosines[j] and sines[j] of the angle of f = (first + j) * step Hz, j = 0 .. count - 1: the
+// values PowersAt(AngleAt(f, fs)) starts from.
+inline void UnitCircleAngles(
+    double fs, double step, int first, int count, double* cosines, double* sines)
+{
+    for (int j = 0; j < count; ++j) {
+        const double w = AngleAt((first + j) * step, fs);
+        cosines[j] = std::cos(w);
+        sines[j] = std::sin(w);
+    }
 }
 
 // 2^k for -1022 <= k <= 1023.

@@ -16,11 +16,12 @@ struct DbExtremes
     double hi;
 };
 
-// Writes db[i], for first <= i < end, with the dB of the first count sections at f = i * step Hz
-// (sampling frequency fs), exactly as CResponse::ResponseFromBiquads computes it, and widens
-// extremes by every value written.
-using MagnitudeKernel = void (*)(const BIQUAD* sections, int count, double fs, double step,
-    int first, int end, double* db, DbExtremes& extremes);
+// Writes db[j], 0 <= j < points, with the dB of the first count sections at the frequency whose
+// angle has the cosine cosines[j] and the sine sines[j] (as cascade::UnitCircleAngles gives
+// them), exactly as CResponse::ResponseFromBiquads computes it, and widens extremes by every
+// value written.
+using MagnitudeKernel = void (*)(const BIQUAD* sections, int count, const double* cosines,
+    const double* sines, int points, double* db, DbExtremes& extremes);
 
 // The kernel compiled for level, or nullptr when this processor cannot run it.
 MagnitudeKernel MagnitudeKernelFor(SimdLevel level);

@@ -4,6 +4,7 @@
 // analysed sections that meet the denominator floor, the overflow rule, a zero magnitude and
 // coefficients far outside the double range of their products. Then the whole sweep (dispatched
 // kernel on every core) against the portable kernel run point by point on one thread.
+#include "analysis/internal/cascade_arithmetic.h"
 #include "analysis/internal/magnitude_kernels.h"
 #include "analysis/response.h"
 #include "analysis/sweep_grid.h"
@@ -19,6 +20,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -159,9 +161,14 @@ TEST_P(MagnitudeKernels, GiveTheSinglePointDbBitForBit)
         SCOPED_TRACE(SimdLevelName(level));
         for (int l = 0; l < kRespLevels; ++l) {
             for (const auto& r : ranges) {
+                const int points = r.end - r.first;
+                std::vector<double> cosines(points);
+                std::vector<double> sines(points);
+                cascade::UnitCircleAngles(
+                    c.fs, grid.step[l], r.first, points, cosines.data(), sines.data());
                 DbExtremes extremes { kInf, -kInf };
-                kernel(c.design.biquads, c.design.nbSections, c.fs, grid.step[l], r.first, r.end,
-                    db.data(), extremes);
+                kernel(c.design.biquads, c.design.nbSections, cosines.data(), sines.data(), points,
+                    db.data() + r.first, extremes);
                 double lo = kInf;
                 double hi = -kInf;
                 for (int i = r.first; i < r.end; ++i) {
@@ -225,7 +232,11 @@ TEST_P(WholeSweep, EqualsThePortableKernelOnOneThread)
     for (int l = 0; l < kRespLevels; ++l) {
         ASSERT_EQ(tables->respCount[l], grid.count[l]);
         ASSERT_TRUE(SameBits(tables->respStep[l], grid.step[l]));
-        portable(c.design.biquads, c.design.nbSections, c.fs, grid.step[l], 0, grid.count[l],
+        std::vector<double> cosines(grid.count[l]);
+        std::vector<double> sines(grid.count[l]);
+        cascade::UnitCircleAngles(
+            c.fs, grid.step[l], 0, grid.count[l], cosines.data(), sines.data());
+        portable(c.design.biquads, c.design.nbSections, cosines.data(), sines.data(), grid.count[l],
             db.data(), extremes);
         for (int i = 0; i < grid.count[l]; ++i)
             ASSERT_TRUE(SameBits(tables->respDb[l][i], db[i]))
@@ -253,5 +264,97 @@ INSTANTIATE_TEST_SUITE_P(Sweeps, WholeSweep,
         return info.param.cascade.name
             + (info.param.fmaxOverNyquist == 1.0 ? "_FmaxAtNyquist" : "_FmaxAtTwiceNyquist");
     });
+
+// Sweeps that follow one another read the unit-circle values of the sweep before when, and only
+// when, the grid is the same: same fs and fmax with a new design, then a new fs with the same
+// fmax (same step), a new fmax, fmax beyond Nyquist (fewer points in level 0, then more again).
+// Every table is checked against the single-point evaluation at every 61st point.
+void ExpectTablesFollowTheSinglePoint(
+    const ResponseTables& tables, const FilterDesign& design, double fs, const std::string& what)
+{
+    const CResponse response;
+    for (int l = 0; l < kRespLevels; ++l) {
+        for (int i = 0; i < tables.respCount[l]; i += (i + 61 < tables.respCount[l] ? 61 : 1)) {
+            const double single
+                = response.ResponseFromBiquads(design, fs, i * tables.respStep[l]).dB;
+            ASSERT_TRUE(SameBits(tables.respDb[l][i], single))
+                << what << ": level " << l << " point " << i << ": " << tables.respDb[l][i]
+                << " instead of " << single;
+        }
+    }
+}
+
+TEST(UnitCircleTable, IsReadBackOnlyForTheSameGrid)
+{
+    const FilterDesign lowPass = Designed(kChebyshev, kLowPass, 4, 3000.0, 0.0, "").design;
+    const FilterDesign bandStop = Designed(kCauer, kBandStop, 3, 5000.0, 9000.0, "").design;
+    const struct
+    {
+        const char* what;
+        const FilterDesign* design;
+        double fs;
+        double fmax;
+    } sweeps[] = {
+        { "first sweep", &lowPass, 48000.0, 24000.0 },
+        { "new design, same grid", &bandStop, 48000.0, 24000.0 },
+        { "new fs, same step", &bandStop, 44100.0, 24000.0 },
+        { "new fmax", &lowPass, 44100.0, 20000.0 },
+        { "fmax beyond Nyquist", &lowPass, 44100.0, 40000.0 },
+        { "fmax back at the grid before", &bandStop, 44100.0, 20000.0 },
+        { "first grid again", &lowPass, 48000.0, 24000.0 },
+    };
+    auto tables = std::make_unique<ResponseTables>();
+    for (const auto& sweep : sweeps) {
+        ASSERT_EQ(CResponse().ComputeFrequencyResponse(
+                      *tables, *sweep.design, sweep.fs, sweep.fmax, 0.0, 20, 1),
+            1);
+        ExpectTablesFollowTheSinglePoint(*tables, *sweep.design, sweep.fs, sweep.what);
+    }
+}
+
+// Sweeps on two threads at once, on different grids: each waits for the other's use of the
+// table, and both fill their tables right.
+TEST(UnitCircleTable, ServesSweepsOnSeveralThreads)
+{
+    const FilterDesign design = Designed(kButterworth, kBandPass, 2, 1000.0, 2000.0, "").design;
+    auto run = [&design](double fs, ResponseTables* tables, int* results) {
+        for (int i = 0; i < 3; ++i)
+            results[i] = CResponse().ComputeFrequencyResponse(
+                *tables, design, fs, 0.5 * fs - 1000.0 * i, 0.0, 20, 1);
+    };
+    auto first = std::make_unique<ResponseTables>();
+    auto second = std::make_unique<ResponseTables>();
+    int firstResults[3] = {};
+    int secondResults[3] = {};
+    std::thread other(run, 48000.0, first.get(), firstResults);
+    run(44100.0, second.get(), secondResults);
+    other.join();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(firstResults[i], 1);
+        EXPECT_EQ(secondResults[i], 1);
+    }
+    ExpectTablesFollowTheSinglePoint(*first, design, 48000.0, "48 kHz thread");
+    ExpectTablesFollowTheSinglePoint(*second, design, 44100.0, "44.1 kHz thread");
+}
+
+// A holder that is asked for part of a grid only (here: one chunk of level 0 of a new grid)
+// keeps nothing of that grid: the next sweep on it computes every value.
+TEST(UnitCircleTable, KeepsOnlyLevelsComputedInFull)
+{
+    const FilterDesign design = Designed(kButterworth, kLowPass, 3, 2000.0, 0.0, "").design;
+    auto tables = std::make_unique<ResponseTables>();
+    ASSERT_EQ(
+        CResponse().ComputeFrequencyResponse(*tables, design, 48000.0, 24000.0, 0.0, 20, 1), 1);
+    const SweepGrid grid = MakeSweepGrid(32000.0, 16000.0);
+    {
+        SweepUnitCircle partial(grid);
+        std::vector<double> scratchCosines(kSweepChunkPoints);
+        std::vector<double> scratchSines(kSweepChunkPoints);
+        partial.Points({ 0, 0, kSweepChunkPoints, 0 }, scratchCosines.data(), scratchSines.data());
+    }
+    ASSERT_EQ(
+        CResponse().ComputeFrequencyResponse(*tables, design, 32000.0, 16000.0, 0.0, 20, 1), 1);
+    ExpectTablesFollowTheSinglePoint(*tables, design, 32000.0, "after a partial use");
+}
 
 } // namespace
