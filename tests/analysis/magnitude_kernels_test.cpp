@@ -21,6 +21,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -138,54 +139,66 @@ class MagnitudeKernels : public ::testing::TestWithParam<CascadeCase>
 {
 };
 
+// A run of points of one level with its unit-circle values and the single-point dB values.
+struct ExpectedRange
+{
+    int level;
+    int first;
+    std::vector<double> cosines;
+    std::vector<double> sines;
+    std::vector<double> db;
+    double lo;
+    double hi;
+};
+
 // Every kernel this processor can run, on ranges at the start (0 Hz), in the middle at an odd
-// offset and length, and at the end of every level, so that each meets partial blocks. The points
-// around each range must stay untouched.
+// offset and length, and at the end of every level, so that each meets partial blocks. The
+// values just before and after each range must stay untouched.
 TEST_P(MagnitudeKernels, GiveTheSinglePointDbBitForBit)
 {
     const CascadeCase& c = GetParam();
     ASSERT_EQ(c.designResult, 0);
     const SweepGrid grid = MakeSweepGrid(c.fs, 0.5 * c.fs);
     const CResponse response;
+    std::vector<ExpectedRange> expected;
+    for (int l = 0; l < kRespLevels; ++l) {
+        for (const auto& [first, end] : { std::pair { 0, 45 }, std::pair { 30011, 30088 },
+                 std::pair { kRespPoints - 50, kRespPoints } }) {
+            ExpectedRange r { l, first, std::vector<double>(end - first),
+                std::vector<double>(end - first), {}, kInf, -kInf };
+            cascade::UnitCircleAngles(
+                c.fs, grid.step[l], first, end - first, r.cosines.data(), r.sines.data());
+            for (int i = first; i < end; ++i) {
+                r.db.push_back(response.ResponseFromBiquads(c.design, c.fs, i * grid.step[l]).dB);
+                r.lo = std::min(r.lo, r.db.back());
+                r.hi = std::max(r.hi, r.db.back());
+            }
+            expected.push_back(std::move(r));
+        }
+    }
+    constexpr int kGuard = 16;
     const double canary = -12345.0;
-    std::vector<double> db(kRespPoints, canary);
-    const struct
-    {
-        int first;
-        int end;
-    } ranges[] = { { 0, 45 }, { 30011, 30088 }, { kRespPoints - 50, kRespPoints } };
     for (const SimdLevel level : kSimdLevels) {
         const MagnitudeKernel kernel = MagnitudeKernelFor(level);
         if (kernel == nullptr)
             continue; // this processor cannot run it
         SCOPED_TRACE(SimdLevelName(level));
-        for (int l = 0; l < kRespLevels; ++l) {
-            for (const auto& r : ranges) {
-                const int points = r.end - r.first;
-                std::vector<double> cosines(points);
-                std::vector<double> sines(points);
-                cascade::UnitCircleAngles(
-                    c.fs, grid.step[l], r.first, points, cosines.data(), sines.data());
-                DbExtremes extremes { kInf, -kInf };
-                kernel(c.design.biquads, c.design.nbSections, cosines.data(), sines.data(), points,
-                    db.data() + r.first, extremes);
-                double lo = kInf;
-                double hi = -kInf;
-                for (int i = r.first; i < r.end; ++i) {
-                    const double single
-                        = response.ResponseFromBiquads(c.design, c.fs, i * grid.step[l]).dB;
-                    ASSERT_TRUE(SameBits(db[i], single)) << "level " << l << " point " << i << ": "
-                                                         << db[i] << " instead of " << single;
-                    lo = std::min(lo, single);
-                    hi = std::max(hi, single);
-                    db[i] = canary;
-                }
-                EXPECT_TRUE(SameBits(extremes.lo, lo)) << "level " << l << " from " << r.first;
-                EXPECT_TRUE(SameBits(extremes.hi, hi)) << "level " << l << " from " << r.first;
-                ASSERT_EQ(std::count(db.begin(), db.end(), canary), kRespPoints)
-                    << "level " << l << ": a point outside " << r.first << " .. " << r.end
-                    << " was written";
-            }
+        for (const ExpectedRange& r : expected) {
+            const int points = static_cast<int>(r.db.size());
+            std::vector<double> db(points + 2 * kGuard, canary);
+            DbExtremes extremes { kInf, -kInf };
+            kernel(c.design.biquads, c.design.nbSections, r.cosines.data(), r.sines.data(), points,
+                db.data() + kGuard, extremes);
+            for (int j = 0; j < points; ++j)
+                ASSERT_TRUE(SameBits(db[kGuard + j], r.db[j]))
+                    << "level " << r.level << " point " << r.first + j << ": " << db[kGuard + j]
+                    << " instead of " << r.db[j];
+            EXPECT_TRUE(SameBits(extremes.lo, r.lo)) << "level " << r.level << " from " << r.first;
+            EXPECT_TRUE(SameBits(extremes.hi, r.hi)) << "level " << r.level << " from " << r.first;
+            for (int j = 0; j < kGuard; ++j)
+                ASSERT_TRUE(db[j] == canary && db[kGuard + points + j] == canary)
+                    << "level " << r.level << ": a value beside " << r.first << " .. "
+                    << r.first + points << " was written";
         }
     }
 }
