@@ -75,8 +75,8 @@ void ForEachSweepPoint(const SweepGrid& grid, PointEvaluator&& evaluate)
 // cascade::UnitCircleAngles computes them. Computing them costs about as much as evaluating a
 // cascade at the point, and they depend on the grid alone: the process keeps one table of them,
 // so that a sweep on the grid of the sweep before (a new design on the same display) reads them
-// back. An object holds that table for its lifetime; a second one, on any thread, waits until
-// the first is gone.
+// back. An object holds that table for its lifetime (grid must outlive it); a second one, on any
+// thread, waits until the first is gone.
 class SweepUnitCircle
 {
 public:

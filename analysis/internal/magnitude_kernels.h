@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The sweep's magnitude kernels, one per vector instruction set, all giving the dB values of the
-// single-point evaluation bit for bit. Private to analysis/ and its tests.
+// single-point evaluation bit for bit. Private to analysis/, its tests and its benchmarks.
 #pragma once
 
 #include "analysis/response_tables.h"
