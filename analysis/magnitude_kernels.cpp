@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The magnitude kernels of the sweep: the body of magnitude_kernel.inc compiled for the build's
 // baseline with pairs of doubles, for AVX2 with four and for AVX-512F with eight, and the choice
-// among them. Built with -ffp-contract=off: a fused multiply-add rounds once where the scalar
-// code rounds twice.
+// among them. The library is built with -ffp-contract=off: a fused multiply-add rounds once
+// where the scalar code rounds twice.
 #include "analysis/internal/magnitude_kernels.h"
 
 #include "analysis/internal/cascade_arithmetic.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The root-magnitude kernels: the body of root_magnitude_kernel.inc compiled for the build's
 // baseline with pairs of doubles, for AVX2 with four and for AVX-512F with eight, and the choice
-// among them. Built with -ffp-contract=off: a fused multiply-add rounds once where the scalar
-// arithmetic rounds twice.
+// among them. The library is built with -ffp-contract=off: a fused multiply-add rounds once
+// where the scalar code rounds twice.
 #include "engine/internal/root_magnitudes.h"
 
 #include "engine/complex_math.h"
