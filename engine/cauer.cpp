@@ -161,17 +161,14 @@ void CauerPrototypeRoots(EngineState& state)
     state.np = (n + 1) / 2;
     state.nz = n / 2;
 
-    // Zeros on the imaginary axis at wc / (k sn(a K / n)), a = n - 1, n - 3, ...
-    for (int i = 0; i < state.nz; ++i) {
-        const double x = (n - 1 - 2 * i) * state.Kk / n;
-        const JacobiValues v = JacobiElliptic(x, state.m);
-        state.sRoots[state.np + i] = Complex { 0.0, state.wc / (state.k * v.sn) };
-    }
-
-    // Poles at the same arguments shifted by j nu; for odd n the last one (a = 0) is real.
+    // Poles at j nu from the arguments a K / n, a = n - 1, n - 3, ...; for odd n the last one
+    // (a = 0) is real. The first nz arguments also give the zeros, on the imaginary axis at
+    // wc / (k sn(a K / n)), so their Jacobi values are computed once for both.
     for (int i = 0; i < state.np; ++i) {
         const double x = (n - 1 - 2 * i) * state.Kk / n;
         const JacobiValues v = JacobiElliptic(x, state.m);
+        if (i < state.nz)
+            state.sRoots[state.np + i] = Complex { 0.0, state.wc / (state.k * v.sn) };
         const double r = state.k * v.sn * state.sn1;
         const double d = state.cn1 * state.cn1 + r * r;
         state.sRoots[i] = Complex { -state.wc * v.cn * v.dn * state.sn1 * state.cn1 / d,

@@ -2,20 +2,27 @@
 // Complex division, modulus and square root with the engine's overflow rule.
 #include "engine/complex_math.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
-Complex Ccomplx::ComplexDivide(Complex numerator, Complex denominator) const
+namespace {
+
+// 2^k for -1022 <= k <= 1023.
+double PowerOfTwo(int k)
 {
-    const double p = denominator.re;
-    const double q = denominator.im;
-    const double c = p * p + q * q;
-    const double e = p * numerator.re + q * numerator.im;
-    const double f = p * numerator.im - q * numerator.re;
-    if (c < 1.0
-        && (std::fabs(e) > c * kOverflowValue || std::fabs(f) > c * kOverflowValue || c == 0.0))
-        return { kOverflowValue, kOverflowValue };
-    return { e / c, f / c };
+    return std::bit_cast<double>(static_cast<uint64_t>(1023 + k) << 52);
 }
+
+// Biased exponent of x when x is a positive normal number within 2^+-500, else 0.
+int ModerateExponent(double x)
+{
+    const uint64_t bits = std::bit_cast<uint64_t>(x);
+    const int biased = static_cast<int>(bits >> 52); // the sign bit lands above 2047
+    return biased >= 1023 - 500 && biased <= 1023 + 500 ? biased : 0;
+}
+
+} // namespace
 
 double Ccomplx::ComplexModulus(double x, double y) const
 {
@@ -23,6 +30,25 @@ double Ccomplx::ComplexModulus(double x, double y) const
         return x;
     if (x == 0.0)
         return y;
+    // Both parts positive normal numbers within 2^+-500 (the common case): frexp's exponent is
+    // the biased exponent - 1022, the scaling by 2^-s and back is exact and cannot overflow or
+    // underflow, and g 2^s lies far inside the double range, so the steps below on the bits give
+    // the same double as the general ones.
+    const int bx = ModerateExponent(x);
+    const int by = ModerateExponent(y);
+    if (bx != 0 && by != 0) {
+        const int fx = bx - 1022;
+        const int fy = by - 1022;
+        if (fx - fy > 27)
+            return x;
+        if (fx - fy < -27)
+            return y;
+        const int s = (fx + fy) >> 1;
+        const double down = PowerOfTwo(-s);
+        const double xs = x * down;
+        const double ys = y * down;
+        return std::sqrt(xs * xs + ys * ys) * PowerOfTwo(s);
+    }
     int ex = 0;
     int ey = 0;
     std::frexp(x, &ex);

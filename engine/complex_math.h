@@ -5,6 +5,8 @@
 
 #include "engine/filter_types.h"
 
+#include <cmath>
+
 class Ccomplx
 {
 public:
@@ -20,6 +22,20 @@ public:
     // above the double range give kOverflowValue, results below it 0.
     double ComplexModulus(double x, double y) const;
 };
+
+// Defined here so that the callers' loops can inline it.
+inline Complex Ccomplx::ComplexDivide(Complex numerator, Complex denominator) const
+{
+    const double p = denominator.re;
+    const double q = denominator.im;
+    const double c = p * p + q * q;
+    const double e = p * numerator.re + q * numerator.im;
+    const double f = p * numerator.im - q * numerator.re;
+    if (c < 1.0
+        && (std::fabs(e) > c * kOverflowValue || std::fabs(f) > c * kOverflowValue || c == 0.0))
+        return { kOverflowValue, kOverflowValue };
+    return { e / c, f / c };
+}
 
 // The square root of z that lies in the upper half-plane (imaginary part > 0), or on the
 // non-negative real axis when z is a non-negative real number.

@@ -3,12 +3,15 @@
 #include "engine/internal/polynomials.h"
 
 #include "engine/complex_math.h"
+#include "engine/internal/root_magnitudes.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace {
+
+// Frequencies averaged by the largest reference gain (Band Stop).
+constexpr int kGainPoints = 170;
 
 void AppendZeroIfMissing(EngineState& state, double position)
 {
@@ -59,46 +62,44 @@ bool ReferenceRatio(const EngineState& state, const Ccomplx& cx, double x, doubl
     return true;
 }
 
-// |H(f)| of the digital roots alone (no gain), f in Hz: the product of the ratios
-// (x - zero) / (x - pole) at x = e^{j 2 pi f / fs}. Taking the ratio root by root keeps every
-// partial product near the final value; a product of all the numerator factors divided by the
-// product of all the denominator factors would meet the overflow rule of the division as soon
-// as the denominator product falls far below 1, which it does for narrow high-order bands.
-double RootResponseMagnitude(const EngineState& state, const Ccomplx& cx, double f)
+// Sum of |H(f)| of the digital roots alone (no gain) over the given frequencies (Hz), added in
+// their order. The roots' response is taken as the product of the ratios (x - zero) / (x - pole)
+// at x = e^{j 2 pi f / fs}: taking the ratio root by root keeps every partial product near the
+// final value; a product of all the numerator factors divided by the product of all the
+// denominator factors would meet the overflow rule of the division as soon as the denominator
+// product falls far below 1, which it does for narrow high-order bands.
+double SumOfRootMagnitudes(const EngineState& state, const double* frequencies, int count)
 {
-    const double omega = 2.0 * std::numbers::pi * f / state.fs;
-    const Complex x { std::cos(omega), std::sin(omega) };
-    Complex h { 1.0, 0.0 };
+    double magnitudes[kGainPoints];
     const int n = state.nbPoles;
-    for (int i = 0; i < n; ++i) {
-        const Complex dp { x.re - state.zRoots[i].re, x.im - state.zRoots[i].im };
-        const Complex dz { x.re - state.zRoots[n + i].re, x.im - state.zRoots[n + i].im };
-        const Complex ratio = cx.ComplexDivide(dz, dp);
-        h = { h.re * ratio.re - h.im * ratio.im, h.re * ratio.im + h.im * ratio.re };
-    }
-    if (h.re == 0.0)
-        return std::fabs(h.im);
-    return cx.ComplexModulus(std::fabs(h.re), std::fabs(h.im));
+    BestRootMagnitudeKernel()(
+        state.zRoots, state.zRoots + n, n, state.fs, frequencies, count, magnitudes);
+    double sum = 0.0;
+    for (int i = 0; i < count; ++i)
+        sum += magnitudes[i];
+    return sum;
 }
 
-double BandPassGain(const EngineState& state, const Ccomplx& cx)
+// The middle 80 % of the pass band: f1 + i (f2 - f1) / 100, i = 10 .. 89.
+double BandPassGain(const EngineState& state)
 {
-    double sum = 0.0;
+    double frequencies[80];
     const double step = (state.f2 - state.f1) / 100.0;
     for (int i = 10; i < 90; ++i)
-        sum += RootResponseMagnitude(state, cx, state.f1 + i * step);
-    return 80.0 / sum;
+        frequencies[i - 10] = state.f1 + i * step;
+    return 80.0 / SumOfRootMagnitudes(state, frequencies, 80);
 }
 
-double BandStopGain(const EngineState& state, const Ccomplx& cx)
+// Both pass bands: i f1 / 100, i = 0 .. 89, then f2 + i (nyq - f2) / 100, i = 10 .. 89.
+double BandStopGain(const EngineState& state)
 {
-    double sum = 0.0;
+    double frequencies[kGainPoints];
     for (int i = 0; i < 90; ++i)
-        sum += RootResponseMagnitude(state, cx, i * state.f1 / 100.0);
+        frequencies[i] = i * state.f1 / 100.0;
     const double step = (state.nyq - state.f2) / 100.0;
     for (int i = 10; i < 90; ++i)
-        sum += RootResponseMagnitude(state, cx, state.f2 + i * step);
-    return 170.0 / sum;
+        frequencies[80 + i] = state.f2 + i * step;
+    return 170.0 / SumOfRootMagnitudes(state, frequencies, kGainPoints);
 }
 
 } // namespace
@@ -141,10 +142,10 @@ void ComputeReferenceGain(EngineState& state)
         break;
     }
     case kBandPass:
-        state.gain = BandPassGain(state, cx);
+        state.gain = BandPassGain(state);
         break;
     default:
-        state.gain = BandStopGain(state, cx);
+        state.gain = BandStopGain(state);
         break;
     }
 }

@@ -1,0 +1,217 @@
+// SPDX-License-Identifier: MIT
+// The sweep's grid and its parallel loop over chunks of points.
+#include "analysis/sweep_grid.h"
+
+#include "analysis/internal/cascade_arithmetic.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+// Threads started besides the caller's, at most.
+constexpr int kMaxHelperThreads = 15;
+
+// Point i of a level is kept while i * step lies neither above nyq nor above fmax.
+bool PointInLevel(int i, double step, double nyq, double fmax)
+{
+    const double f = i * step;
+    return !(f > nyq || f > fmax);
+}
+
+// Number of leading points of a level that are kept. With a finite positive step and finite
+// limits, i * step grows with i (rounding is monotonic), so the kept points are a prefix and a
+// bisection finds its end. Any other value (0, negative, infinite or NaN) is walked point by
+// point, which gives the same count for every input.
+int LevelCount(double step, double nyq, double fmax)
+{
+    if (!(step > 0.0 && std::isfinite(step) && std::isfinite(nyq) && std::isfinite(fmax))) {
+        int count = 0;
+        while (count < kRespPoints && PointInLevel(count, step, nyq, fmax))
+            ++count;
+        return count;
+    }
+    // Invariant: points below lo are kept, points from hi on are not (or lie past the table).
+    int lo = 0;
+    int hi = kRespPoints;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (PointInLevel(mid, step, nyq, fmax))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+// The chunk'th range of the fixed split: the levels in order, each cut into kSweepChunkPoints
+// pieces. Returns false past the last chunk.
+bool ChunkRange(const SweepGrid& grid, int chunk, SweepRange& range)
+{
+    int index = 0;
+    for (int level = 0; level < kRespLevels; ++level) {
+        const int chunks = (grid.count[level] + kSweepChunkPoints - 1) / kSweepChunkPoints;
+        if (chunk < index + chunks) {
+            const int first = (chunk - index) * kSweepChunkPoints;
+            range = { level, first, std::min(first + kSweepChunkPoints, grid.count[level]), chunk };
+            return true;
+        }
+        index += chunks;
+    }
+    return false;
+}
+
+int ChunkCount(const SweepGrid& grid)
+{
+    int chunks = 0;
+    for (int level = 0; level < kRespLevels; ++level)
+        chunks += (grid.count[level] + kSweepChunkPoints - 1) / kSweepChunkPoints;
+    return chunks;
+}
+
+// Threads take the next chunk from a shared counter until none is left, so a core that is
+// busy with other work does not hold the others back.
+struct SweepWork
+{
+    const SweepGrid* grid;
+    SweepRangeFunction evaluate;
+    void* context;
+    std::atomic<int> next { 0 };
+
+    void Run()
+    {
+        SweepRange range;
+        while (ChunkRange(*grid, next.fetch_add(1, std::memory_order_relaxed), range))
+            evaluate(context, range);
+    }
+};
+
+// Further threads: at most one per additional core, none for a grid of fewer than four chunks
+// (a thread costs tens of microseconds to start).
+int HelperThreads(int chunks)
+{
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    if (chunks < 4 || cores < 2)
+        return 0;
+    return std::min({ cores - 1, chunks / 2, kMaxHelperThreads });
+}
+
+// The process's table of unit-circle values: per level, the grid it was computed for (fs and
+// step, compared bit for bit, and the number of leading points it holds) and the values.
+struct UnitCircleLevel
+{
+    uint64_t fsBits = 0;
+    uint64_t stepBits = 0;
+    int count = 0;
+    std::unique_ptr<double[]> cosines;
+    std::unique_ptr<double[]> sines;
+};
+
+struct UnitCircleStore
+{
+    std::mutex mutex;
+    UnitCircleLevel levels[kRespLevels];
+};
+
+UnitCircleStore& TheUnitCircleStore()
+{
+    static UnitCircleStore store;
+    return store;
+}
+
+} // namespace
+
+SweepGrid MakeSweepGrid(double fs, double fmax)
+{
+    SweepGrid grid {};
+    grid.fs = fs;
+    grid.nyquist = 0.5 * fs;
+    double step = fmax / kRespPoints;
+    for (int level = 0; level < kRespLevels; ++level) {
+        grid.step[level] = step;
+        grid.count[level] = LevelCount(step, grid.nyquist, fmax);
+        step = step / 10.0;
+    }
+    return grid;
+}
+
+void RunSweepRanges(const SweepGrid& grid, SweepRangeFunction evaluate, void* context)
+{
+    SweepWork work;
+    work.grid = &grid;
+    work.evaluate = evaluate;
+    work.context = context;
+    std::thread helpers[kMaxHelperThreads];
+    int started = 0;
+    const int wanted = HelperThreads(ChunkCount(grid));
+    for (; started < wanted; ++started) {
+        try {
+            helpers[started] = std::thread([&work] { work.Run(); });
+        } catch (const std::system_error&) {
+            break; // the threads started so far and this one share the work
+        }
+    }
+    work.Run();
+    for (int i = 0; i < started; ++i)
+        helpers[i].join();
+}
+
+SweepUnitCircle::SweepUnitCircle(const SweepGrid& grid)
+    : grid_(grid)
+    , lock_(TheUnitCircleStore().mutex)
+{
+    UnitCircleStore& store = TheUnitCircleStore();
+    for (int level = 0; level < kRespLevels; ++level) {
+        UnitCircleLevel& stored = store.levels[level];
+        if (!stored.cosines || !stored.sines) {
+            stored.cosines.reset(new (std::nothrow) double[kRespPoints]);
+            stored.sines.reset(new (std::nothrow) double[kRespPoints]);
+            stored.count = 0;
+        }
+        const bool allocated = stored.cosines && stored.sines;
+        cosines_[level] = allocated ? stored.cosines.get() : nullptr;
+        sines_[level] = allocated ? stored.sines.get() : nullptr;
+        held_[level] = allocated && stored.fsBits == std::bit_cast<uint64_t>(grid.fs)
+            && stored.stepBits == std::bit_cast<uint64_t>(grid.step[level])
+            && stored.count >= grid.count[level];
+        computed_[level] = 0;
+        // A level being computed anew is not trusted until every one of its points is.
+        if (!held_[level])
+            stored.count = 0;
+    }
+}
+
+SweepUnitCircle::~SweepUnitCircle()
+{
+    UnitCircleStore& store = TheUnitCircleStore();
+    for (int level = 0; level < kRespLevels; ++level) {
+        if (held_[level] || cosines_[level] == nullptr || computed_[level] != grid_.count[level])
+            continue;
+        UnitCircleLevel& stored = store.levels[level];
+        stored.fsBits = std::bit_cast<uint64_t>(grid_.fs);
+        stored.stepBits = std::bit_cast<uint64_t>(grid_.step[level]);
+        stored.count = grid_.count[level];
+    }
+}
+
+SweepUnitCircle::Span SweepUnitCircle::Points(
+    const SweepRange& range, double* scratchCosines, double* scratchSines)
+{
+    const int level = range.level;
+    const int count = range.end - range.first;
+    if (held_[level])
+        return { cosines_[level] + range.first, sines_[level] + range.first };
+    double* cosines = cosines_[level] ? cosines_[level] + range.first : scratchCosines;
+    double* sines = sines_[level] ? sines_[level] + range.first : scratchSines;
+    cascade::UnitCircleAngles(grid_.fs, grid_.step[level], range.first, count, cosines, sines);
+    if (cosines_[level] != nullptr)
+        computed_[level].fetch_add(count, std::memory_order_relaxed);
+    return { cosines, sines };
+}
