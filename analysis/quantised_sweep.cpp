@@ -3,6 +3,7 @@
 // moduli of each section's numerator and denominator with the unit-circle powers rotated from
 // a few exact anchors; points where that form could lose accuracy take the general evaluation.
 #include "analysis/precision_response.h"
+#include "analysis/sweep_grid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +35,8 @@ constexpr int kLanes = 2;
 // few units in the last place of the powers of z^-1, with no accumulation along the sweep.
 constexpr int kBlockPoints = 16;
 constexpr int kBlockQuads = kBlockPoints / kLanes;
+// Blocks start at multiples of kBlockPoints in every range the sweep hands out.
+static_assert(kSweepChunkPoints % kBlockPoints == 0);
 
 // The angle of f Hz in radians per sample, written as the ideal sweep writes it.
 double AngleAt(double f, double fs)
@@ -123,16 +126,28 @@ int SweepQuantisedOnGrid(const ResponseTables& grid, const QuantisedCascade& cas
             tables, design, fs, grid.respStep[0] * kRespPoints, fs, dBRounding, analyzerMode);
     }
 
-    double lo = std::numeric_limits<double>::infinity();
-    double hi = -std::numeric_limits<double>::infinity();
+    // The ideal sweep's grid, its ranges spread over the cores as that sweep spreads them; each
+    // range keeps its own extremes.
+    SweepGrid sweepGrid {};
+    sweepGrid.fs = fs;
+    sweepGrid.nyquist = nyq;
     tables.nyquist = nyq;
     for (int level = 0; level < kRespLevels; ++level) {
-        const double step = grid.respStep[level];
-        const int count = std::clamp(grid.respCount[level], 0, kRespPoints);
-        tables.respStep[level] = step;
-        tables.respCount[level] = count;
-        double* db = tables.respDb[level];
-
+        sweepGrid.step[level] = grid.respStep[level];
+        sweepGrid.count[level] = std::clamp(grid.respCount[level], 0, kRespPoints);
+        tables.respStep[level] = sweepGrid.step[level];
+        tables.respCount[level] = sweepGrid.count[level];
+    }
+    struct Extremes
+    {
+        double lo = std::numeric_limits<double>::infinity();
+        double hi = -std::numeric_limits<double>::infinity();
+    };
+    Extremes extremes[kMaxSweepChunks];
+    ForEachSweepRange(sweepGrid, [&](const SweepRange& range) {
+        const double step = sweepGrid.step[range.level];
+        double* db = tables.respDb[range.level];
+        Extremes& e = extremes[range.chunk];
         // Rotations by the angles of the first kBlockPoints points of the level.
         double rotC[kBlockPoints];
         double rotS[kBlockPoints];
@@ -141,7 +156,7 @@ int SweepQuantisedOnGrid(const ResponseTables& grid, const QuantisedCascade& cas
             rotC[k] = std::cos(w);
             rotS[k] = std::sin(w);
         }
-        for (int first = 0; first < count; first += kBlockPoints) {
+        for (int first = range.first; first < range.end; first += kBlockPoints) {
             const double wa = AngleAt(first * step, fs);
             const double ca = std::cos(wa);
             const double sa = std::sin(wa);
@@ -154,17 +169,23 @@ int SweepQuantisedOnGrid(const ResponseTables& grid, const QuantisedCascade& cas
             }
             BlockResult block;
             EvaluateBlock(design, sections, c1, s1, block);
-            const int points = std::min(kBlockPoints, count - first);
+            const int points = std::min(kBlockPoints, range.end - first);
             for (int i = 0; i < points; ++i) {
                 const int point = first + i;
                 const double value = block.general[i / kLanes][i % kLanes] != 0.0
                     ? general.ResponseFromBiquads(design, fs, point * step).dB
                     : std::log(block.product[i / kLanes][i % kLanes]) * kDbPerNeperSquared;
                 db[point] = value;
-                lo = std::min(lo, value);
-                hi = std::max(hi, value);
+                e.lo = std::min(e.lo, value);
+                e.hi = std::max(e.hi, value);
             }
         }
+    });
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -std::numeric_limits<double>::infinity();
+    for (const Extremes& e : extremes) {
+        lo = std::min(lo, e.lo);
+        hi = std::max(hi, e.hi);
     }
 
     tables.respMaxDb = std::clamp(hi, -kAxisLimitDb, kAxisLimitDb);
