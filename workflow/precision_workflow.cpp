@@ -38,7 +38,8 @@ int FilterWorkflow::SetPrecision(const PrecisionFormat& format, std::string* err
         PreferenceGroup group(kPrecisionGroup);
         group.WriteText(kFormatValue, QString::fromStdString(PrecisionFormatName(format)));
     }
-    UpdatePrecision();
+    // The quantised poles of an open Pole-Zero window follow the format too.
+    UpdateDerivedData();
     return 0;
 }
 

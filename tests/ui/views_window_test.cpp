@@ -319,10 +319,11 @@ void ViewsWindowTest::poleZeroWindowShowsQuantisedPoles()
     CPoleZeroWindow* window = OpenPoleZeroWindow(*w.dialog);
     QVERIFY(window);
 
+    // Chosen as the Q format dialog chooses it, with the window already open.
+    PrecisionFormat format;
     std::string error;
-    QCOMPARE(MakeQFormat(8, 2, w.app->precision, error), 0);
-    w.dialog->Workflow().UpdateDerivedData();
-    w.dialog->PaintGraphs();
+    QCOMPARE(MakeQFormat(8, 2, format, error), 0);
+    w.dialog->ChoosePrecision(format);
     const PoleZeroLayout& l = window->Plot().Layout();
     const QImage& image = window->Plot().Image();
     const double quantised = std::sqrt(0.5 - 0.625 * 0.625);
