@@ -35,14 +35,7 @@ endmacro()
 # Before any file: the prefix and whether it can be written.
 orvane_install_step(check)
 
-foreach(program orvane orvane-cli)
-  if(TARGET ${program})
-    install(TARGETS ${program} RUNTIME DESTINATION bin COMPONENT Programs)
-  else()
-    install(CODE "message(FATAL_ERROR \"Orvane: this build has no program ${program}\")"
-      COMPONENT Programs)
-  endif()
-endforeach()
+install(TARGETS orvane orvane-cli RUNTIME DESTINATION bin COMPONENT Programs)
 
 if(ORVANE_HELP_FILE)
   install(FILES ${ORVANE_HELP_FILE} DESTINATION Doc COMPONENT Prefix)
