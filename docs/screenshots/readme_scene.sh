@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The scene of the README's screenshots, run on a virtual display by take_readme.sh: Orvane
-# starts with a sixth-order Cauer low pass in its settings and Create is pressed; with "editor",
-# Filter Editor is pressed too and the editor window's geometry is written to WORK/editor.geometry.
+# starts with no settings and the tour's first step is done as a user does it (Low Pass,
+# Cauer(Elliptic), the fields typed, Create); with "editor", Filter Editor is pressed too and the
+# editor window's geometry is written to WORK/editor.geometry.
 #   readme_scene.sh ORVANE_PROGRAM main|editor WORK
 set -u
 program=$1
@@ -10,19 +11,6 @@ scene=$2
 work=$3
 export XDG_CONFIG_HOME=$work/config
 mkdir -p "$XDG_CONFIG_HOME/Kestrom" "$work/run"
-cat >"$XDG_CONFIG_HOME/Kestrom/Orvane.ini" <<'INI'
-[Preferences]
-KIND=3
-TYPE=1
-ORDER=6
-FS=48000.000000
-F1=4000.000000
-F2=8000.000000
-ATT=60.000000
-RIPPLE=0.500000
-TIMESCALE=0.005000
-LogFreqScale=0
-INI
 cd "$work/run" || exit 1
 "$program" &
 pid=$!
@@ -41,6 +29,21 @@ click() {
   xdotool mousemove --window "$wid" $((($1 + $3 / 2) * width / 728)) $((($2 + $4 / 2) * height / 470)) click 1
   sleep 0.5
 }
+# Replaces the text of the field with the given rectangle.
+type_into() {
+  click "$1" "$2" "$3" "$4"
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$5"
+  xdotool key Tab
+  sleep 0.2
+}
+click 7 74 44 10 # Low Pass
+click 7 174 56 10 # Cauer(Elliptic)
+type_into 7 210 53 12 48000 # Sampling Freq
+type_into 7 232 53 12 4000 # Corner Freq 1
+type_into 7 276 53 12 6 # Filter Order
+type_into 7 298 53 12 60 # Atten. target
+type_into 7 320 53 12 0.5 # Max Ripple
 click 7 353 53 13 # Create
 if [ "$scene" = editor ]; then
   click 7 374 53 13 # Filter Editor

@@ -12,10 +12,10 @@ out=$(realpath "${2:-$here}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$xshot" "$work/main.png" '^Orvane' 3 -- bash "$here/readme_scene.sh" "$program" main "$work/main"
+"$xshot" "$work/main.png" '^Orvane' 9 -- bash "$here/readme_scene.sh" "$program" main "$work/main"
 convert "$work/main.png" -trim +repage "$out/readme-main-window.png"
 
-"$xshot" "$work/editor.png" '^Orvane' 4 -- bash "$here/readme_scene.sh" "$program" editor "$work/editor"
+"$xshot" "$work/editor.png" '^Orvane' 11 -- bash "$here/readme_scene.sh" "$program" editor "$work/editor"
 # shellcheck disable=SC1091 # X, Y, WIDTH and HEIGHT of the editor window
 . "$work/editor/editor.geometry"
 convert "$work/editor.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/readme-editor.png"
