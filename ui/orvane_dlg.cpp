@@ -36,14 +36,16 @@ QCursor DualArrowCursor()
     return QCursor(shape, mask, 15, 15);
 }
 
+// The workflow's messages are 8-bit texts that may hold file names in the file system's
+// encoding, and system error texts in the locale's.
 void BoxMessageSink::ShowMessage(const char* text)
 {
-    AppMessage(dialogs, owner, QString::fromLatin1(text));
+    AppMessage(dialogs, owner, QString::fromLocal8Bit(text));
 }
 
 void BoxMessageSink::ShowError(const char* text)
 {
-    ErrorMessage(dialogs, owner, QString::fromLatin1(text));
+    ErrorMessage(dialogs, owner, QString::fromLocal8Bit(text));
 }
 
 COrvaneDlg::COrvaneDlg(COrvaneApp& application, UiDialogs& dialogBoxes, QWidget* parent)

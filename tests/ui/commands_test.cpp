@@ -160,6 +160,7 @@ private slots:
     void loadAnalysisText();
     void loadRejectedTextChangesNothing_data();
     void loadRejectedTextChangesNothing();
+    void loadVanishedFile_data();
     void loadVanishedFile();
     void loadDirectory();
     void loadOddFileNames_data();
@@ -488,10 +489,19 @@ void CommandsTest::loadRejectedTextChangesNothing()
         before.nbSections);
 }
 
+void CommandsTest::loadVanishedFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain name") << QStringLiteral("gone.txt");
+    // The message names the file as the user sees it, whatever its letters.
+    QTest::newRow("name beyond Latin-1") << QStringLiteral("gegangen-\u00e4\u20ac.txt");
+}
+
 void CommandsTest::loadVanishedFile()
 {
+    QFETCH(QString, name);
     TestWindow w(*store);
-    const QString path = File(QStringLiteral("gone.txt"));
+    const QString path = File(name);
     w.dialogs.openPaths << path;
     Click(w.dialog->Control(Ctl::Load));
     QCOMPARE(w.dialogs.Texts(),
