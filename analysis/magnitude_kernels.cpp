@@ -74,20 +74,7 @@ ORVANE_KERNEL_TARGET inline bool AnyLaneOutside(Lanes c, Lanes cMin, Lanes s, La
 
 MagnitudeKernel MagnitudeKernelFor(SimdLevel level)
 {
-    if (!ProcessorSupports(level))
-        return nullptr;
-    switch (level) {
-#if ORVANE_SIMD_X86
-    case SimdLevel::kAvx2:
-        return avx2::EvaluateMagnitudes;
-    case SimdLevel::kAvx512:
-        return avx512::EvaluateMagnitudes;
-#endif
-    case SimdLevel::kPortable:
-        return portable::EvaluateMagnitudes;
-    default:
-        return nullptr;
-    }
+    return KernelForLevel<MagnitudeKernel>(level, ORVANE_KERNEL_BUILDS(EvaluateMagnitudes));
 }
 
 MagnitudeKernel BestMagnitudeKernel()

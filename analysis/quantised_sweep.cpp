@@ -14,7 +14,6 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 // Half of 20 / ln 10: dB of a squared magnitude from its natural logarithm.
 const double kDbPerNeperSquared = 10.0 / std::log(10.0);
-constexpr double kAxisLimitDb = 120.0;
 
 // The fast form is used for cascades whose coefficients all lie within this bound (fixed-point
 // words reach 128 at most; only a float32 of a huge hand-edited value goes beyond it), so that
@@ -188,14 +187,6 @@ int SweepQuantisedOnGrid(const ResponseTables& grid, const QuantisedCascade& cas
         hi = std::max(hi, e.hi);
     }
 
-    tables.respMaxDb = std::clamp(hi, -kAxisLimitDb, kAxisLimitDb);
-    tables.respMinDb = std::clamp(lo, -kAxisLimitDb, kAxisLimitDb);
-    const DbAxis axis = RoundDbAxis(hi, lo, dBRounding);
-    if (analyzerMode == 0) {
-        tables.respMaxDb = 0.0;
-        tables.respMinDb = -kAxisLimitDb;
-    }
-    tables.respTopDb = axis.top;
-    tables.respBottomDb = axis.bottom;
+    SetDbRange(tables, lo, hi, dBRounding, analyzerMode);
     return 1;
 }

@@ -88,6 +88,19 @@ DbAxis RoundDbAxis(double hi, double lo, uint32_t dBRounding)
     return { top, bottom };
 }
 
+void SetDbRange(ResponseTables& tables, double lo, double hi, uint32_t dBRounding, int analyzerMode)
+{
+    tables.respMaxDb = std::clamp(hi, -kAxisLimitDb, kAxisLimitDb);
+    tables.respMinDb = std::clamp(lo, -kAxisLimitDb, kAxisLimitDb);
+    const DbAxis axis = RoundDbAxis(hi, lo, dBRounding);
+    if (analyzerMode == 0) {
+        tables.respMaxDb = 0.0;
+        tables.respMinDb = -kAxisLimitDb;
+    }
+    tables.respTopDb = axis.top;
+    tables.respBottomDb = axis.bottom;
+}
+
 int CResponse::ComputeFrequencyResponse(ResponseTables& tables, const FilterDesign& design,
     double fs, double fmax, double requestFs, uint32_t dBRounding, int analyzerMode) const
 {
@@ -142,14 +155,6 @@ int SweepResponseTables(MagnitudeKernel kernel, ResponseTables& tables, const Fi
     if (evaluated == 0)
         return 0;
 
-    tables.respMaxDb = std::clamp(hi, -kAxisLimitDb, kAxisLimitDb);
-    tables.respMinDb = std::clamp(lo, -kAxisLimitDb, kAxisLimitDb);
-    const DbAxis axis = RoundDbAxis(hi, lo, dBRounding);
-    if (analyzerMode == 0) {
-        tables.respMaxDb = 0.0;
-        tables.respMinDb = -kAxisLimitDb;
-    }
-    tables.respTopDb = axis.top;
-    tables.respBottomDb = axis.bottom;
+    SetDbRange(tables, lo, hi, dBRounding, analyzerMode);
     return 1;
 }

@@ -66,3 +66,9 @@ struct DbAxis
 // hi and lo are first limited to -120 .. 120; an axis that would be empty or inverted is widened
 // by one step each way.
 DbAxis RoundDbAxis(double hi, double lo, uint32_t dBRounding);
+
+// The dB range of swept tables from the lowest and highest values of their points: the
+// extremes held to +-120 dB (a design's are 0 and -120 dB whatever its values, analyzerMode 0)
+// and the axis RoundDbAxis makes of them.
+void SetDbRange(
+    ResponseTables& tables, double lo, double hi, uint32_t dBRounding, int analyzerMode);

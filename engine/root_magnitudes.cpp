@@ -73,20 +73,7 @@ ORVANE_KERNEL_TARGET inline bool AnyLaneNotBelow(Lanes s, Lanes limit)
 
 RootMagnitudeKernel RootMagnitudeKernelFor(SimdLevel level)
 {
-    if (!ProcessorSupports(level))
-        return nullptr;
-    switch (level) {
-#if ORVANE_SIMD_X86
-    case SimdLevel::kAvx2:
-        return avx2::EvaluateRootMagnitudes;
-    case SimdLevel::kAvx512:
-        return avx512::EvaluateRootMagnitudes;
-#endif
-    case SimdLevel::kPortable:
-        return portable::EvaluateRootMagnitudes;
-    default:
-        return nullptr;
-    }
+    return KernelForLevel<RootMagnitudeKernel>(level, ORVANE_KERNEL_BUILDS(EvaluateRootMagnitudes));
 }
 
 RootMagnitudeKernel BestRootMagnitudeKernel()

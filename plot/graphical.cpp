@@ -525,40 +525,18 @@ void CGraphical::DrawLogTrace(const ResponseTables& t)
     CDrawSurface& s = freqSurface;
     const PlotGrid& g = freqGrid;
     const int H = g.height;
-    const int third = g.gridWidth / 3;
-    const int twoThirds = (2 * g.gridWidth) / 3;
-    struct Segment
-    {
-        int first, last, level;
-        double start;
-    };
-    const Segment segments[3] = {
-        { 0, third, 2, st.fMax / 1000 },
-        { third, twoThirds, 1, st.fMax / 100 },
-        { twoThirds, g.gridWidth, 0, st.fMax / 10 },
-    };
     bool started = false;
-    for (const Segment& seg : segments) {
-        for (int i = seg.first; i <= seg.last; ++i) {
-            const double f = seg.start * std::pow(10.0, double(i - seg.first) / third);
-            if (f > t.nyquist)
-                break;
-            const int j
-                = TableIndex(std::trunc(f / t.respStep[seg.level] + 0.5), t.respCount[seg.level]);
-            if (j < 0)
-                break;
-            const int y
-                = ClampToInt(int64_t(H) - std::max(LevelHeight(t.respDb[seg.level][j]), kOriginUp));
-            // The line starts left of the axis at column 0; a curve whose first columns are
-            // missing starts at its first point instead of at a stale pen position.
-            if (i == 0)
-                s.MoveTo(kOriginX - 1, y);
-            else if (!started)
-                s.MoveTo(kOriginX + i, y);
-            started = true;
-            s.LineTo(kOriginX + i, y);
-        }
-    }
+    ForEachLogColumn(g.gridWidth, st.fMax, t, [&](int i, int level, int j, double) {
+        const int y = ClampToInt(int64_t(H) - std::max(LevelHeight(t.respDb[level][j]), kOriginUp));
+        // The line starts left of the axis at column 0; a curve whose first columns are
+        // missing starts at its first point instead of at a stale pen position.
+        if (i == 0)
+            s.MoveTo(kOriginX - 1, y);
+        else if (!started)
+            s.MoveTo(kOriginX + i, y);
+        started = true;
+        s.LineTo(kOriginX + i, y);
+    });
 }
 
 // The frequency grid follows from the picture size alone, so the marker can be placed before

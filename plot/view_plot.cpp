@@ -298,39 +298,19 @@ void CGraphical::DrawViewColumns(const FrequencyViewTable& view)
     }
     s.SelectPen(kCurve);
     const int third = g.gridWidth / 3;
-    const int twoThirds = (2 * g.gridWidth) / 3;
     // A column spans half a column's ratio of frequencies on either side.
     const double halfColumn = std::pow(10.0, 0.5 / third);
-    struct Segment
-    {
-        int first, last, level;
-        double start;
-    };
-    const Segment segments[3] = {
-        { 0, third, 2, st.fMax / 1000 },
-        { third, twoThirds, 1, st.fMax / 100 },
-        { twoThirds, g.gridWidth, 0, st.fMax / 10 },
-    };
     bool drawing = false;
-    for (const Segment& seg : segments) {
-        for (int i = seg.first; i <= seg.last; ++i) {
-            const double f = seg.start * std::pow(10.0, double(i - seg.first) / third);
-            if (f > t.nyquist)
-                break;
-            const int j
-                = TableIndex(std::trunc(f / t.respStep[seg.level] + 0.5), t.respCount[seg.level]);
-            if (j < 0)
-                break;
-            const ViewValue v = valueAt(seg.level, j, f / halfColumn, f * halfColumn);
-            if (!v.defined) {
-                drawing = false;
-                continue;
-            }
-            const int y = ClampToInt(int64_t(H) - ViewHeight(v.value));
-            if (!drawing)
-                s.MoveTo(i == 0 ? kOriginX - 1 : kOriginX + i, y);
-            s.LineTo(kOriginX + i, y);
-            drawing = true;
+    ForEachLogColumn(g.gridWidth, st.fMax, t, [&](int i, int level, int j, double f) {
+        const ViewValue v = valueAt(level, j, f / halfColumn, f * halfColumn);
+        if (!v.defined) {
+            drawing = false;
+            return;
         }
-    }
+        const int y = ClampToInt(int64_t(H) - ViewHeight(v.value));
+        if (!drawing)
+            s.MoveTo(i == 0 ? kOriginX - 1 : kOriginX + i, y);
+        s.LineTo(kOriginX + i, y);
+        drawing = true;
+    });
 }

@@ -37,3 +37,29 @@ const char* SimdLevelName(SimdLevel level);
 #else
 #define ORVANE_SIMD_X86 0
 #endif
+
+// The build of a kernel for level among the builds given (nullptr where a build is absent), or
+// nullptr when the processor cannot run that level.
+template <class Kernel>
+Kernel KernelForLevel(SimdLevel level, Kernel portable, Kernel avx2, Kernel avx512)
+{
+    if (!ProcessorSupports(level))
+        return nullptr;
+    switch (level) {
+    case SimdLevel::kPortable:
+        return portable;
+    case SimdLevel::kAvx2:
+        return avx2;
+    case SimdLevel::kAvx512:
+        return avx512;
+    }
+    return nullptr;
+}
+
+// Builds of a kernel function named in namespaces portable, avx2 and avx512, the last two only
+// in x86-64 builds.
+#if ORVANE_SIMD_X86
+#define ORVANE_KERNEL_BUILDS(function) portable::function, avx2::function, avx512::function
+#else
+#define ORVANE_KERNEL_BUILDS(function) portable::function, nullptr, nullptr
+#endif
