@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 // Where the editor window opens: the rules on screens and main windows of chosen sizes, then the
-// real editor opened from the real main window, closed and opened again in the next run.
+// real editor opened from the real main window, closed and opened again in the next run; and
+// where the editor's file dialogs start.
 #include "app/orvane_app.h"
+#include "resources/editor/editor_menu.h"
 #include "tests/ui/editor/editor_test_support.h"
 #include "ui/editor/edit_frame.h"
 #include "ui/editor/editor_handoff.h"
 #include "ui/editor/editor_placement.h"
 #include "ui/orvane_dlg.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
@@ -30,6 +33,7 @@ private slots:
     void rules();
     void opensClearOfThePanelAndKeepsItsPlaceBetweenRuns();
     void aStoredPlaceOffEveryScreenIsNotUsed();
+    void fileDialogsShareTheFoldersOfTheMainWindow();
 
 private:
     QString IniPath() const { return config->path() + QStringLiteral("/Kestrom/Orvane.ini"); }
@@ -216,6 +220,40 @@ void EditorPlacementTest::aStoredPlaceOffEveryScreenIsNotUsed()
     QVERIFY(editor);
     QVERIFY(OnSomeScreen(PlaceOf(*editor)));
     QCOMPARE(editor->size(), QSize(600, 400));
+}
+
+void EditorPlacementTest::fileDialogsShareTheFoldersOfTheMainWindow()
+{
+    const QString root = config->path();
+    for (const char* name : { "home", "in", "out", "exports", "elsewhere" })
+        QVERIFY(QDir().mkpath(root + QLatin1Char('/') + QLatin1String(name)));
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(root + QStringLiteral("/home")));
+    {
+        QSettings ini(IniPath(), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Files/LoadFolder"), root + QStringLiteral("/in"));
+        ini.setValue(QStringLiteral("Files/SaveFolder"), root + QStringLiteral("/out"));
+        ini.setValue(QStringLiteral("Files/ExportFolder"), root + QStringLiteral("/exports"));
+    }
+    {
+        MainWindow main;
+        main.window->OnCreate();
+        CEdit_Frame* editor = main.OpenEditor();
+        QVERIFY(editor);
+        editor->OnCommand(kCmdOpen);
+        QCOMPARE(main.dialogs.openRequests.last().initialFolder, root + QStringLiteral("/in"));
+        editor->OnCommand(kCmdExport);
+        QCOMPARE(main.dialogs.saveRequests.last().initialFolder, root + QStringLiteral("/exports"));
+        main.dialogs.saveAnswers << root + QStringLiteral("/elsewhere/edited.txt");
+        editor->OnCommand(kCmdSaveAs);
+        QCOMPARE(main.dialogs.saveRequests.last().initialFolder, root + QStringLiteral("/out"));
+        QVERIFY(QFileInfo::exists(root + QStringLiteral("/elsewhere/edited.txt")));
+        // The main window's Save follows the editor's Save As.
+        QTest::mouseClick(main.window->Control(Ctl::Save), Qt::LeftButton);
+        QCOMPARE(
+            main.dialogs.saveRequests.last().initialFolder, root + QStringLiteral("/elsewhere"));
+    }
+    qputenv("HOME", previousHome);
 }
 
 QTEST_MAIN(EditorPlacementTest)
