@@ -7,6 +7,7 @@
 
 #include "engine/filter_types.h"
 
+#include <QRect>
 #include <QString>
 #include <memory>
 
@@ -47,6 +48,9 @@ public:
     virtual UiDialogs& Dialogs() = 0;
     // The main window, owner of the message boxes.
     virtual QWidget* Window() = 0;
+    // The part of the main window that the editor must leave visible when it opens (Load, Save,
+    // Type and Kind), in global coordinates; empty when there is nothing to keep clear.
+    virtual QRect PanelArea() { return {}; }
     // Writes spec into the panel and resets the display range and the marker.
     virtual void ShowSpec() = 0;
     // A request read from a text as the panel takes it: what the text does not state (the

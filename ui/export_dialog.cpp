@@ -3,6 +3,7 @@
 #include "ui/export_dialog.h"
 
 #include "ui/orvane_dlg.h"
+#include "workflow/file_folders.h"
 #include "workflow/filter_export.h"
 #include "workflow/preferences.h"
 
@@ -66,11 +67,12 @@ bool ExportWithDialog(UiDialogs& dialogs, const ExportCommand& command)
 {
     const ExportFormat first = LastExportFormat();
     FileDialogRequest request = ExportFileRequest(command.owner, first, command.nameOf);
-    request.initialFolder = command.initialFolder;
+    request.initialFolder = DialogStartFolder(FilePurpose::kExport, command.initialFolder);
     QString filter;
     const QString path = dialogs.GetSaveFileNameAndFilter(request, filter);
     if (path.isEmpty())
         return false;
+    RememberDialogFolder(FilePurpose::kExport, path);
     const ExportFormat format = FormatOfExportFilter(filter).value_or(first);
 
     BoxMessageSink messages(dialogs, command.owner);

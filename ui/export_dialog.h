@@ -27,7 +27,9 @@ std::optional<ExportFormat> FormatOfExportFilter(const QString& filter);
 struct ExportCommand
 {
     QWidget* owner = nullptr; // of the dialog and the boxes
-    QString initialFolder; // empty: the toolkit's own choice
+    // The dialog starts in the folder of the last export, else in this one when it names a
+    // folder, else as DialogStartFolder (workflow/file_folders.h) goes on.
+    QString initialFolder;
     std::function<std::string(ExportFormat)> nameOf; // the suggested file name of a format
     // Makes the export of a format; false after its message was shown through the sink.
     std::function<bool(ExportFormat, MessageSink&, FilterExport&)> make;

@@ -195,6 +195,7 @@ public:
     FilterWorkflow& Workflow() override { return workflow; }
     UiDialogs& Dialogs() override { return dialogs; }
     QWidget* Window() override { return this; }
+    QRect PanelArea() override;
 
     // The clock of the design report's date (tests fix it); the clock must outlive the window.
     void SetReportClock(const ReportClock* clock) { workflow.SetClock(*clock); }

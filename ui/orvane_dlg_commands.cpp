@@ -7,6 +7,7 @@
 #include "ui/dialogs.h"
 #include "ui/orvane_dlg.h"
 #include "util/util.h"
+#include "workflow/file_folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -139,16 +140,16 @@ void COrvaneDlg::OnLoad()
 {
     FileDialogRequest request = TextFileOpenRequest(this);
 
+    // FileInPath, the load folder of earlier versions, is tried after the one in "Files".
     app.prefs.ReadFileInPath(app.loadFolder, sizeof app.loadFolder);
     const QString loadFolder = PathFromBytes(app.loadFolder);
-    const QString start
-        = loadFolder.isEmpty() ? PathFromBytes(app.moduleDir) : FolderOf(loadFolder);
-    if (IsFolder(start))
-        request.initialFolder = start;
+    request.initialFolder = DialogStartFolder(
+        FilePurpose::kLoad, loadFolder.isEmpty() ? QString() : FolderOf(loadFolder));
 
     const QString path = dialogs.GetOpenFileName(request);
     if (path.isEmpty())
         return;
+    RememberDialogFolder(FilePurpose::kLoad, path);
 
     // The text is recognised into a record of its own first: a rejected file leaves the mode,
     // the current filter and the panel as they were.
@@ -199,20 +200,15 @@ void COrvaneDlg::OnSave()
     }
     FileDialogRequest request = TextFileSaveRequest(this, QString::fromLatin1(app.defaultFileName));
 
-    if (app.saveFolder[0] == '\0') {
-        const QString loadFolder = PathFromBytes(app.loadFolder);
-        const QString from
-            = loadFolder.isEmpty() ? PathFromBytes(app.moduleDir) : FolderOf(loadFolder);
-        CopyPath(app.saveFolder, sizeof app.saveFolder, from);
-    }
-    const QString saveFolder = PathFromBytes(app.saveFolder);
-    if (IsFolder(saveFolder))
-        request.initialFolder = saveFolder;
+    request.initialFolder = DialogStartFolder(FilePurpose::kSave, PathFromBytes(app.saveFolder));
+    if (app.saveFolder[0] == '\0')
+        CopyPath(app.saveFolder, sizeof app.saveFolder, request.initialFolder);
 
     const QString path = ChosenTextFile(dialogs, request);
     if (path.isEmpty())
         return;
     CopyPath(app.saveFolder, sizeof app.saveFolder, FolderOf(path));
+    RememberDialogFolder(FilePurpose::kSave, path);
 
     workflow.SaveReport(QFile::encodeName(path).constData());
     if (editor && editor->IsOpen())

@@ -323,3 +323,14 @@ void COrvaneDlg::OnKindClicked(int)
     ReadKind();
     DesignWithMessages(true);
 }
+
+QRect COrvaneDlg::PanelArea()
+{
+    QRect area;
+    for (int id : { Ctl::Load, Ctl::Save, Ctl::LowPass, Ctl::HighPass, Ctl::BandPass, Ctl::BandStop,
+             Ctl::Butterworth, Ctl::Chebyshev, Ctl::Cauer }) {
+        if (const QWidget* control = Control(id))
+            area |= QRect(control->mapToGlobal(QPoint(0, 0)), control->size());
+    }
+    return area;
+}

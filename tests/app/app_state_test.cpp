@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -71,71 +73,144 @@ TEST(AppState, StartsInTheStartUpState)
     EXPECT_STREQ(app->defaultFileName, "Orvane");
 }
 
+// The names of the members in which two states differ: the records byte for byte (padding
+// aside), the numbers, flags and texts by value. The views, the precision and its quantised
+// cascade are left out: no reset touches them.
+std::vector<std::string> Differences(const FilterState& a, const FilterState& b)
+{
+    std::vector<std::string> names;
+    auto bytes = [&names](const char* name, const void* x, const void* y, size_t size) {
+        if (memcmp(x, y, size) != 0)
+            names.push_back(name);
+    };
+#define ORVANE_SAME_BYTES(member) bytes(#member, &a.member, &b.member, sizeof a.member)
+    ORVANE_SAME_BYTES(tables.respDb);
+    ORVANE_SAME_BYTES(tables.respStep);
+    ORVANE_SAME_BYTES(tables.respCount);
+    ORVANE_SAME_BYTES(tables.nyquist);
+    ORVANE_SAME_BYTES(tables.respMaxDb);
+    ORVANE_SAME_BYTES(tables.respMinDb);
+    ORVANE_SAME_BYTES(tables.respTopDb);
+    ORVANE_SAME_BYTES(tables.respBottomDb);
+    ORVANE_SAME_BYTES(fMin);
+    ORVANE_SAME_BYTES(fMax);
+    ORVANE_SAME_BYTES(spec);
+    ORVANE_SAME_BYTES(design);
+    ORVANE_SAME_BYTES(markerFrequency);
+    ORVANE_SAME_BYTES(tMax);
+    ORVANE_SAME_BYTES(designMade);
+    ORVANE_SAME_BYTES(designValid);
+    ORVANE_SAME_BYTES(editorOpen);
+    ORVANE_SAME_BYTES(logScale);
+    ORVANE_SAME_BYTES(analyzerMode);
+    ORVANE_SAME_BYTES(report.reportText);
+    ORVANE_SAME_BYTES(report.reportLength);
+    ORVANE_SAME_BYTES(report.reportOverflow);
+#undef ORVANE_SAME_BYTES
+    // Texts compare up to their terminator: what follows it is never read.
+    auto text = [&names](const char* name, const char* x, const char* y) {
+        if (strcmp(x, y) != 0)
+            names.push_back(name);
+    };
+    text("loadFolder", a.loadFolder, b.loadFolder);
+    text("saveFolder", a.saveFolder, b.saveFolder);
+    text("defaultFileName", a.defaultFileName, b.defaultFileName);
+    return names;
+}
+
+// A state after a session: every record scribbled over and every value away from its default.
+void MakeUsed(FilterState& state)
+{
+    Scribble(state.tables);
+    Scribble(state.spec);
+    Scribble(state.design);
+    Scribble(state.report);
+    state.fMin = 20;
+    state.fMax = 30000;
+    state.markerFrequency = 1000;
+    state.tMax = 0.5;
+    state.designMade = 1;
+    state.designValid = true;
+    state.editorOpen = 1;
+    state.logScale = 1;
+    state.analyzerMode = 1;
+    strcpy(state.loadFolder, "/home/ana");
+    strcpy(state.saveFolder, "/home/ana/out");
+    strcpy(state.defaultFileName, "Orvane_LP_But_O4_Fc1000@Fs48000");
+}
+
+// Copies the named members from one state into another (the members a reset leaves alone).
+void CopyMembers(FilterState& to, const FilterState& from, const std::vector<std::string>& names)
+{
+    for (const std::string& name : names) {
+        if (name == "tables.respDb")
+            memcpy(to.tables.respDb, from.tables.respDb, sizeof to.tables.respDb);
+        else if (name == "spec")
+            memcpy(static_cast<void*>(&to.spec), &from.spec, sizeof to.spec);
+        else if (name == "design")
+            memcpy(static_cast<void*>(&to.design), &from.design, sizeof to.design);
+        else if (name == "report.reportText")
+            memcpy(to.report.reportText, from.report.reportText, sizeof to.report.reportText);
+        else if (name == "markerFrequency")
+            to.markerFrequency = from.markerFrequency;
+        else if (name == "tMax")
+            to.tMax = from.tMax;
+        else if (name == "designValid")
+            to.designValid = from.designValid;
+        else
+            ADD_FAILURE() << "no copy of " << name;
+    }
+}
+
+using Names = std::vector<std::string>;
+
+// Start-up's reset of a used state gives the state of a new application object, except for the
+// design records (ResetState's), the marker, t. max and whether the pictures are current, which
+// the window sets when it designs.
+TEST(AppState, ResetStartStateGivesTheStateOfANewApplication)
+{
+    const auto fresh = std::make_unique<COrvaneApp>();
+    auto app = std::make_unique<COrvaneApp>();
+    MakeUsed(*app);
+    const Names keptByTheReset { "tables.respDb", "spec", "design", "markerFrequency", "tMax",
+        "designValid", "report.reportText" };
+    auto expected = std::make_unique<COrvaneApp>();
+    CopyMembers(*expected, *app, keptByTheReset);
+
+    app->ResetStartState();
+
+    EXPECT_EQ(Differences(*app, *expected), Names {});
+    // The kept members did keep the session's values.
+    EXPECT_EQ(Differences(*app, *fresh), keptByTheReset);
+}
+
+// ResetState clears the design records to those of a new object whose design holds 36
+// coefficients and leaves the display state, the mode and the folders to the window.
 TEST(AppState, ResetStateClearsTheDesignStateOnly)
 {
     auto app = std::make_unique<COrvaneApp>();
-    Scribble(app->tables);
-    Scribble(app->spec);
-    Scribble(app->design);
-    app->fMax = 30000;
-    app->markerFrequency = 1000;
-    app->designMade = 1;
-    strcpy(app->loadFolder, "/home/ana");
+    MakeUsed(*app);
+    auto expected = std::make_unique<COrvaneApp>();
+    // A new design record, not the app's own reset of it, is the expectation.
+    memset(static_cast<void*>(&expected->spec), 0, sizeof expected->spec);
+    memset(static_cast<void*>(&expected->design), 0, sizeof expected->design);
+    expected->design.nbCoefs = 36;
+    const auto used = std::make_unique<COrvaneApp>();
+    MakeUsed(*used);
+    // Everything but the tables' sweep positions and the two design records stays as used.
+    const Names cleared { "tables.respDb", "tables.respStep", "tables.respCount", "tables.nyquist",
+        "spec", "design" };
 
     app->ResetState();
 
+    const Names changed = Differences(*app, *used);
+    EXPECT_EQ(changed, cleared);
     EXPECT_TRUE(AllZero(app->tables.respDb, sizeof app->tables.respDb));
     EXPECT_TRUE(AllZero(app->tables.respStep, sizeof app->tables.respStep));
     EXPECT_TRUE(AllZero(app->tables.respCount, sizeof app->tables.respCount));
     EXPECT_EQ(app->tables.nyquist, 0.0);
-    EXPECT_TRUE(AllZero(&app->spec, sizeof app->spec));
-    EXPECT_EQ(app->design.nbCoefs, 36);
-    FilterDesign expected {};
-    expected.nbCoefs = 36;
-    EXPECT_EQ(memcmp(&app->design, &expected, sizeof expected), 0);
-    // The display state and the mode are left for the window to manage.
-    EXPECT_EQ(app->fMax, 30000.0);
-    EXPECT_EQ(app->markerFrequency, 1000.0);
-    EXPECT_EQ(app->designMade, 1);
-    EXPECT_STREQ(app->loadFolder, "/home/ana");
-}
-
-TEST(AppState, ResetStartStateRestoresTheDisplayState)
-{
-    auto app = std::make_unique<COrvaneApp>();
-    Scribble(app->tables);
-    app->fMin = 20;
-    app->fMax = 30000;
-    app->designMade = 1;
-    app->editorOpen = 1;
-    app->report.reportLength = 100;
-    app->report.reportOverflow = 1;
-    app->logScale = 1;
-    app->analyzerMode = 1;
-    strcpy(app->loadFolder, "/home/ana");
-    strcpy(app->saveFolder, "/home/ana/out");
-    strcpy(app->defaultFileName, "Orvane_LP_But_O4_Fc1000@Fs48000");
-
-    app->ResetStartState();
-
-    EXPECT_EQ(app->tables.nyquist, 0.0);
-    EXPECT_TRUE(AllZero(app->tables.respStep, sizeof app->tables.respStep));
-    EXPECT_TRUE(AllZero(app->tables.respCount, sizeof app->tables.respCount));
-    EXPECT_EQ(app->designMade, 0);
-    EXPECT_EQ(app->editorOpen, 0);
-    EXPECT_EQ(app->report.reportLength, 0);
-    EXPECT_EQ(app->report.reportOverflow, 0);
-    EXPECT_EQ(app->tables.respMaxDb, 0.0);
-    EXPECT_EQ(app->tables.respMinDb, -120.0);
-    EXPECT_EQ(app->logScale, 0);
-    EXPECT_EQ(app->tables.respTopDb, 0.0);
-    EXPECT_EQ(app->tables.respBottomDb, -120.0);
-    EXPECT_EQ(app->analyzerMode, 0);
-    EXPECT_EQ(app->fMax, 20000.0);
-    EXPECT_EQ(app->fMin, 0.0);
-    EXPECT_STREQ(app->defaultFileName, "Orvane");
-    EXPECT_STREQ(app->loadFolder, "");
-    EXPECT_STREQ(app->saveFolder, "");
+    EXPECT_EQ(memcmp(&app->spec, &expected->spec, sizeof app->spec), 0);
+    EXPECT_EQ(memcmp(&app->design, &expected->design, sizeof app->design), 0);
 }
 
 using AppSettings = SettingsFolder;

@@ -311,7 +311,7 @@ void CommandsTest::loadDialogAsksForAnExistingTextFile()
     QCOMPARE(r.initialName, QStringLiteral("*.txt"));
     QVERIFY(r.mustExist);
     QCOMPARE(r.owner, w.dialog.get());
-    QCOMPARE(r.initialFolder, QString::fromLocal8Bit(w.app->moduleDir));
+    QCOMPARE(r.initialFolder, QDir::homePath());
     QVERIFY(w.dialogs.messages.isEmpty());
 }
 
@@ -602,7 +602,7 @@ void CommandsTest::saveDialogFolders()
     Click(w.dialog->Control(Ctl::Save));
     QCOMPARE(w.dialogs.saveRequests.size(), 1);
     const FileDialogRequest& first = w.dialogs.saveRequests[0];
-    QCOMPARE(first.initialFolder, QString::fromLocal8Bit(w.app->moduleDir));
+    QCOMPARE(first.initialFolder, QDir::homePath());
     QVERIFY(first.promptOverwrite);
     QCOMPARE(first.defaultSuffix, QStringLiteral("txt"));
     QCOMPARE(first.filters, TextFileFilters());

@@ -9,11 +9,13 @@
 #include "ui/dialogs.h"
 #include "ui/editor/editor_handoff.h"
 #include "ui/editor/editor_notice.h"
+#include "ui/editor/editor_placement.h"
 #include "ui/editor/editor_printing.h"
 #include "ui/editor/editor_reader.h"
 #include "ui/export_dialog.h"
 #include "ui/orvane_dlg.h"
 #include "util/safe_save.h"
+#include "workflow/file_folders.h"
 #include "workflow/filter_export.h"
 
 #include <QCloseEvent>
@@ -90,7 +92,17 @@ CEdit_Frame::CEdit_Frame(
     SetEditorTitle();
 }
 
-CEdit_Frame::~CEdit_Frame() = default;
+CEdit_Frame::~CEdit_Frame()
+{
+    if (storesPlace)
+        StoreEditorPlace(QRect(pos(), size()));
+}
+
+void CEdit_Frame::OpenBeside(const QWidget* owner, const QRect& panel)
+{
+    PlaceEditorWindow(*this, owner, panel);
+    storesPlace = true;
+}
 
 void CEdit_Frame::CreateEditControl()
 {
@@ -284,9 +296,13 @@ void CEdit_Frame::New()
 
 void CEdit_Frame::Open()
 {
-    const QString path = dialogs.GetOpenFileName(TextFileOpenRequest(this));
-    if (!path.isEmpty())
-        LoadEditorFile(path);
+    FileDialogRequest request = TextFileOpenRequest(this);
+    request.initialFolder = DialogStartFolder(FilePurpose::kLoad, FileFolder());
+    const QString path = dialogs.GetOpenFileName(request);
+    if (path.isEmpty())
+        return;
+    RememberDialogFolder(FilePurpose::kLoad, path);
+    LoadEditorFile(path);
 }
 
 void CEdit_Frame::Save()
@@ -299,9 +315,12 @@ void CEdit_Frame::Save()
 
 void CEdit_Frame::SaveAs()
 {
-    const QString path = ChosenTextFile(dialogs, TextFileSaveRequest(this, suggestedName));
+    FileDialogRequest request = TextFileSaveRequest(this, suggestedName);
+    request.initialFolder = DialogStartFolder(FilePurpose::kSave, FileFolder());
+    const QString path = ChosenTextFile(dialogs, request);
     if (path.isEmpty())
         return;
+    RememberDialogFolder(FilePurpose::kSave, path);
     filePath = path;
     SetEditorTitle();
     SaveEditorFile();
@@ -325,13 +344,17 @@ void CEdit_Frame::Export()
     }
     ExportCommand command;
     command.owner = this;
-    if (!filePath.isEmpty())
-        command.initialFolder = QFileInfo(filePath).absolutePath();
+    command.initialFolder = FileFolder();
     command.nameOf = [&spec](ExportFormat format) { return TextExportFileName(spec, format); };
     command.make = [&spec, &sections](ExportFormat format, MessageSink& sink, FilterExport& out) {
         return ExportTextFilter(spec, sections, format, sink, out);
     };
     ExportWithDialog(dialogs, command);
+}
+
+QString CEdit_Frame::FileFolder() const
+{
+    return filePath.isEmpty() ? QString() : QFileInfo(filePath).absolutePath();
 }
 
 void CEdit_Frame::ShowFileError(const QString& path, const QString& reason)

@@ -40,6 +40,11 @@ public:
         QWidget* owner = nullptr);
     ~CEdit_Frame() override;
 
+    // Takes the editor's place for opening (ui/editor/editor_placement.h) beside owner, leaving
+    // panel (global coordinates) visible, and from then on stores the window's place in the
+    // settings when the window goes.
+    void OpenBeside(const QWidget* owner, const QRect& panel);
+
     // Runs a command by its number, as the menu, the toolbar and the accelerators do.
     void OnCommand(int command);
 
@@ -97,6 +102,8 @@ private:
     void Export();
     void Print();
     bool PrintPages(QPrinter& printer);
+    // The folder of the file the text came from or was saved to; "" for a text without one.
+    QString FileFolder() const;
     void ShowFileError(const QString& path, const QString& reason);
     void ShowLockKeys();
     // Reads the sections and the header of the reference copy after a file was loaded.
@@ -127,4 +134,5 @@ private:
     bool numLock = false;
     bool scrollLock = false;
     bool closed = false;
+    bool storesPlace = false; // set by OpenBeside
 };

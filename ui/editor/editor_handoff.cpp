@@ -30,6 +30,7 @@ void EditorHandoff::OpenEditor()
 {
     frame = nullptr;
     frame = new CEdit_Frame(host.Dialogs(), printing, this, host.Window());
+    frame->OpenBeside(host.Window(), host.PanelArea());
     frame->show();
     frame->raise();
     frame->SetEditorTitle(QString::fromLatin1(kEditorOpenTitle));

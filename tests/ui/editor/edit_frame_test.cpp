@@ -190,9 +190,9 @@ void EditFrameTest::menusShowTheirTextsAndBindNoKeys()
     QCOMPARE(MenuTexts(bar, QStringLiteral("&View")), QStringList({ "&Toolbar", "&Status Bar" }));
     // The keys belong to the accelerator table: a shortcut on Save As would show "Ctrl+S"
     // beside it in the menu.
-    for (const EditorMenuItem& item : kEditorMenu) {
-        if (item.command != 0)
-            QVERIFY(editor.frame->Action(item.command)->shortcut().isEmpty());
+    for (QAction* menu : bar->actions()) {
+        for (QAction* action : menu->menu()->actions())
+            QVERIFY2(action->shortcut().isEmpty(), qPrintable(action->text()));
     }
 }
 

@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: MIT
+// The editor window's first place and the store of its last one.
+#include "ui/editor/editor_placement.h"
+
+#include "workflow/preferences.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+constexpr const char* kEditorGroup = "Editor";
+constexpr int kVisibleWidth = 100;
+constexpr int kVisibleHeight = 50;
+constexpr int kOffsetBelowTop = 40;
+constexpr int kNarrowestWidth = 200;
+constexpr int kLargestSide = 100000;
+
+bool OnAScreen(const QRect& place, const QList<QRect>& screens)
+{
+    for (const QRect& screen : screens) {
+        const QRect seen = place.intersected(screen);
+        if (seen.width() >= kVisibleWidth && seen.height() >= kVisibleHeight)
+            return true;
+    }
+    return false;
+}
+
+// The screen that holds the main window's centre, else the one it overlaps most, else the first.
+QRect ScreenOf(const QRect& owner, const QList<QRect>& screens)
+{
+    for (const QRect& screen : screens) {
+        if (screen.contains(owner.center()))
+            return screen;
+    }
+    QRect best = screens.first();
+    long long bestArea = -1;
+    for (const QRect& screen : screens) {
+        const QRect common = owner.intersected(screen);
+        const long long area = static_cast<long long>(common.width()) * common.height();
+        if (area > bestArea) {
+            bestArea = area;
+            best = screen;
+        }
+    }
+    return best;
+}
+
+// Moves r by the least amount that brings it inside screen (r is no larger than screen).
+QRect PulledOnto(QRect r, const QRect& screen)
+{
+    if (r.right() > screen.right())
+        r.moveRight(screen.right());
+    if (r.left() < screen.left())
+        r.moveLeft(screen.left());
+    if (r.bottom() > screen.bottom())
+        r.moveBottom(screen.bottom());
+    if (r.top() < screen.top())
+        r.moveTop(screen.top());
+    return r;
+}
+
+} // namespace
+
+QRect PlaceEditor(const EditorPlacementInput& input)
+{
+    const bool storedUsable
+        = input.stored && input.stored->width() > 0 && input.stored->height() > 0;
+    if (storedUsable && OnAScreen(*input.stored, input.screens))
+        return *input.stored;
+    QSize size = storedUsable ? input.stored->size() : input.defaultSize;
+    if (input.screens.isEmpty())
+        return QRect(input.owner.topLeft(), size);
+
+    const QRect screen = ScreenOf(input.owner, input.screens);
+    size = size.boundedTo(screen.size());
+    const QRect right(QPoint(input.owner.right() + 1, input.owner.top()), size);
+    if (screen.contains(right))
+        return right;
+    const QRect left(QPoint(input.owner.left() - size.width(), input.owner.top()), size);
+    if (screen.contains(left))
+        return left;
+
+    const int firstFreeX
+        = input.panel.isEmpty() ? input.owner.left() + kOffsetBelowTop : input.panel.right() + 1;
+    QRect offset
+        = PulledOnto(QRect(QPoint(firstFreeX, input.owner.top() + kOffsetBelowTop), size), screen);
+    if (!input.panel.isEmpty() && offset.left() < firstFreeX) {
+        const int room = screen.right() + 1 - firstFreeX;
+        if (room >= kNarrowestWidth) {
+            offset.setLeft(firstFreeX);
+            offset.setRight(screen.right());
+        }
+    }
+    return offset;
+}
+
+std::optional<QRect> StoredEditorPlace()
+{
+    PreferenceGroup group(kEditorGroup);
+    const int x = group.ReadInt("X", INT_MIN, -kLargestSide, kLargestSide);
+    const int y = group.ReadInt("Y", INT_MIN, -kLargestSide, kLargestSide);
+    const int width = group.ReadInt("Width", 0, 1, kLargestSide);
+    const int height = group.ReadInt("Height", 0, 1, kLargestSide);
+    if (x == INT_MIN || y == INT_MIN || width == 0 || height == 0)
+        return std::nullopt;
+    return QRect(x, y, width, height);
+}
+
+void StoreEditorPlace(const QRect& place)
+{
+    PreferenceGroup group(kEditorGroup);
+    group.WriteInt("X", place.x());
+    group.WriteInt("Y", place.y());
+    group.WriteInt("Width", place.width());
+    group.WriteInt("Height", place.height());
+}
+
+void PlaceEditorWindow(QWidget& editor, const QWidget* owner, const QRect& panel)
+{
+    EditorPlacementInput input;
+    if (owner)
+        input.owner = owner->frameGeometry();
+    input.panel = panel;
+    for (const QScreen* screen : QGuiApplication::screens())
+        input.screens.append(screen->availableGeometry());
+    input.stored = StoredEditorPlace();
+    const QRect place = PlaceEditor(input);
+    editor.resize(place.size());
+    editor.move(place.topLeft());
+}
