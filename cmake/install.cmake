@@ -37,12 +37,7 @@ orvane_install_step(check)
 
 install(TARGETS orvane orvane-cli RUNTIME DESTINATION bin COMPONENT Programs)
 
-if(ORVANE_HELP_FILE)
-  install(FILES ${ORVANE_HELP_FILE} DESTINATION Doc COMPONENT Prefix)
-else()
-  install(CODE "message(FATAL_ERROR \"Orvane: the help file Orvane2.0.chm was not built (chmcmd from Debian's fp-utils is missing)\")"
-    COMPONENT Prefix)
-endif()
+install(FILES ${ORVANE_HELP_FILE} DESTINATION Doc COMPONENT Prefix)
 
 install(FILES ${PROJECT_SOURCE_DIR}/docs/man/orvane.1 ${PROJECT_SOURCE_DIR}/docs/man/orvane-cli.1
   DESTINATION share/man/man1 COMPONENT Prefix)

@@ -39,9 +39,7 @@ install(FILES ${orvane_deb_stage}/orvane.1.gz ${orvane_deb_stage}/orvane-cli.1.g
 # The desktop entry as written: Exec and TryExec name the program, which is on the PATH.
 install(FILES ${PROJECT_SOURCE_DIR}/resources/orvane.desktop
   DESTINATION share/applications COMPONENT Debian EXCLUDE_FROM_ALL)
-if(ORVANE_HELP_FILE)
-  install(FILES ${ORVANE_HELP_FILE} DESTINATION share/orvane COMPONENT Debian EXCLUDE_FROM_ALL)
-endif()
+install(FILES ${ORVANE_HELP_FILE} DESTINATION share/orvane COMPONENT Debian EXCLUDE_FROM_ALL)
 install(FILES ${orvane_deb_dir}/copyright ${orvane_deb_stage}/changelog.gz
   DESTINATION share/doc/orvane COMPONENT Debian EXCLUDE_FROM_ALL)
 

@@ -124,10 +124,8 @@ void SoakSession::StartWindow()
     app = std::make_unique<COrvaneApp>();
     app->OpenSettingsStore();
     app->ResetStartState();
-#ifdef ORVANE_SOAK_HELP_FILE
     help = CreateHelpPort();
     qstrncpy(app->helpFilePath, ORVANE_SOAK_HELP_FILE, sizeof app->helpFilePath);
-#endif
     window = std::make_unique<COrvaneDlg>(*app, dialogs);
     window->SetReportClock(&clock);
     handoff = std::make_unique<EditorHandoff>(*window, &printing);
