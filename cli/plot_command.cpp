@@ -16,11 +16,9 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -96,18 +94,6 @@ void ApplyViews(FilterWorkflow& workflow, const PlotViews& views)
 }
 
 } // namespace
-
-bool IsPlotCommand(int argc, char** argv)
-{
-    return argc > 1 && std::strcmp(argv[1], "plot") == 0;
-}
-
-std::unique_ptr<QCoreApplication> MakePlotApplication(int& argc, char** argv)
-{
-    // The pictures are drawn off-screen only, so no display is ever needed.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return std::make_unique<QGuiApplication>(argc, argv);
-}
 
 int RunPlotCommand(const QStringList& arguments)
 {
