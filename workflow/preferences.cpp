@@ -120,7 +120,18 @@ void SettingsKey::SetValue(const char* name, const QVariant& value)
     if (!settings)
         return;
     const QString key = QString::fromLatin1(name);
-    settings->setValue(group.isEmpty() ? key : group + u'/' + key, value);
+    const QString path = group.isEmpty() ? key : group + u'/' + key;
+    // The file is read again when another process changed it; a text that is already stored
+    // is not written again (every write replaces the whole file and waits for the disk).
+    settings->sync();
+    const QVariant stored = settings->value(path);
+    // The file gives texts; what this process stored is kept with its own type.
+    const bool same = stored.typeId() == value.typeId() ? stored == value
+                                                        : stored.typeId() == QMetaType::QString
+            && value.canConvert<QString>() && stored.toString() == value.toString();
+    if (same)
+        return;
+    settings->setValue(path, value);
     settings->sync();
 }
 

@@ -50,7 +50,8 @@ public:
 
     // The value under name in this key's group; invalid when absent.
     QVariant Value(const char* name) const;
-    // Stores value under name and writes the file at once; write errors are ignored.
+    // Stores value under name and writes the file at once; write errors are ignored. A value
+    // whose text is already stored leaves the file as it is.
     void SetValue(const char* name, const QVariant& value);
     // The INI file behind the key ("" when closed).
     QString FileName() const;
