@@ -545,17 +545,21 @@ TEST_F(Preferences, OnlyAChangedValueRewritesTheFile)
 
     FilterSpec changed = saved;
     changed.fs = 44100;
+    changed.order = 9;
+    changed.ripple = 0.25;
     prefs.SaveFilterSpec(changed);
     EXPECT_NE(Inode(IniPath()), first);
     EXPECT_EQ(StoredLine("FS"), "44100.000000");
-    EXPECT_EQ(StoredLine("ORDER"), "8");
+    EXPECT_EQ(StoredLine("ORDER"), "9");
+    EXPECT_EQ(StoredLine("RIPPLE"), "0.250000");
+    EXPECT_EQ(StoredLine("F2"), "2500.250000");
 
     {
         QSettings other(IniPath(), QSettings::IniFormat);
         other.setValue(QStringLiteral("Preferences/ORDER"), 5);
     }
     prefs.SaveFilterSpec(changed);
-    EXPECT_EQ(StoredLine("ORDER"), "8");
+    EXPECT_EQ(StoredLine("ORDER"), "9");
 }
 
 } // namespace
