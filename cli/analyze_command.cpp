@@ -27,6 +27,8 @@ int RunAnalyzeCommand(const QStringList& arguments)
         return status;
 
     CliSession session;
+    // The report needs no response: nothing is swept.
+    session.workflow.SetResponseSweep(false);
     status = LoadFilterFile(parser.positionalArguments().at(0), session.workflow);
     if (status != kExitSuccess)
         return status;

@@ -96,6 +96,8 @@ int RunDesignCommand(const QStringList& arguments)
     }
 
     CliSession session;
+    // The report needs no response: the design is not swept.
+    session.workflow.SetResponseSweep(false);
     if (session.workflow.DesignRequest(spec) != DesignOutcome::kDesigned)
         return kExitFailure;
     return WriteReport(session, parser);

@@ -3,10 +3,12 @@
 // argument names the command; each command parses the rest itself.
 #include "cli/cli_support.h"
 #include "cli/commands.h"
+#include "cli/plot_program.h"
 #include "util/version.h"
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -14,7 +16,7 @@ struct Command
 {
     const char* name;
     const char* summary;
-    int (*run)(const QStringList& arguments);
+    int (*run)(const QStringList& arguments); // null: run by the plot program (main)
 };
 
 const Command kCommands[] = {
@@ -23,7 +25,7 @@ const Command kCommands[] = {
     { "analyze", "read a filter text and write its report", RunAnalyzeCommand },
     { "response", "write the magnitude, phase or group delay of a filter text as CSV",
         RunResponseCommand },
-    { "plot", "draw the frequency and time pictures of a filter text as a PNG", RunPlotCommand },
+    { "plot", "draw the frequency and time pictures of a filter text as a PNG", nullptr },
     { "quantize", "quantise the cascade of a filter text to float32 or fixed point",
         RunQuantizeCommand },
     { "export", "write the cascade of a filter text as C, arrays or sections", RunExportCommand },
@@ -43,9 +45,11 @@ void PrintUsage(FILE* out)
 
 int main(int argc, char* argv[])
 {
-    const std::unique_ptr<QCoreApplication> application = IsPlotCommand(argc, argv)
-        ? MakePlotApplication(argc, argv)
-        : std::make_unique<QCoreApplication>(argc, argv);
+    // The plot command draws, and so runs in a program of its own that loads the GUI library;
+    // every other command needs QtCore only.
+    if (argc > 1 && std::strcmp(argv[1], "plot") == 0)
+        return RunPlotProgram(argv);
+    QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvane-cli"));
     QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() < 2) {
@@ -62,7 +66,7 @@ int main(int argc, char* argv[])
         return kExitSuccess;
     }
     for (const Command& command : kCommands) {
-        if (name == QLatin1String(command.name)) {
+        if (command.run && name == QLatin1String(command.name)) {
             // The command's parser sees "orvane-cli <command>" as its program name.
             arguments.removeAt(1);
             arguments[0] = QStringLiteral("orvane-cli %1").arg(name);

@@ -16,11 +16,9 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -30,6 +28,7 @@ namespace {
 constexpr int kMinPictureWidth = 70;
 constexpr int kMinPictureHeight = 38;
 constexpr int kMaxPictureHeight = 4000;
+constexpr int kPngQuality = 80;
 
 // What the two pictures show.
 struct PlotViews
@@ -96,18 +95,6 @@ void ApplyViews(FilterWorkflow& workflow, const PlotViews& views)
 }
 
 } // namespace
-
-bool IsPlotCommand(int argc, char** argv)
-{
-    return argc > 1 && std::strcmp(argv[1], "plot") == 0;
-}
-
-std::unique_ptr<QCoreApplication> MakePlotApplication(int& argc, char** argv)
-{
-    // The pictures are drawn off-screen only, so no display is ever needed.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return std::make_unique<QGuiApplication>(argc, argv);
-}
 
 int RunPlotCommand(const QStringList& arguments)
 {
@@ -190,15 +177,16 @@ int RunPlotCommand(const QStringList& arguments)
     StderrMessages messages;
     SystemReportClock clock;
     FilterWorkflow workflow(*scene->state, nullptr, messages, clock);
+    // The file is read and designed without a sweep: the response is swept once below, over
+    // the range the picture shows.
+    workflow.SetResponseSweep(false);
     status = LoadFilterFile(parser.positionalArguments().at(0), workflow);
+    workflow.SetResponseSweep(true);
     if (status != kExitSuccess)
         return status;
-    // The quantised cascade is drawn over the ideal one.
-    if (precision)
-        workflow.SetPrecision(*precision);
 
-    // The range of the window at start-up for this sampling frequency (an analysis has swept
-    // it whatever is displayed), or the one asked for; a design is swept up to f. max.
+    // The range of the window at start-up for this sampling frequency (an analysis sweeps it
+    // whatever is displayed), or the one asked for; a design is swept up to f. max.
     FilterState& state = *scene->state;
     DisplayRules& display = workflow.Display();
     const double startTop = StartRangeTop(state.tables.nyquist);
@@ -207,10 +195,13 @@ int RunPlotCommand(const QStringList& arguments)
         = parser.isSet(QStringLiteral("marker")) ? markerOption : state.markerFrequency;
     state.fMin = 0;
     display.SetFmax(parser.isSet(QStringLiteral("fmax")) ? fMaxOption : startTop);
-    if (state.analyzerMode == 0 && !workflow.ComputeResponse(state.fMax)) {
+    if (!workflow.ComputeResponse(state.analyzerMode == 0 ? state.fMax : startTop)) {
         workflow.ReportOutcome(DesignOutcome::kResponseFailed);
         return kExitFailure;
     }
+    // The quantised cascade is drawn over the ideal one, on the same grid.
+    if (precision)
+        workflow.SetPrecision(*precision);
     ApplyViews(workflow, views);
     if (parser.isSet(QStringLiteral("log")))
         display.SetLogarithmic();
@@ -246,7 +237,9 @@ int RunPlotCommand(const QStringList& arguments)
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (!picture.save(&buffer, "PNG")) {
+    // Quality 80 is zlib's fastest level in Qt's PNG writer: a file about twice the size of
+    // the default level's, written in a fraction of the time.
+    if (!picture.save(&buffer, "PNG", kPngQuality)) {
         messages.ShowMessage("Could not make the PNG picture");
         return kExitFailure;
     }

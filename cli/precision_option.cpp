@@ -44,7 +44,8 @@ bool QuantisedColumn::Prepare(CliSession& session, const PrecisionFormat& format
     return true;
 }
 
-std::string QuantisedColumn::Value(double f) const
+void QuantisedColumn::AppendValue(std::string& line, double f) const
 {
-    return FormatC(",%.12g", response.ResponseFromBiquads(design, fs, f).dB);
+    line += ',';
+    AppendGeneralC(line, response.ResponseFromBiquads(design, fs, f).dB, 12);
 }

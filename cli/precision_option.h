@@ -31,8 +31,8 @@ public:
     bool Prepare(CliSession& session, const PrecisionFormat& format);
     // ",quantised_db" for the header line.
     static const char* Header() { return ",quantised_db"; }
-    // "," and the quantised cascade's magnitude at f Hz in dB, as "%.12g".
-    std::string Value(double f) const;
+    // Appends "," and the quantised cascade's magnitude at f Hz in dB, as "%.12g", to line.
+    void AppendValue(std::string& line, double f) const;
 
 private:
     std::unique_ptr<PrecisionResult> result;

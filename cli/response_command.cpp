@@ -74,13 +74,19 @@ public:
         return "magnitude_db";
     }
 
-    std::string Value(double f)
+    // Appends the value at f Hz ("%.12g", or "undefined") to line.
+    void AppendValue(std::string& line, double f)
     {
-        if (!views)
-            return FormatC("%.12g", response.ResponseFromBiquads(design, fs, f).dB);
+        if (!views) {
+            AppendGeneralC(line, response.ResponseFromBiquads(design, fs, f).dB, 12);
+            return;
+        }
         const ViewValue v
             = quantity == FrequencyView::kPhase ? views->Phase(f, fs) : views->GroupDelay(f, fs);
-        return v.defined && std::isfinite(v.value) ? FormatC("%.12g", v.value) : "undefined";
+        if (v.defined && std::isfinite(v.value))
+            AppendGeneralC(line, v.value, 12);
+        else
+            line += "undefined";
     }
 
 private:
@@ -120,7 +126,8 @@ int RunResponseCommand(const QStringList& arguments)
         return status;
     std::optional<PrecisionFormat> precision;
     FrequencyView quantity = FrequencyView::kMagnitude;
-    if (!ReadPrecisionOption(command, precision, status) || !ReadQuantity(command, quantity, status))
+    if (!ReadPrecisionOption(command, precision, status)
+        || !ReadQuantity(command, quantity, status))
         return status;
     if (precision && quantity != FrequencyView::kMagnitude)
         return command.UsageError(QStringLiteral(
@@ -146,6 +153,9 @@ int RunResponseCommand(const QStringList& arguments)
                 .arg(std::numeric_limits<double>::max() / (points - 1), 0, 'g', 6));
 
     CliSession session;
+    // The columns are computed point by point from the cascade; only the quantised column is
+    // prepared on the swept grid.
+    session.workflow.SetResponseSweep(precision.has_value());
     status = LoadFilterFile(parser.positionalArguments().at(0), session.workflow);
     if (status != kExitSuccess)
         return status;
@@ -164,10 +174,12 @@ int RunResponseCommand(const QStringList& arguments)
     csv += "\n";
     for (int i = 0; i < points; ++i) {
         const double f = fmax * i / (points - 1);
-        csv += FormatC("%.12g,", f) + column.Value(f);
+        AppendGeneralC(csv, f, 12);
+        csv += ',';
+        column.AppendValue(csv, f);
         if (precision)
-            csv += quantised.Value(f);
-        csv += "\n";
+            quantised.AppendValue(csv, f);
+        csv += '\n';
         if (csv.size() > 65536 || i + 1 == points) {
             if (fwrite(csv.data(), 1, csv.size(), stdout) != csv.size()) {
                 messages.ShowMessage("Could not write the response to standard output");

@@ -90,7 +90,8 @@ if(ORVANE_INSTALL_STEP STREQUAL "check")
 
   # Every folder the install writes into.
   set(share "${_orvane_prefix}/share")
-  set(folders "${_orvane_prefix}/bin" "${_orvane_prefix}/Doc" "${share}/applications"
+  set(folders "${_orvane_prefix}/bin" "${_orvane_prefix}/libexec/orvane" "${_orvane_prefix}/Doc"
+    "${share}/applications"
     "${share}/icons/hicolor/scalable/apps" "${share}/man/man1" "${share}/orvane")
   foreach(size ${ORVANE_ICON_SIZES})
     list(APPEND folders "${share}/icons/hicolor/${size}x${size}/apps")

@@ -3,6 +3,8 @@
 // widened to three digits before the field width is applied.
 #include "util/cformat.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -229,4 +231,25 @@ std::string FormatC(const char* format, ...)
 double StrtodC(const char* text, char** end)
 {
     return strtod_l(text, end, CLocale());
+}
+
+void AppendGeneralC(std::string& out, double value, int precision)
+{
+    // std::to_chars with a precision writes what printf("%.*g") writes in the "C" locale; only
+    // the exponent is widened to three digits here, as FormatC widens it.
+    char text[64];
+    const std::to_chars_result written
+        = std::to_chars(text, text + sizeof text, value, std::chars_format::general, precision);
+    const char* begin = text;
+    const char* end = written.ptr;
+    const char* e = std::find(begin, end, 'e');
+    if (e == end) {
+        out.append(begin, end);
+        return;
+    }
+    // "e", the sign, then at least three digits.
+    out.append(begin, e + 2);
+    for (std::ptrdiff_t digits = end - (e + 2); digits < 3; ++digits)
+        out += '0';
+    out.append(e + 2, end);
 }

@@ -13,6 +13,10 @@
 std::string FormatC(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string FormatCv(const char* format, va_list args);
 
+// Appends FormatC("%.*g", precision, value) to out without going through printf: the same
+// text, in a fraction of the time (for the long CSV tables of orvane-cli). precision 1 to 17.
+void AppendGeneralC(std::string& out, double value, int precision);
+
 // strtod in the "C" locale: a point is the decimal separator; end receives the first unread
 // character (as with strtod; may be null).
 double StrtodC(const char* text, char** end);

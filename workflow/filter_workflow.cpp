@@ -2,6 +2,7 @@
 // The workflows of the application on its shared state.
 #include "workflow/filter_workflow.h"
 
+#include "analysis/sweep_grid.h"
 #include "engine/design.h"
 #include "engine/validate.h"
 #include "formats/file_name.h"
@@ -136,6 +137,20 @@ uint32_t FilterWorkflow::DbRounding() const
 
 bool FilterWorkflow::Sweep(const FilterDesign& design, double fmax)
 {
+    if (!sweepResponse) {
+        // The sweep's own test of success without its work: a positive sampling frequency and
+        // at least one point on the grid.
+        if (!(st.spec.fs > 0.0))
+            return false;
+        const SweepGrid grid = MakeSweepGrid(st.spec.fs, fmax);
+        st.tables.nyquist = grid.nyquist;
+        int points = 0;
+        for (int level = 0; level < kRespLevels; ++level) {
+            points += grid.count[level];
+            st.tables.respCount[level] = 0;
+        }
+        return points > 0;
+    }
     return response.ComputeFrequencyResponse(
                st.tables, design, st.spec.fs, fmax, st.spec.fs, DbRounding(), st.analyzerMode)
         != 0;

@@ -132,6 +132,13 @@ public:
     // The dB axis rounding in use (the dBRounding preference, 20 without preferences).
     uint32_t DbRounding() const;
 
+    // Whether Design and SetUpAnalysis sweep the response (on by default). A caller that only
+    // writes the report or evaluates the cascade at points of its own (orvane-cli design and
+    // response) turns it off: the outcomes and the messages stay those of the sweep, which
+    // fails only when the sweep grid has no point, and the tables then hold no response
+    // (every level count 0).
+    void SetResponseSweep(bool sweep) { sweepResponse = sweep; }
+
     // Sweeps the response of the state's design (or sections) again, up to fmax Hz; false when
     // it cannot be computed.
     bool ComputeResponse(double fmax);
@@ -162,6 +169,7 @@ private:
     void UpdatePrecision();
 
     bool Sweep(const FilterDesign& design, double fmax);
+    bool sweepResponse = true;
 
     FilterState& st;
     CPreferences* prefs;

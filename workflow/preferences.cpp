@@ -120,8 +120,29 @@ void SettingsKey::SetValue(const char* name, const QVariant& value)
     if (!settings)
         return;
     const QString key = QString::fromLatin1(name);
-    settings->setValue(group.isEmpty() ? key : group + u'/' + key, value);
-    settings->sync();
+    const QString path = group.isEmpty() ? key : group + u'/' + key;
+    // The file is read again when another process changed it; a text that is already stored
+    // is not written again (every write replaces the whole file and waits for the disk).
+    if (!held)
+        settings->sync();
+    const QVariant stored = settings->value(path);
+    // The file gives texts; what this process stored is kept with its own type.
+    const bool same = stored.typeId() == value.typeId() ? stored == value
+                                                        : stored.typeId() == QMetaType::QString
+            && value.canConvert<QString>() && stored.toString() == value.toString();
+    if (same)
+        return;
+    settings->setValue(path, value);
+    if (!held)
+        settings->sync();
+}
+
+void SettingsKey::HoldWrites(bool hold)
+{
+    held = hold;
+    // Holding starts from the file as it is now; releasing writes what changed.
+    if (settings)
+        settings->sync();
 }
 
 QString SettingsKey::FileName() const
@@ -242,6 +263,10 @@ void CPreferences::WriteString(const char* text, const char* name)
 
 void CPreferences::SaveFilterSpec(const FilterSpec& spec)
 {
+    // The eight values in one write of the file.
+    SettingsKey* key = Key();
+    if (key)
+        key->HoldWrites(true);
     WriteDword("KIND", static_cast<uint32_t>(spec.kind));
     WriteDword("TYPE", static_cast<uint32_t>(spec.type));
     WriteDword("ORDER", static_cast<uint32_t>(spec.order));
@@ -250,6 +275,8 @@ void CPreferences::SaveFilterSpec(const FilterSpec& spec)
     WriteString(FormatC("%lf", spec.fc2).c_str(), "F2");
     WriteString(FormatC("%lf", spec.attenuation).c_str(), "ATT");
     WriteString(FormatC("%lf", spec.ripple).c_str(), "RIPPLE");
+    if (key)
+        key->HoldWrites(false);
 }
 
 namespace {

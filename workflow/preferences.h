@@ -50,14 +50,19 @@ public:
 
     // The value under name in this key's group; invalid when absent.
     QVariant Value(const char* name) const;
-    // Stores value under name and writes the file at once; write errors are ignored.
+    // Stores value under name and writes the file at once; write errors are ignored. A value
+    // whose text is already stored leaves the file as it is.
     void SetValue(const char* name, const QVariant& value);
+    // While writes are held, SetValue stores without writing the file; releasing them writes
+    // what changed at once (one write for a group of values).
+    void HoldWrites(bool hold);
     // The INI file behind the key ("" when closed).
     QString FileName() const;
 
 private:
     std::unique_ptr<QSettings> settings;
     QString group;
+    bool held = false;
 };
 
 // The preference operations. They work on keys and key paths that the application object owns

@@ -106,6 +106,9 @@ check_installed_tree() {
     grep -qxE 'orvane-cli [0-9]+\.[0-9]+\.[0-9]+' <("$p/bin/orvane-cli" --version)
   check "the installed orvane-cli designs" "$p/bin/orvane-cli" design --type low-pass \
     --kind butterworth --fs 48000 --fc1 1000 --order 2 -o "$work/lp.txt"
+  check "libexec/orvane/orvane-cli-plot is a program" test -x "$p/libexec/orvane/orvane-cli-plot"
+  check "the installed orvane-cli plots through its plot program" "$p/bin/orvane-cli" plot \
+    "$work/lp.txt" -o "$work/lp.png"
   check "Doc/Orvane2.0.chm is a compiled help file" \
     test "$(head -c 4 "$p/Doc/Orvane2.0.chm" 2>/dev/null)" = ITSF
   local entry=$p/share/applications/orvane.desktop exec=$prefix/bin/orvane
@@ -174,6 +177,8 @@ case_user_prefix_twice_and_uninstall() {
     install_linked "$prefix" "$work/second.log" -u DESTDIR -u XDG_DATA_HOME HOME="$home"
   check_installed_tree "" "$prefix" "$home/.local/share" "$home/.local"
   check "the command link runs" "$home/.local/bin/orvane-cli" --version
+  check "the command link finds the plot program" "$home/.local/bin/orvane-cli" plot \
+    "$work/lp.txt" -o "$work/link.png"
   check "the list of installed files has no repeats" \
     test "$(sort "$prefix/share/orvane/installed-files.txt" | uniq -d)" = ""
   check "uninstall with the installed script" bash "$prefix/share/orvane/uninstall.sh"

@@ -69,7 +69,8 @@ check "a description" test -n "$(field Description)"
 
 # Files: the Debian places, and nothing of the prefix layout (Doc/, uninstall script, lists).
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|; s|/$||' | sort >"$work/contents"
-for path in /usr/bin/orvane /usr/bin/orvane-cli /usr/share/applications/orvane.desktop \
+for path in /usr/bin/orvane /usr/bin/orvane-cli /usr/libexec/orvane/orvane-cli-plot \
+  /usr/share/applications/orvane.desktop \
   /usr/share/icons/hicolor/scalable/apps/orvane.svg \
   /usr/share/icons/hicolor/48x48/apps/orvane.png /usr/share/man/man1/orvane.1.gz \
   /usr/share/man/man1/orvane-cli.1.gz /usr/share/orvane/Orvane2.0.chm \
@@ -100,6 +101,8 @@ check "orvane-cli --version names the version" \
   grep -qxF "orvane-cli $version" <<<"$(/usr/bin/orvane-cli --version 2>&1)"
 check "the installed orvane-cli designs" /usr/bin/orvane-cli design --type low-pass \
   --kind butterworth --fs 48000 --fc1 1000 --order 2 -o "$work/lp.txt"
+check "the installed orvane-cli plots (through its plot program)" /usr/bin/orvane-cli plot \
+  "$work/lp.txt" -o "$work/lp.png"
 check "man -w orvane-cli finds the packaged page" \
   grep -qxF /usr/share/man/man1/orvane-cli.1.gz <<<"$(man -w -a orvane-cli 2>&1)"
 check "the help file is where start-up looks (../share/orvane/ of /usr/bin)" \

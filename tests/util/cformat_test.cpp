@@ -68,3 +68,55 @@ TEST(StrtodC, ReadsPointDecimalsAndStopsAtTheFirstUnreadCharacter)
 }
 
 } // namespace
+
+// The fast general conversion of the CSV tables against FormatC's printf text: the switch to
+// the exponent form, rounding at the last digit, the widened exponent, subnormals, the signs of
+// zero, infinities and NaN.
+struct GeneralCase
+{
+    const char* name;
+    double value;
+    int precision;
+};
+
+void PrintTo(const GeneralCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AppendGeneral : public ::testing::TestWithParam<GeneralCase>
+{
+};
+
+TEST_P(AppendGeneral, WritesWhatFormatCWrites)
+{
+    const GeneralCase& c = GetParam();
+    std::string text = "x,";
+    AppendGeneralC(text, c.value, c.precision);
+    EXPECT_EQ(text, "x," + FormatC("%.*g", c.precision, c.value));
+}
+
+const GeneralCase kGeneralCases[] = {
+    { "zero", 0.0, 12 },
+    { "negative_zero", -0.0, 12 },
+    { "integer_hz", 24000.0, 12 },
+    { "fraction_hz", 24000.0 * 12345 / 65535, 12 },
+    { "small_db", -3.0102999566398121, 12 },
+    { "ten_thousandth_stays_fixed", 1e-4, 12 },
+    { "below_ten_thousandth_takes_exponent", 9.99999999999e-5, 12 },
+    { "two_digit_exponent_widened", -1.25e-7, 12 },
+    { "three_digit_exponent", 1.5e-300, 12 },
+    { "subnormal", 4.9406564584124654e-324, 12 },
+    { "twelve_digits_stay_fixed", 999999999999.0, 12 },
+    { "rounding_carries_into_exponent", 999999999999.5, 12 },
+    { "large", -1.7976931348623157e308, 12 },
+    { "half_rounds_to_even_digits", 0.125, 2 },
+    { "seventeen_digits", 0.1, 17 },
+    { "one_digit", 2.5, 1 },
+    { "infinity", INFINITY, 12 },
+    { "negative_infinity", -INFINITY, 12 },
+    { "nan", NAN, 12 },
+};
+
+INSTANTIATE_TEST_SUITE_P(Values, AppendGeneral, ::testing::ValuesIn(kGeneralCases),
+    [](const ::testing::TestParamInfo<GeneralCase>& info) { return std::string(info.param.name); });

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -514,5 +515,51 @@ INSTANTIATE_TEST_SUITE_P(Paths, KeyPath,
         KeyPathCase { "slash_inside", "Software\\Kestrom/x\\Orvane", "", "" },
         KeyPathCase { "empty", "", "", "" }),
     [](const testing::TestParamInfo<KeyPathCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// The settings file is replaced whole at each write, so a new inode tells that it was written.
+ino_t Inode(const QString& path)
+{
+    struct stat info
+    {
+    };
+    return stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// Create stores its request every time: the same request again must not rewrite the file (each
+// write waits for the disk), a changed value must, and a value another process wrote meanwhile
+// must be replaced by the one stored now.
+TEST_F(Preferences, OnlyAChangedValueRewritesTheFile)
+{
+    ASSERT_TRUE(Open());
+    const FilterSpec saved { kCauer, kBandPass, 8, 36, 0.5, 48000, 1000, 2500.25, 80 };
+    prefs.SaveFilterSpec(saved);
+    const ino_t first = Inode(IniPath());
+    ASSERT_NE(first, 0u);
+
+    prefs.SaveFilterSpec(saved);
+    EXPECT_EQ(Inode(IniPath()), first) << "the same request rewrote the file";
+
+    FilterSpec changed = saved;
+    changed.fs = 44100;
+    changed.order = 9;
+    changed.ripple = 0.25;
+    prefs.SaveFilterSpec(changed);
+    EXPECT_NE(Inode(IniPath()), first);
+    EXPECT_EQ(StoredLine("FS"), "44100.000000");
+    EXPECT_EQ(StoredLine("ORDER"), "9");
+    EXPECT_EQ(StoredLine("RIPPLE"), "0.250000");
+    EXPECT_EQ(StoredLine("F2"), "2500.250000");
+
+    {
+        QSettings other(IniPath(), QSettings::IniFormat);
+        other.setValue(QStringLiteral("Preferences/ORDER"), 5);
+    }
+    prefs.SaveFilterSpec(changed);
+    EXPECT_EQ(StoredLine("ORDER"), "9");
+}
 
 } // namespace

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+// orvane-cli-plot: the plot command of orvane-cli in a program of its own, the only one of the
+// command-line tool that loads the GUI library (to draw text). orvane-cli starts it for
+// "orvane-cli plot ..." with its own arguments.
+#include "cli/cli_support.h"
+#include "cli/commands.h"
+
+#include <QGuiApplication>
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    // The pictures are drawn off-screen only, so no display is ever needed.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("orvane-cli"));
+    QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() < 2 || arguments.at(1) != QLatin1String("plot")) {
+        fputs("orvane-cli-plot: run as 'orvane-cli plot [options] FILE'\n", stderr);
+        return kExitUsage;
+    }
+    // The command's parser sees "orvane-cli plot" as its program name.
+    arguments.removeAt(1);
+    arguments[0] = QStringLiteral("orvane-cli plot");
+    return RunPlotCommand(arguments);
+}
