@@ -50,8 +50,9 @@ void CheckDisplay(Session& s)
     FUZZ_CHECK(tMax >= 0.001 && tMax <= 10);
 }
 
-void CheckPanel(Session& s, int changes)
+void CheckPanel(Session& s, const RequestUpdate& update)
 {
+    const int changes = update.valid ? update.changes : -1;
     const COrvaneApp& app = *s.app;
     const FilterSpec& spec = app.spec;
     COrvaneDlg& dialog = *s.dialog;
@@ -134,8 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int id : kTextFields)
         dialog.Field(id)->setText(QString::fromLatin1(input.ConsumeRandomLengthString(80)));
 
-    const int changes = dialog.ReadPanel();
-    CheckPanel(s, changes);
+    CheckPanel(s, dialog.ReadPanel());
     CheckDisplay(s);
     if (design) {
         CheckDesign(s, dialog.RunDesign(false));

@@ -131,8 +131,8 @@ void CheckWindow(Session& s, const ReadValues& v)
     FUZZ_CHECK(dialog.Field(Ctl::Order)->text().toInt() >= 1);
     FUZZ_CHECK(dialog.Field(Ctl::Order)->text().toInt() <= kMaxOrder);
     // The panel reads back what it shows, as the first Create does.
-    const int changes = dialog.ReadPanel();
-    FUZZ_CHECK(changes == -1 || (changes >= 0 && changes <= 7));
+    const RequestUpdate update = dialog.ReadPanel();
+    FUZZ_CHECK(!update.valid || (update.changes >= 0 && update.changes <= 7));
     FUZZ_CHECK(app.spec.order >= 1 && app.spec.order <= kMaxOrder);
 }
 

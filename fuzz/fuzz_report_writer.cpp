@@ -50,8 +50,8 @@ int32_t ConsumeCount(FuzzedDataProvider& input, int32_t usual)
 
 void FillSpec(FuzzedDataProvider& input, FilterSpec& spec)
 {
-    spec.kind = input.ConsumeIntegralInRange<int32_t>(-1, 5);
-    spec.type = input.ConsumeIntegralInRange<int32_t>(-1, 5);
+    spec.kind = static_cast<FilterKind>(input.ConsumeIntegralInRange<int32_t>(-1, 5));
+    spec.type = static_cast<FilterType>(input.ConsumeIntegralInRange<int32_t>(-1, 5));
     spec.order = ConsumeCount(input, 20);
     spec.coefCapacity = kMaxRoots;
     spec.ripple = ConsumeValue(input, 0, 3);
