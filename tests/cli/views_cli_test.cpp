@@ -171,6 +171,9 @@ TEST_F(ViewsCliTest, BadViewOptionsAreUsageErrors)
         { { "response", file, "--quantity", "" }, "--quantity" },
         { { "response", file, "--quantity", "pole-zero" }, "--quantity" },
         { { "response", file, "--quantity" }, "quantity" },
+        // The quantised column is a magnitude: it does not go with the phase or the delay.
+        { { "response", file, "--quantity", "phase", "--format", "q15" }, "--format" },
+        { { "response", file, "--quantity", "group-delay", "--format", "float32" }, "--format" },
         { { "plot", file, "-o", Path("x.png"), "--view", "bode" }, "--view" },
         { { "plot", file, "-o", Path("x.png"), "--view", "group_delay" }, "--view" },
         { { "plot", file, "-o", Path("x.png"), "--time", "sine" }, "--time" },
