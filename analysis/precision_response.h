@@ -37,11 +37,8 @@ int ComputeQuantisedResponse(const CResponse& response, ResponseTables& tables,
 
 // The quantised response on the grid of an ideal sweep already made (grid: its steps, point
 // counts and Nyquist frequency), for the picture beside that sweep: the points, the extremes
-// and the axis of ComputeQuantisedResponse with the arguments of that sweep, computed from the
-// squared moduli of the sections' numerators and denominators with the powers of z rotated from
-// exact anchors (a few units in the last place from the general evaluation, which still decides
-// the points near a pole on the unit circle, beyond the double range, and cascades with a
-// coefficient above 2^20). About a third of the general sweep's time for small cascades.
+// and the axis of ComputeQuantisedResponse with the arguments of that sweep, by the same
+// kernels, which reuse the unit-circle values the ideal sweep left on that grid.
 // Returns 1 filled, 0 when the grid holds no point or no Nyquist frequency (tables untouched).
 int SweepQuantisedOnGrid(const ResponseTables& grid, const QuantisedCascade& cascade,
     uint32_t dBRounding, int analyzerMode, ResponseTables& tables);
