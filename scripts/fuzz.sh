@@ -49,7 +49,7 @@ summary=()
 for target in "${targets[@]}"; do
   corpus=$root/fuzz/corpus/$target
   scratch=$build/corpus/$target
-  mkdir -p "$scratch" "$build/artifacts"
+  mkdir -p "$scratch" "$corpus" "$build/artifacts"
   options=(-max_total_time="$seconds" -max_len="$(max_len "$target")" -timeout=30
     -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-")
   [ -f "$root/fuzz/fuzz_$target.dict" ] && options+=(-dict="$root/fuzz/fuzz_$target.dict")
