@@ -9,31 +9,20 @@
 #include "formats/report_writer.h"
 #include "tests/formats/report_fixture.h"
 #include "tests/formats/scratch_folder.h"
+#include "tests/support/cli_process.h"
 #include "tests/support/comma_locale.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <regex>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
-
-struct CliResult
-{
-    int status; // exit status, or -1 when the program did not exit normally
-    std::string out;
-    std::string err;
-};
 
 using testfiles::ReadFile;
 using testfiles::WriteFile;
@@ -52,42 +41,7 @@ protected:
     CliResult Run(
         const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {})
     {
-        std::vector<std::string> variables = environment;
-        std::vector<char*> envp;
-        for (std::string& v : variables)
-            envp.push_back(v.data());
-        for (char** v = environ; *v; ++v)
-            envp.push_back(*v);
-        envp.push_back(nullptr);
-        std::vector<char*> argv;
-        std::string program = ORVANE_CLI_PATH;
-        argv.push_back(program.data());
-        std::vector<std::string> copies = arguments;
-        for (std::string& a : copies)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const std::string outPath = Path(".stdout");
-        const std::string errPath = Path(".stderr");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(
-            &actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(
-            &actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = 0;
-        const int spawned
-            = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        CliResult result { -1, {}, {} };
-        if (spawned != 0)
-            return result;
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        if (WIFEXITED(wstatus))
-            result.status = WEXITSTATUS(wstatus);
-        result.out = ReadFile(outPath);
-        result.err = ReadFile(errPath);
-        return result;
+        return RunProgram(ORVANE_CLI_PATH, arguments, folder, environment);
     }
 
     testfiles::ScratchFolder scratch { "orvane-cli" };

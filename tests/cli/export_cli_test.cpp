@@ -6,30 +6,19 @@
 #include "formats/export.h"
 #include "tests/formats/export_readers.h"
 #include "tests/formats/scratch_folder.h"
+#include "tests/support/cli_process.h"
 #include "tests/support/requests.h"
 
 #include <csignal>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 using testfiles::ReadFile;
 using testfiles::WriteFile;
-
-struct CliResult
-{
-    int status; // exit status, or -1 when the program did not exit normally
-    std::string out;
-    std::string err;
-};
 
 class ExportCli : public ::testing::Test
 {
@@ -38,35 +27,9 @@ protected:
     std::string Path(const std::string& name) const { return scratch.Path() + "/" + name; }
 
     // Runs orvane-cli with the arguments; standard output and error go through files.
-    CliResult Run(std::vector<std::string> arguments)
+    CliResult Run(const std::vector<std::string>& arguments)
     {
-        std::string program = ORVANE_CLI_PATH;
-        std::vector<char*> argv { program.data() };
-        for (std::string& a : arguments)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const std::string outPath = Path(".stdout");
-        const std::string errPath = Path(".stderr");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(
-            &actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(
-            &actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = 0;
-        const int spawned
-            = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        CliResult result { -1, {}, {} };
-        if (spawned != 0)
-            return result;
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        if (WIFEXITED(wstatus))
-            result.status = WEXITSTATUS(wstatus);
-        result.out = ReadFile(outPath);
-        result.err = ReadFile(errPath);
-        return result;
+        return RunProgram(ORVANE_CLI_PATH, arguments, scratch.Path());
     }
 
     // A design report written by orvane-cli design.

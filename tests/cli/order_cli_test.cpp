@@ -4,29 +4,18 @@
 // the report of --order auto equal to the report of the order it found.
 #include "engine/min_order.h"
 #include "tests/formats/scratch_folder.h"
+#include "tests/support/cli_process.h"
 #include "util/cformat.h"
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
-
-struct CliResult
-{
-    int status; // exit status, or -1 when the program did not exit normally
-    std::string out;
-    std::string err;
-};
 
 class OrderCli : public ::testing::Test
 {
@@ -34,35 +23,7 @@ protected:
     // Runs orvane-cli with the arguments; standard output and error go through files.
     CliResult Run(const std::vector<std::string>& arguments)
     {
-        std::vector<char*> argv;
-        std::string program = ORVANE_CLI_PATH;
-        argv.push_back(program.data());
-        std::vector<std::string> copies = arguments;
-        for (std::string& a : copies)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const std::string outPath = scratch.Path() + "/.stdout";
-        const std::string errPath = scratch.Path() + "/.stderr";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(
-            &actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(
-            &actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = 0;
-        const int spawned
-            = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        CliResult result { -1, {}, {} };
-        if (spawned != 0)
-            return result;
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        if (WIFEXITED(wstatus))
-            result.status = WEXITSTATUS(wstatus);
-        result.out = testfiles::ReadFile(outPath);
-        result.err = testfiles::ReadFile(errPath);
-        return result;
+        return RunProgram(ORVANE_CLI_PATH, arguments, scratch.Path());
     }
 
     testfiles::ScratchFolder scratch { "orvane-order" };
