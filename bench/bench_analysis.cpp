@@ -7,6 +7,7 @@
 #include "analysis/internal/magnitude_kernels.h"
 #include "analysis/response.h"
 #include "analysis/sweep_grid.h"
+#include "bench/bench_designs.h"
 #include "engine/design.h"
 
 #include <benchmark/benchmark.h>
@@ -17,25 +18,6 @@
 #include <vector>
 
 namespace {
-
-// Butterworth band pass of order 16 at 48 kHz: 32 poles in 16 sections.
-FilterDesign SixteenSections()
-{
-    FilterSpec spec {};
-    spec.kind = kButterworth;
-    spec.type = kBandPass;
-    spec.order = 16;
-    spec.coefCapacity = 36;
-    spec.ripple = 1.0;
-    spec.fs = 48000.0;
-    spec.fc1 = 2000.0;
-    spec.fc2 = 6000.0;
-    spec.attenuation = 60.0;
-    FilterDesign design {};
-    if (DesignFilter(spec, design) != 0 || design.nbSections != 16)
-        std::abort();
-    return design;
-}
 
 // fmax = fs / 2: all 3 x 65536 points are evaluated. The sweep runs on every core, so the
 // figure is wall-clock time; the CPU column is that of the whole process. Every iteration sweeps

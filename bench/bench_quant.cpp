@@ -5,6 +5,7 @@
 #include "analysis/burst_simulation.h"
 #include "analysis/precision_response.h"
 #include "analysis/response.h"
+#include "bench/bench_designs.h"
 #include "engine/design.h"
 #include "quant/cascade_arithmetic.h"
 #include "quant/quantiser.h"
@@ -17,33 +18,10 @@ namespace {
 
 constexpr double kFs = 48000.0;
 
-FilterSpec Spec(int order, int type, double fc1, double fc2)
-{
-    FilterSpec spec {};
-    spec.kind = kButterworth;
-    spec.type = static_cast<FilterType>(type);
-    spec.order = order;
-    spec.coefCapacity = 36;
-    spec.ripple = 1.0;
-    spec.fs = kFs;
-    spec.fc1 = fc1;
-    spec.fc2 = fc2;
-    spec.attenuation = 60.0;
-    return spec;
-}
-
 // Butterworth band pass of order 16: 32 poles in 16 sections (as in bench_analysis).
-const FilterSpec kSixteen = Spec(16, kBandPass, 2000.0, 6000.0);
+const FilterSpec kSixteen = BenchRequest(16, kBandPass, 2000.0, 6000.0);
 // A common small design: Butterworth low pass of order 4, 2 sections.
-const FilterSpec kFour = Spec(4, kLowPass, 1000.0, 0.0);
-
-FilterDesign Designed(const FilterSpec& spec)
-{
-    FilterDesign design {};
-    if (DesignFilter(spec, design) != 0)
-        std::abort();
-    return design;
-}
+const FilterSpec kFour = BenchRequest(4, kLowPass, 1000.0, 0.0);
 
 const PrecisionFormat kFormats[]
     = { kQ15Format, kQ31Format, kFloat32Format, { PrecisionKind::kQFormat, 16, 14 } };
@@ -51,7 +29,7 @@ const PrecisionFormat kFormats[]
 // Q15 and Q31 search the shift (up to eight passes over the coefficients).
 void BM_QuantiseCascade16Sections(benchmark::State& state)
 {
-    const FilterDesign design = Designed(kSixteen);
+    const FilterDesign design = BenchDesign(kSixteen);
     const PrecisionFormat format = kFormats[state.range(0)];
     QuantisedCascade q;
     for (auto _ : state) {
@@ -65,7 +43,7 @@ BENCHMARK(BM_QuantiseCascade16Sections)->DenseRange(0, 3)->Unit(benchmark::kMicr
 // The sweep a Create runs: fmax = fs / 2, all 3 x 65536 points.
 void BM_IdealSweep(benchmark::State& state)
 {
-    const FilterDesign design = Designed(state.range(0) == 16 ? kSixteen : kFour);
+    const FilterDesign design = BenchDesign(state.range(0) == 16 ? kSixteen : kFour);
     auto tables = std::make_unique<ResponseTables>();
     const CResponse response;
     for (auto _ : state) {
@@ -79,7 +57,7 @@ BENCHMARK(BM_IdealSweep)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 // What a precision adds to it: quantising and the quantised sweep on the same grid.
 void BM_QuantisedSweep(benchmark::State& state)
 {
-    const FilterDesign design = Designed(state.range(0) == 16 ? kSixteen : kFour);
+    const FilterDesign design = BenchDesign(state.range(0) == 16 ? kSixteen : kFour);
     auto tables = std::make_unique<ResponseTables>();
     const CResponse response;
     QuantisedCascade q;
@@ -95,7 +73,7 @@ BENCHMARK(BM_QuantisedSweep)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 // The quantised sweep a picture uses: on the grid of the ideal sweep already made.
 void BM_QuantisedSweepOnGrid(benchmark::State& state)
 {
-    const FilterDesign design = Designed(state.range(0) == 16 ? kSixteen : kFour);
+    const FilterDesign design = BenchDesign(state.range(0) == 16 ? kSixteen : kFour);
     auto ideal = std::make_unique<ResponseTables>();
     auto tables = std::make_unique<ResponseTables>();
     const CResponse response;
@@ -141,7 +119,7 @@ BENCHMARK(BM_CreateDesignAndSweep)
 // The figures from two tables already on the Nyquist grid (the display's when fmax = fs / 2).
 void BM_ComparePrecisionResponses(benchmark::State& state)
 {
-    const FilterDesign design = Designed(kSixteen);
+    const FilterDesign design = BenchDesign(kSixteen);
     QuantisedCascade q;
     QuantiseCascade(design, kQ15Format, q);
     auto ideal = std::make_unique<ResponseTables>();
@@ -158,7 +136,7 @@ BENCHMARK(BM_ComparePrecisionResponses)->Unit(benchmark::kMillisecond);
 // The figures with both sweeps of their own (the cli's path).
 void BM_ComputePrecisionFigures(benchmark::State& state)
 {
-    const FilterDesign design = Designed(kSixteen);
+    const FilterDesign design = BenchDesign(kSixteen);
     QuantisedCascade q;
     QuantiseCascade(design, kQ15Format, q);
     PrecisionFigures figures;
@@ -172,7 +150,7 @@ BENCHMARK(BM_ComputePrecisionFigures)->Unit(benchmark::kMillisecond);
 // fixed-point model.
 void BM_BurstThroughArithmetic(benchmark::State& state)
 {
-    const FilterDesign design = Designed(kSixteen);
+    const FilterDesign design = BenchDesign(kSixteen);
     QuantisedCascade q;
     QuantiseCascade(design, state.range(0) == 0 ? kDoubleFormat : kQ15Format, q);
     CascadeArithmetic arithmetic(q);

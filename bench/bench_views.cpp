@@ -4,6 +4,7 @@
 #include "analysis/burst_simulation.h"
 #include "analysis/frequency_views.h"
 #include "analysis/response.h"
+#include "bench/bench_designs.h"
 #include "engine/design.h"
 
 #include <benchmark/benchmark.h>
@@ -11,25 +12,6 @@
 #include <memory>
 
 namespace {
-
-// The cascade of bench_analysis: Butterworth band pass of order 16 at 48 kHz, 16 sections.
-FilterDesign SixteenSections()
-{
-    FilterSpec spec {};
-    spec.kind = kButterworth;
-    spec.type = kBandPass;
-    spec.order = 16;
-    spec.coefCapacity = 36;
-    spec.ripple = 1.0;
-    spec.fs = 48000.0;
-    spec.fc1 = 2000.0;
-    spec.fc2 = 6000.0;
-    spec.attenuation = 60.0;
-    FilterDesign design {};
-    if (DesignFilter(spec, design) != 0 || design.nbSections != 16)
-        std::abort();
-    return design;
-}
 
 // The grid of a sweep up to fs / 2: all 3 x 65536 points.
 std::unique_ptr<ResponseTables> FullGrid(const FilterDesign& design)

@@ -2,6 +2,7 @@
 // The whole Create of the workflow (the request taken and validated, the design, the sweep up to
 // f. max, the marker and range rules, the derived data) with double and with a number format
 // chosen: the second must stay within twice the first.
+#include "bench/bench_designs.h"
 #include "formats/report_clock.h"
 #include "workflow/filter_workflow.h"
 
@@ -16,21 +17,6 @@ public:
     void ShowMessage(const char*) override { }
 };
 
-FilterSpec Request(int order, FilterType type, double fc1, double fc2)
-{
-    FilterSpec spec {};
-    spec.kind = kButterworth;
-    spec.type = type;
-    spec.order = order;
-    spec.coefCapacity = 36;
-    spec.ripple = 1.0;
-    spec.fs = 48000.0;
-    spec.fc1 = fc1;
-    spec.fc2 = fc2;
-    spec.attenuation = 60.0;
-    return spec;
-}
-
 const PrecisionFormat kFormats[]
     = { kDoubleFormat, kQ15Format, kFloat32Format, { PrecisionKind::kQFormat, 16, 14 } };
 
@@ -38,8 +24,8 @@ const PrecisionFormat kFormats[]
 // sections); argument 1: the format (double, q15, float32, q16.14).
 void BM_WorkflowCreate(benchmark::State& state)
 {
-    const FilterSpec request = state.range(0) == 16 ? Request(16, kBandPass, 2000.0, 6000.0)
-                                                    : Request(4, kLowPass, 1000.0, 0.0);
+    const FilterSpec request = state.range(0) == 16 ? BenchRequest(16, kBandPass, 2000.0, 6000.0)
+                                                    : BenchRequest(4, kLowPass, 1000.0, 0.0);
     const PrecisionFormat format = kFormats[state.range(1)];
     auto filter = std::make_unique<FilterState>();
     NoMessages messages;
