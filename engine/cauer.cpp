@@ -13,11 +13,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-bool IsBandType(int type)
-{
-    return type == kBandPass || type == kBandStop;
-}
-
 // Selectivity modulus k = 1 / wr of the prototype that meets ripple and attenuation with order n:
 // by the degree equation, the nome of k is the n-th root of the nome of the discrimination
 // k1 = eps / sqrt(10^(A/10) - 1). NaN when there is none (attenuation not above the ripple).

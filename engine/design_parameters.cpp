@@ -9,11 +9,6 @@
 
 namespace {
 
-bool IsBandType(int type)
-{
-    return type == kBandPass || type == kBandStop;
-}
-
 // Ripple in dB to the pass-band factors. Returns -1 when the ripple is not above 0.
 int DeriveRippleFactors(EngineState& state, double rippleDb)
 {

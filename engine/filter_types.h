@@ -31,6 +31,30 @@ enum FilterType : int32_t
     kBandStop = 4
 };
 
+// True for the types with two band edges, fc1 and fc2.
+inline bool IsBandType(int type)
+{
+    return type == kBandPass || type == kBandStop;
+}
+
+// The type as the panel and the report name it ("Low Pass" ...), "Unknown type" for a code
+// outside the enumerators.
+inline const char* FilterTypeName(int type)
+{
+    switch (type) {
+    case kLowPass:
+        return "Low Pass";
+    case kBandPass:
+        return "Band Pass";
+    case kHighPass:
+        return "High Pass";
+    case kBandStop:
+        return "Band Stop";
+    default:
+        return "Unknown type";
+    }
+}
+
 struct Complex
 {
     double re;

@@ -43,25 +43,6 @@ constexpr double kRefineMarginDb = 6.0;
 // already (a flat pass band near 0 Hz, where rounding makes every other point an extreme).
 constexpr double kFlatDb = 1e-12;
 
-bool IsBandType(int type)
-{
-    return type == kBandPass || type == kBandStop;
-}
-
-const char* TypeLabel(int type)
-{
-    switch (type) {
-    case kLowPass:
-        return "Low Pass";
-    case kHighPass:
-        return "High Pass";
-    case kBandPass:
-        return "Band Pass";
-    default:
-        return "Band Stop";
-    }
-}
-
 // 10^(dB/10) - 1 without the cancellation of small dB values.
 double PowerExcess(double db)
 {
@@ -94,10 +75,10 @@ RequirementCheck CheckRequirement(const OrderRequirement& r, FilterKind kind)
     const bool usesRipple = kind != kButterworth;
     if (band && !r.fc2)
         return Fail(RequirementError::kBandEdgeMissing,
-            FormatC("a %s needs fc2, the upper band edge", TypeLabel(r.type)));
+            FormatC("a %s needs fc2, the upper band edge", FilterTypeName(r.type)));
     if (band && !r.stop2)
         return Fail(RequirementError::kBandEdgeMissing,
-            FormatC("a %s needs stop2, the upper stop-band edge", TypeLabel(r.type)));
+            FormatC("a %s needs stop2, the upper stop-band edge", FilterTypeName(r.type)));
 
     const double fc2 = band ? *r.fc2 : 0.0;
     const double stop2 = band ? *r.stop2 : 0.0;

@@ -10,11 +10,6 @@ namespace {
 constexpr double kMaxRippleDb = 3.0;
 constexpr double kMaxAttenuationDb = 120.0;
 
-bool IsBandType(FilterType type)
-{
-    return type == kBandPass || type == kBandStop;
-}
-
 } // namespace
 
 SpecValidation ValidateFilterSpec(FilterSpec& spec)

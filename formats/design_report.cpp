@@ -137,7 +137,7 @@ void WriteHeader(ReportBuffer& report, const LocalDateTime& now)
 std::string TypeLine(const FilterSpec& spec)
 {
     const char* name = NameOf(kTypeNames, spec.type);
-    if (spec.type == kBandPass || spec.type == kBandStop)
+    if (IsBandType(spec.type))
         return FormatC(
             "Type : %s, fc1 = %g, fc2 = %g @ fs = %g\n", name, spec.fc1, spec.fc2, spec.fs);
     return FormatC("Type : %s, fc = %g @ fs = %g\n", name, spec.fc1, spec.fs);

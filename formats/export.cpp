@@ -75,26 +75,6 @@ std::string WordLiteral(int32_t word)
     return std::to_string(word);
 }
 
-bool IsBand(FilterType type)
-{
-    return type == kBandPass || type == kBandStop;
-}
-
-const char* TypeTitle(FilterType type)
-{
-    switch (type) {
-    case kLowPass:
-        return "Low Pass";
-    case kBandPass:
-        return "Band Pass";
-    case kHighPass:
-        return "High Pass";
-    case kBandStop:
-        return "Band Stop";
-    }
-    return "Unknown type";
-}
-
 const char* KindTitle(FilterKind kind)
 {
     switch (kind) {
@@ -150,7 +130,7 @@ std::vector<std::string> Description(const ExportSource& source, int sections)
             + " read from a text, fs = " + fs + " Hz" };
     }
     const FilterSpec& r = *source.request;
-    std::string edges = IsBand(r.type)
+    std::string edges = IsBandType(r.type)
         ? "fc1 = " + Shortest(r.fc1) + " Hz, fc2 = " + Shortest(r.fc2) + " Hz"
         : "fc = " + Shortest(r.fc1) + " Hz";
     std::string kind = std::string(KindTitle(r.kind)) + ", order " + std::to_string(r.order);
@@ -158,7 +138,7 @@ std::vector<std::string> Description(const ExportSource& source, int sections)
         kind += ", ripple " + Shortest(r.ripple) + " dB";
     if (r.kind == kCauer)
         kind += ", attenuation " + Shortest(r.attenuation) + " dB";
-    return { std::string(TypeTitle(r.type)) + ", " + edges + ", fs = " + fs + " Hz",
+    return { std::string(FilterTypeName(r.type)) + ", " + edges + ", fs = " + fs + " Hz",
         kind + ", " + std::to_string(sections) + (sections == 1 ? " section" : " sections") };
 }
 
@@ -509,7 +489,7 @@ void WriteJson(Text& out, const QuantisedCascade& q, const ExportSource& source)
     const auto number = [](bool used, double v) { return used ? ExactGeneral(v) : "null"; };
     out << "{\"kind\": \"" << KindKey(r.kind) << "\", \"type\": \"" << TypeKey(r.type)
         << "\", \"order\": " << std::to_string(r.order) << ", \"fc1\": " << ExactGeneral(r.fc1)
-        << ", \"fc2\": " << number(IsBand(r.type), r.fc2)
+        << ", \"fc2\": " << number(IsBandType(r.type), r.fc2)
         << ", \"ripple\": " << number(r.kind == kChebyshev || r.kind == kCauer, r.ripple)
         << ", \"attenuation\": " << number(r.kind == kCauer, r.attenuation) << "}\n}\n";
 }

@@ -24,7 +24,7 @@ std::optional<std::string> BuildDefaultFileName(const FilterSpec& spec)
     const char* type = ShortName(kTypeShort, spec.type);
     const char* kind = ShortName(kKindShort, spec.kind);
     std::string name;
-    if (spec.type == kBandPass || spec.type == kBandStop)
+    if (IsBandType(spec.type))
         name = FormatC(
             "Orvane_%s_%s_O%d_Fc%g-%g@Fs%g", type, kind, spec.order, spec.fc1, spec.fc2, spec.fs);
     else

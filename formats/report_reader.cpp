@@ -260,7 +260,7 @@ int ReadReportHeader(const char* text, FilterSpec& spec)
     double fc1 = -1.0;
     double fc2 = -1.0;
     double fs = -1.0;
-    const bool twoEdges = type->code == kBandPass || type->code == kBandStop;
+    const bool twoEdges = IsBandType(type->code);
     ReadFrequencies(
         Advance(typeAt, static_cast<int>(strlen(type->word)) + 2), twoEdges, fc1, fc2, fs);
     if (fc1 < 0.0 || (twoEdges && fc2 < 0.0))

@@ -26,21 +26,6 @@ struct KindCaption
 constexpr KindCaption kKinds[] = { { kButterworth, "Butterworth" }, { kChebyshev, "Chebyshev" },
     { kCauer, "Cauer(Elliptic)" } };
 
-const char* TypeCaption(FilterType type)
-{
-    switch (type) {
-    case kLowPass:
-        return "Low Pass";
-    case kHighPass:
-        return "High Pass";
-    case kBandPass:
-        return "Band Pass";
-    case kBandStop:
-        return "Band Stop";
-    }
-    return "Unknown type";
-}
-
 QString Latin1(const std::string& text)
 {
     return QString::fromLatin1(text.c_str());
@@ -49,7 +34,7 @@ QString Latin1(const std::string& text)
 // The request the orders are for, in the panel's words and units.
 QString RequestLine(const FilterSpec& request, bool band)
 {
-    std::string line = std::string(TypeCaption(request.type)) + ", fs = " + HzText(request.fs)
+    std::string line = std::string(FilterTypeName(request.type)) + ", fs = " + HzText(request.fs)
         + ", fc1 = " + HzText(request.fc1);
     if (band)
         line += ", fc2 = " + HzText(request.fc2);
@@ -86,7 +71,7 @@ std::optional<double> CMinimumOrderDlg::ReadField(const QString& text, const QSt
 CMinimumOrderDlg::CMinimumOrderDlg(const FilterSpec& panelRequest, QWidget* owner)
     : QDialog(owner)
     , request(panelRequest)
-    , band(panelRequest.type == kBandPass || panelRequest.type == kBandStop)
+    , band(IsBandType(panelRequest.type))
 {
     setWindowTitle(tr("Minimum order"));
     auto* layout = new QVBoxLayout(this);

@@ -14,11 +14,6 @@ namespace {
 // The logarithmic scale shows three decades.
 constexpr double kDecades = 1000;
 
-bool IsBandType(FilterType type)
-{
-    return type == kBandPass || type == kBandStop;
-}
-
 } // namespace
 
 std::string RangeText(double hz)

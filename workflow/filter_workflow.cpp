@@ -28,11 +28,6 @@ constexpr double kDefaultAnalysisFs = 48000;
 // The dB axis rounding without preferences (tenths of a dB).
 constexpr uint32_t kDefaultDbRounding = 20;
 
-bool IsBandType(FilterType type)
-{
-    return type == kBandPass || type == kBandStop;
-}
-
 } // namespace
 
 std::string DesignFailureMessage(DesignOutcome outcome)

@@ -10,11 +10,6 @@
 
 namespace {
 
-bool IsBandType(FilterType type)
-{
-    return type == kBandPass || type == kBandStop;
-}
-
 // The six significant digits of "%g".
 double AsShown(double x)
 {

@@ -67,7 +67,7 @@ void CorrectRequest(FilterSpec& spec)
     spec.order = CorrectOrder(spec.order);
     spec.fs = FieldValue(spec.fs);
     spec.fc1 = CorrectCorner(FieldValue(spec.fc1), spec.fs);
-    if (spec.type == kBandPass || spec.type == kBandStop)
+    if (IsBandType(spec.type))
         spec.fc2 = CorrectCorner(FieldValue(spec.fc2), spec.fs);
     spec.ripple = CorrectRipple(FieldValue(spec.ripple));
     spec.attenuation = CorrectAttenuation(FieldValue(spec.attenuation));
@@ -82,7 +82,7 @@ FilterSpec UsableStoredRequest(const FilterSpec& stored, bool& changed)
     const double nyq = r.fs / 2;
     const double lowDefault = std::min(1000.0, nyq / 4);
     const double highDefault = std::min(2000.0, nyq / 2);
-    const bool band = r.type == kBandPass || r.type == kBandStop;
+    const bool band = IsBandType(r.type);
     if (!(std::isfinite(r.fc1) && r.fc1 >= 0 && r.fc1 <= nyq) || (r.type == kLowPass && r.fc1 == 0)
         || (r.type == kHighPass && r.fc1 == nyq))
         r.fc1 = lowDefault;
