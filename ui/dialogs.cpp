@@ -128,17 +128,11 @@ QString UiDialogs::GetSaveFileNameAndFilter(
     return path;
 }
 
+// A save dialog whose chosen filter nobody asks for.
 QString QtDialogs::GetSaveFileName(const FileDialogRequest& request)
 {
-    QFileDialog dialog(request.owner, request.caption);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    if (!request.promptOverwrite)
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    PrepareFileDialog(dialog, request);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    QString filter;
+    return GetSaveFileNameAndFilter(request, filter);
 }
 
 // Keeps the typed name's end in step with the chosen filter: when the name ends with the end of
