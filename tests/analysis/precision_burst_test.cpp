@@ -5,6 +5,7 @@
 #include "analysis/burst_simulation.h"
 #include "engine/design.h"
 #include "quant/cascade_arithmetic.h"
+#include "tests/quant/quant_test_support.h"
 #include "tests/support/requests.h"
 
 #include <bit>
@@ -30,13 +31,6 @@ FilterDesign OneSection(double a1, double a2, double b0, double b1, double b2)
     d.nbSections = 1;
     d.biquads[0] = { a1, a2, b0, b1, b2 };
     return d;
-}
-
-QuantisedCascade Quantised(const FilterDesign& design, const PrecisionFormat& format)
-{
-    QuantisedCascade q;
-    EXPECT_EQ(QuantiseCascade(design, format, q), 0);
-    return q;
 }
 
 uint64_t Bits(double v)

@@ -4,6 +4,7 @@
 // undefined cases, and float32 on a well-conditioned design.
 #include "analysis/precision_response.h"
 #include "engine/design.h"
+#include "tests/quant/quant_test_support.h"
 #include "tests/quant/reference_data.inc"
 #include "tests/support/requests.h"
 
@@ -17,21 +18,6 @@ namespace {
 
 constexpr double kFs = quantref::kFs;
 constexpr double kNyquist = kFs / 2.0;
-
-PrecisionFormat FormatOf(const char* text)
-{
-    PrecisionFormat format;
-    std::string error;
-    EXPECT_EQ(ParsePrecisionFormat(text, format, error), 0) << error;
-    return format;
-}
-
-QuantisedCascade Quantised(const FilterDesign& design, const PrecisionFormat& format)
-{
-    QuantisedCascade q;
-    EXPECT_EQ(QuantiseCascade(design, format, q), 0);
-    return q;
-}
 
 class QuantisedResponse : public ::testing::TestWithParam<quantref::Case>
 {

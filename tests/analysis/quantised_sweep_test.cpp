@@ -5,6 +5,7 @@
 // evaluation must decide (a pole on the unit circle, a zero numerator, a huge coefficient).
 #include "analysis/precision_response.h"
 #include "engine/design.h"
+#include "tests/quant/quant_test_support.h"
 #include "tests/quant/reference_data.inc"
 #include "tests/support/requests.h"
 
@@ -19,21 +20,6 @@
 namespace {
 
 constexpr double kFs = quantref::kFs;
-
-PrecisionFormat FormatOf(const char* text)
-{
-    PrecisionFormat format;
-    std::string error;
-    EXPECT_EQ(ParsePrecisionFormat(text, format, error), 0) << error;
-    return format;
-}
-
-QuantisedCascade Quantised(const FilterDesign& design, const PrecisionFormat& format)
-{
-    QuantisedCascade q;
-    EXPECT_EQ(QuantiseCascade(design, format, q), 0);
-    return q;
-}
 
 FilterDesign Sections(std::initializer_list<BIQUAD> biquads)
 {

@@ -5,6 +5,7 @@
 #include "engine/design.h"
 #include "quant/cascade_arithmetic.h"
 #include "tests/quant/kernel_reference.h"
+#include "tests/quant/quant_test_support.h"
 #include "tests/support/requests.h"
 
 #include <bit>
@@ -41,13 +42,6 @@ PrecisionFormat Format(const char* text)
     std::string error;
     EXPECT_EQ(ParsePrecisionFormat(text, format, error), 0) << error;
     return format;
-}
-
-QuantisedCascade Quantised(const FilterDesign& design, const PrecisionFormat& format)
-{
-    QuantisedCascade q;
-    EXPECT_EQ(QuantiseCascade(design, format, q), 0);
-    return q;
 }
 
 // The three inputs: an impulse, a step and a sine burst (40 samples of 1.2 kHz, then silence

@@ -2,6 +2,7 @@
 // Tests of the quantiser against the independent model of gen_reference.py, and of its edges:
 // refused input, the exact stability tests, the pole radius, the warnings and the legend.
 #include "quant/quantiser.h"
+#include "tests/quant/quant_test_support.h"
 #include "tests/quant/reference_data.inc"
 
 #include <cfloat>
@@ -22,14 +23,6 @@ FilterDesign DesignOf(const quantref::Case& c)
     for (int k = 0; k < c.sectionCount; ++k)
         d.biquads[k] = c.sections[k].ideal;
     return d;
-}
-
-PrecisionFormat FormatOf(const char* text)
-{
-    PrecisionFormat format;
-    std::string error;
-    EXPECT_EQ(ParsePrecisionFormat(text, format, error), 0) << error;
-    return format;
 }
 
 double Get(const BIQUAD& b, int i)
