@@ -103,13 +103,35 @@ int HelperThreads(int chunks)
     return std::min({ cores - 1, chunks / 2, kMaxHelperThreads });
 }
 
-// The process's table of unit-circle values: per level, the grid it was computed for (fs and
-// step, compared bit for bit, and the number of leading points it holds) and the values.
-struct UnitCircleLevel
+// The grid of one level: fs and step, compared bit for bit, and a number of leading points.
+struct LevelGrid
 {
     uint64_t fsBits = 0;
     uint64_t stepBits = 0;
     int count = 0;
+
+    bool Covers(const SweepGrid& grid, int level) const
+    {
+        return fsBits == std::bit_cast<uint64_t>(grid.fs)
+            && stepBits == std::bit_cast<uint64_t>(grid.step[level]) && count >= grid.count[level];
+    }
+};
+
+LevelGrid GridOfLevel(const SweepGrid& grid, int level)
+{
+    return { std::bit_cast<uint64_t>(grid.fs), std::bit_cast<uint64_t>(grid.step[level]),
+        grid.count[level] };
+}
+
+// The process's table of unit-circle values, per level: the grid its values belong to (count
+// 0 while it holds none) and the values, and the grid of the last sweep that did not keep its
+// values. A level's values are kept from the second sweep on the same grid: a grid swept once
+// (one command-line run, one step of an f. max change) never pays for filling the 1 MiB of a
+// level, and a display swept again (a new design on it) reads the values back from then on.
+struct UnitCircleLevel
+{
+    LevelGrid held;
+    LevelGrid lastUnkept;
     std::unique_ptr<double[]> cosines;
     std::unique_ptr<double[]> sines;
 };
@@ -170,21 +192,30 @@ SweepUnitCircle::SweepUnitCircle(const SweepGrid& grid)
     UnitCircleStore& store = TheUnitCircleStore();
     for (int level = 0; level < kRespLevels; ++level) {
         UnitCircleLevel& stored = store.levels[level];
+        held_[level] = stored.cosines && stored.sines && stored.held.Covers(grid, level);
+        cosines_[level] = nullptr;
+        sines_[level] = nullptr;
+        computed_[level] = 0;
+        if (held_[level]) {
+            cosines_[level] = stored.cosines.get();
+            sines_[level] = stored.sines.get();
+            continue;
+        }
+        if (!stored.lastUnkept.Covers(grid, level)) {
+            // A grid not swept before: its values go to the caller's scratch arrays.
+            stored.lastUnkept = GridOfLevel(grid, level);
+            continue;
+        }
         if (!stored.cosines || !stored.sines) {
             stored.cosines.reset(new (std::nothrow) double[kRespPoints]);
             stored.sines.reset(new (std::nothrow) double[kRespPoints]);
-            stored.count = 0;
         }
-        const bool allocated = stored.cosines && stored.sines;
-        cosines_[level] = allocated ? stored.cosines.get() : nullptr;
-        sines_[level] = allocated ? stored.sines.get() : nullptr;
-        held_[level] = allocated && stored.fsBits == std::bit_cast<uint64_t>(grid.fs)
-            && stored.stepBits == std::bit_cast<uint64_t>(grid.step[level])
-            && stored.count >= grid.count[level];
-        computed_[level] = 0;
-        // A level being computed anew is not trusted until every one of its points is.
-        if (!held_[level])
-            stored.count = 0;
+        if (stored.cosines && stored.sines) {
+            // The level is computed into the table, and not trusted until every point is.
+            stored.held = LevelGrid {};
+            cosines_[level] = stored.cosines.get();
+            sines_[level] = stored.sines.get();
+        }
     }
 }
 
@@ -194,10 +225,7 @@ SweepUnitCircle::~SweepUnitCircle()
     for (int level = 0; level < kRespLevels; ++level) {
         if (held_[level] || cosines_[level] == nullptr || computed_[level] != grid_.count[level])
             continue;
-        UnitCircleLevel& stored = store.levels[level];
-        stored.fsBits = std::bit_cast<uint64_t>(grid_.fs);
-        stored.stepBits = std::bit_cast<uint64_t>(grid_.step[level]);
-        stored.count = grid_.count[level];
+        store.levels[level].held = GridOfLevel(grid_, level);
     }
 }
 

@@ -74,9 +74,10 @@ void ForEachSweepPoint(const SweepGrid& grid, PointEvaluator&& evaluate)
 // The cosine and sine of the angle pi f / (fs / 2) of every point of a grid, f = i * step, as
 // cascade::UnitCircleAngles computes them. Computing them costs about as much as evaluating a
 // cascade at the point, and they depend on the grid alone: the process keeps one table of them,
-// so that a sweep on the grid of the sweep before (a new design on the same display) reads them
-// back. An object holds that table for its lifetime (grid must outlive it); a second one, on any
-// thread, waits until the first is gone.
+// filled by the second sweep on a grid, so that further sweeps on it (new designs on the same
+// display) read them back, while a grid swept only once costs no table. An object holds that
+// table for its lifetime (grid must outlive it); a second one, on any thread, waits until the
+// first is gone.
 class SweepUnitCircle
 {
 public:
@@ -88,8 +89,8 @@ public:
 
     // The cosines and sines of the points range.first + j, j = 0 .. range.end - range.first - 1,
     // read from the table or computed into it. May be called from several threads at once, for
-    // distinct ranges. When the table could not be allocated, they are computed into the
-    // caller's scratch arrays of kSweepChunkPoints each.
+    // distinct ranges. On a grid's first sweep (or when the table could not be allocated)
+    // they are computed into the caller's scratch arrays of kSweepChunkPoints each.
     struct Span
     {
         const double* cosines;
@@ -100,7 +101,7 @@ public:
 private:
     const SweepGrid& grid_;
     std::unique_lock<std::mutex> lock_;
-    double* cosines_[kRespLevels]; // the table's level, or nullptr when it could not be allocated
+    double* cosines_[kRespLevels]; // the table's level, or nullptr: computed into scratch arrays
     double* sines_[kRespLevels];
     bool held_[kRespLevels]; // the table already holds the level's points
     std::atomic<int> computed_[kRespLevels]; // points of the level computed into the table

@@ -8,16 +8,15 @@
 #include "plot/graphical.h"
 #include "plot/headless_host.h"
 #include "plot/pole_zero_plot.h"
+#include "plot/png_writer.h"
 #include "util/safe_save.h"
 #include "util/util.h"
 #include "workflow/display_rules.h"
 #include "workflow/filter_workflow.h"
 #include "workflow/views.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
-#include <QPainter>
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -28,7 +27,6 @@ namespace {
 constexpr int kMinPictureWidth = 70;
 constexpr int kMinPictureHeight = 38;
 constexpr int kMaxPictureHeight = 4000;
-constexpr int kPngQuality = 80;
 
 // What the two pictures show.
 struct PlotViews
@@ -226,21 +224,13 @@ int RunPlotCommand(const QStringList& arguments)
         poleZero.Draw(CurrentPoleZeroView(state), width, height);
     const QImage& top = views.poleZero ? poleZero.Image() : plot.FrequencyImage();
     const QImage& bottom = plot.TimeImage();
-    QImage picture(std::max(top.width(), bottom.width()), top.height() + bottom.height(),
-        QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    painter.drawImage(0, 0, top);
-    painter.drawImage(0, top.height(), bottom);
-    painter.end();
-    // The PNG is made in memory and saved as a report is: a failed write leaves any file whole.
+    // The PNG is made in memory, the upper picture's rows first, and saved as a report is: a
+    // failed write leaves any file whole.
+    const QImage* pictures[] = { &top, &bottom };
     QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    // Quality 80 is zlib's fastest level in Qt's PNG writer: a file about twice the size of
-    // the default level's, written in a fraction of the time.
-    if (!picture.save(&buffer, "PNG", kPngQuality)) {
-        messages.ShowMessage("Could not make the PNG picture");
+    std::string reason;
+    if (!WriteStackedPng(pictures, png, reason)) {
+        messages.ShowMessage(("Could not make the PNG picture\n" + reason).c_str());
         return kExitFailure;
     }
     const QByteArray output = QFile::encodeName(parser.value(QStringLiteral("o")));

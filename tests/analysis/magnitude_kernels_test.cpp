@@ -278,10 +278,11 @@ INSTANTIATE_TEST_SUITE_P(Sweeps, WholeSweep,
             + (info.param.fmaxOverNyquist == 1.0 ? "_FmaxAtNyquist" : "_FmaxAtTwiceNyquist");
     });
 
-// Sweeps that follow one another read the unit-circle values of the sweep before when, and only
-// when, the grid is the same: same fs and fmax with a new design, then a new fs with the same
-// fmax (same step), a new fmax, fmax beyond Nyquist (fewer points in level 0, then more again).
-// Every table is checked against the single-point evaluation at every 61st point.
+// Sweeps that follow one another keep the unit-circle values of a grid from its second sweep on,
+// and read them back when, and only when, the grid is the same: same fs and fmax with a new
+// design (filling the table, then reading it), then a new fs with the same fmax (same step), a
+// new fmax, fmax beyond Nyquist (fewer points in level 0, then more again), and the kept grid
+// after those. Every table is checked against the single-point evaluation at every 61st point.
 void ExpectTablesFollowTheSinglePoint(
     const ResponseTables& tables, const FilterDesign& design, double fs, const std::string& what)
 {
@@ -310,10 +311,12 @@ TEST(UnitCircleTable, IsReadBackOnlyForTheSameGrid)
     } sweeps[] = {
         { "first sweep", &lowPass, 48000.0, 24000.0 },
         { "new design, same grid", &bandStop, 48000.0, 24000.0 },
+        { "same grid a third time", &lowPass, 48000.0, 24000.0 },
         { "new fs, same step", &bandStop, 44100.0, 24000.0 },
         { "new fmax", &lowPass, 44100.0, 20000.0 },
         { "fmax beyond Nyquist", &lowPass, 44100.0, 40000.0 },
         { "fmax back at the grid before", &bandStop, 44100.0, 20000.0 },
+        { "fmax back again", &lowPass, 44100.0, 20000.0 },
         { "first grid again", &lowPass, 48000.0, 24000.0 },
     };
     auto tables = std::make_unique<ResponseTables>();
