@@ -3,7 +3,7 @@
 // argument names the command; each command parses the rest itself.
 #include "cli/cli_support.h"
 #include "cli/commands.h"
-#include "cli/plot_program.h"
+#include "cli/plot_loader.h"
 #include "util/version.h"
 
 #include <QCoreApplication>
@@ -16,7 +16,7 @@ struct Command
 {
     const char* name;
     const char* summary;
-    int (*run)(const QStringList& arguments); // null: run by the plot program (main)
+    int (*run)(const QStringList& arguments); // null: run by the plot module (main)
 };
 
 const Command kCommands[] = {
@@ -45,10 +45,10 @@ void PrintUsage(FILE* out)
 
 int main(int argc, char* argv[])
 {
-    // The plot command draws, and so runs in a program of its own that loads the GUI library;
+    // The plot command draws, and so runs in a module of its own that loads the GUI library;
     // every other command needs QtCore only.
     if (argc > 1 && std::strcmp(argv[1], "plot") == 0)
-        return RunPlotProgram(argv);
+        return RunPlotModule(&argc, argv);
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvane-cli"));
     QStringList arguments = QCoreApplication::arguments();

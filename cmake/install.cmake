@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Installation of Orvane into one self-contained prefix (default /opt/orvane):
 #   bin/orvane, bin/orvane-cli           the programs
-#   libexec/orvane/orvane-cli-plot       the plot command of orvane-cli (its only program with
-#                                        QtGui), found at ../libexec/orvane/ from bin/
+#   libexec/orvane/orvane-cli-plot.so    the plot command of orvane-cli (the only part of it
+#                                        with QtGui), loaded from ../libexec/orvane/ from bin/
 #   Doc/Orvane2.0.chm                    the help file, where start-up finds it ("../Doc/")
 #   share/applications/orvane.desktop    the desktop entry (Exec names the installed program)
 #   share/icons/hicolor/*/apps/orvane.*  the application icon, scalable and in pixel sizes
@@ -38,7 +38,9 @@ endmacro()
 orvane_install_step(check)
 
 install(TARGETS orvane orvane-cli RUNTIME DESTINATION bin COMPONENT Programs)
-install(TARGETS orvane-cli-plot RUNTIME DESTINATION libexec/orvane COMPONENT Programs)
+# A module is loaded, not run: installed without the executable bits, as shared objects are.
+install(TARGETS orvane-cli-plot LIBRARY DESTINATION libexec/orvane COMPONENT Programs
+  PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
 install(FILES ${ORVANE_HELP_FILE} DESTINATION Doc COMPONENT Prefix)
 

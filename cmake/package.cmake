@@ -3,7 +3,7 @@
 # (install.cmake): "cpack -G DEB" in the build folder, or scripts/package.sh, writes
 # orvane_<version>_<arch>.deb. The package installs below /usr:
 #   /usr/bin/orvane, /usr/bin/orvane-cli                  (component Programs)
-#   /usr/libexec/orvane/orvane-cli-plot                   orvane-cli's plot command
+#   /usr/libexec/orvane/orvane-cli-plot.so                orvane-cli's plot command
 #   /usr/share/icons/hicolor/*/apps/orvane.*              (component Icons)
 #   /usr/share/applications/orvane.desktop                (component Debian, from here on)
 #   /usr/share/man/man1/orvane.1.gz, orvane-cli.1.gz

@@ -3,11 +3,14 @@
 // pixels, and QPainter for the glyphs.
 #include "plot/draw_surface.h"
 
+#include "util/large_memory.h"
+
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -19,6 +22,12 @@ int64_t LimitCoord(int v)
 {
     return std::clamp<int64_t>(v, -kCoordLimit, kCoordLimit);
 }
+
+struct LargePicture
+{
+    void* bits;
+    size_t bytes;
+};
 
 QFont PlotFace(int pixelSize, int stretch)
 {
@@ -33,6 +42,31 @@ QFont PlotFace(int pixelSize, int stretch)
     f.setPixelSize(pixelSize);
     f.setStretch(stretch);
     return f;
+}
+
+// A picture of the window's size is 1.4 MiB, filled whole as soon as it is made: at least
+// kLargeMemoryMinimum bytes are allocated as util/large_memory.h describes, and the image
+// returns them when its last copy is gone.
+void FreePicture(void* info)
+{
+    auto* memory = static_cast<LargePicture*>(info);
+    FreeLargeMemory(memory->bits, memory->bytes);
+    delete memory;
+}
+
+QImage NewPicture(int w, int h)
+{
+    const qsizetype bytesPerLine = static_cast<qsizetype>(w) * 4;
+    const auto bytes = static_cast<size_t>(bytesPerLine) * static_cast<size_t>(h);
+    if (bytes >= kLargeMemoryMinimum) {
+        auto* memory = new (std::nothrow) LargePicture { AllocateLargeMemory(bytes), bytes };
+        if (memory && memory->bits)
+            return QImage(static_cast<uchar*>(memory->bits), w, h, bytesPerLine,
+                QImage::Format_RGB32, FreePicture, memory);
+        if (memory)
+            FreePicture(memory);
+    }
+    return QImage(w, h, QImage::Format_RGB32);
 }
 
 } // namespace
@@ -68,7 +102,7 @@ bool CDrawSurface::Create(int w, int h)
 {
     if (!image.isNull() || w <= 0 || h <= 0)
         return false;
-    image = QImage(w, h, QImage::Format_RGB32);
+    image = NewPicture(w, h);
     if (image.isNull())
         return false;
     image.fill(qRgb(255, 255, 255));

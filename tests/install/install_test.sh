@@ -106,8 +106,9 @@ check_installed_tree() {
     grep -qxE 'orvane-cli [0-9]+\.[0-9]+\.[0-9]+' <("$p/bin/orvane-cli" --version)
   check "the installed orvane-cli designs" "$p/bin/orvane-cli" design --type low-pass \
     --kind butterworth --fs 48000 --fc1 1000 --order 2 -o "$work/lp.txt"
-  check "libexec/orvane/orvane-cli-plot is a program" test -x "$p/libexec/orvane/orvane-cli-plot"
-  check "the installed orvane-cli plots through its plot program" "$p/bin/orvane-cli" plot \
+  check "libexec/orvane/orvane-cli-plot.so is an ELF module" \
+    test "$(head -c 4 "$p/libexec/orvane/orvane-cli-plot.so" 2>/dev/null | tail -c 3)" = ELF
+  check "the installed orvane-cli plots through its plot module" "$p/bin/orvane-cli" plot \
     "$work/lp.txt" -o "$work/lp.png"
   check "Doc/Orvane2.0.chm is a compiled help file" \
     test "$(head -c 4 "$p/Doc/Orvane2.0.chm" 2>/dev/null)" = ITSF

@@ -69,7 +69,7 @@ check "a description" test -n "$(field Description)"
 
 # Files: the Debian places, and nothing of the prefix layout (Doc/, uninstall script, lists).
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|; s|/$||' | sort >"$work/contents"
-for path in /usr/bin/orvane /usr/bin/orvane-cli /usr/libexec/orvane/orvane-cli-plot \
+for path in /usr/bin/orvane /usr/bin/orvane-cli /usr/libexec/orvane/orvane-cli-plot.so \
   /usr/share/applications/orvane.desktop \
   /usr/share/icons/hicolor/scalable/apps/orvane.svg \
   /usr/share/icons/hicolor/48x48/apps/orvane.png /usr/share/man/man1/orvane.1.gz \

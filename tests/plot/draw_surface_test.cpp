@@ -163,6 +163,38 @@ TEST_F(SurfaceTest, IsCreatedOnceWithItsFirstSize)
     empty.TextOut(1, 1, "x");
 }
 
+// A picture of the window's size lives in memory of its own (returned with the last copy of
+// the image): a copy taken before the surface goes keeps its pixels, a copy drawn on after
+// that is its own, and the surface draws and clips as a small one does.
+TEST(LargeSurface, PicturesOutliveTheirSurfaceInCopies)
+{
+    QImage kept;
+    {
+        CDrawSurface large;
+        ASSERT_TRUE(large.Create(1060, 333));
+        large.SelectPen(kRed);
+        large.MoveTo(0, 332);
+        large.LineTo(1060, 332);
+        large.SelectPen(kBlue);
+        large.MoveTo(1059, -5);
+        large.LineTo(1059, 400);
+        EXPECT_EQ(large.Pixel(0, 0), kWhite);
+        EXPECT_EQ(large.Pixel(1058, 332), kRed);
+        EXPECT_EQ(large.Pixel(1059, 0), kBlue);
+        kept = large.Image();
+        large.MoveTo(0, 0);
+        large.LineTo(10, 0);
+        EXPECT_EQ(large.Pixel(5, 0), kBlue);
+    }
+    ASSERT_EQ(kept.size(), QSize(1060, 333));
+    EXPECT_EQ(kept.pixel(5, 0) | 0xff000000u, kWhite);
+    EXPECT_EQ(kept.pixel(1058, 332) | 0xff000000u, kRed);
+    QImage drawn = kept;
+    drawn.setPixel(0, 0, kBlack);
+    EXPECT_EQ(kept.pixel(0, 0) | 0xff000000u, kWhite);
+    EXPECT_EQ(drawn.pixel(0, 0) | 0xff000000u, kBlack);
+}
+
 struct FontCase
 {
     const char* name;

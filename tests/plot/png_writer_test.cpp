@@ -16,12 +16,20 @@ namespace {
 
 constexpr QRgb kWhite = 0xffffffff;
 
-// A picture whose pixels take every value in each channel: random colours, with runs of one
-// colour and rows equal to the row above as the plots have them.
-QImage Noise(int width, int height, unsigned seed)
+// A picture of random colours with runs of one colour and rows equal to the row above, as the
+// plots have them: drawn from a palette of colours random colours (the same for every seed),
+// or, for 0, from every 24-bit colour.
+QImage Noise(int width, int height, unsigned seed, int colours = 0)
 {
     QImage image(width, height, QImage::Format_RGB32);
     std::mt19937 random(seed);
+    std::mt19937 paletteRandom(2026);
+    std::vector<QRgb> palette;
+    for (int i = 0; i < colours; ++i)
+        palette.push_back(paletteRandom() | 0xff000000u);
+    const auto next = [&]() -> QRgb {
+        return colours > 0 ? palette[random() % colours] : (random() | 0xff000000u);
+    };
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         if (y % 5 == 4) {
@@ -29,8 +37,11 @@ QImage Noise(int width, int height, unsigned seed)
             continue;
         }
         for (int x = 0; x < width; ++x)
-            line[x] = (x % 7 == 3 && x > 0) ? line[x - 1] : (random() | 0xff000000u);
+            line[x] = (x % 7 == 3 && x > 0) ? line[x - 1] : next();
     }
+    // Every colour of the palette appears at least once.
+    for (int i = 0; i < colours && i < width * height; ++i)
+        reinterpret_cast<QRgb*>(image.scanLine(i / width))[i % width] = palette[i];
     return image;
 }
 
@@ -52,10 +63,18 @@ QRgb Expected(const std::vector<QImage>& stack, int x, int y)
     return 0;
 }
 
+uint8_t Byte(const QByteArray& png, int i)
+{
+    return static_cast<uint8_t>(png.at(i));
+}
+
 struct StackCase
 {
     const char* name;
     std::vector<QSize> sizes;
+    int colours; // of each picture's palette, 0 for every colour
+    int depth; // the PNG's bit depth
+    int colourType; // 2 RGB, 3 palette
 };
 
 class PngStack : public ::testing::TestWithParam<StackCase>
@@ -63,16 +82,20 @@ class PngStack : public ::testing::TestWithParam<StackCase>
 
 TEST_P(PngStack, ReadsBackPixelForPixel)
 {
+    const StackCase& c = GetParam();
     std::vector<QImage> stack;
     std::vector<const QImage*> pointers;
     unsigned seed = 1;
-    for (const QSize& size : GetParam().sizes)
-        stack.push_back(Noise(size.width(), size.height(), seed++));
+    for (const QSize& size : c.sizes)
+        stack.push_back(Noise(size.width(), size.height(), seed++, c.colours));
     for (const QImage& image : stack)
         pointers.push_back(&image);
     QByteArray png;
     std::string reason;
     ASSERT_TRUE(WriteStackedPng(pointers, png, reason)) << reason;
+    ASSERT_GT(png.size(), 33);
+    EXPECT_EQ(Byte(png, 24), c.depth);
+    EXPECT_EQ(Byte(png, 25), c.colourType);
     const QImage read = Decode(png);
     int width = 0;
     int height = 0;
@@ -86,13 +109,22 @@ TEST_P(PngStack, ReadsBackPixelForPixel)
             ASSERT_EQ(read.pixel(x, y), Expected(stack, x, y)) << "at " << x << ", " << y;
 }
 
+// The palette's limits: 16 colours in all fit 4 bits, 17 need 8; 256 fit a palette, 257 do
+// not. The white beside a narrower picture is a colour of the stack too. Odd widths leave
+// half a byte at the end of a 4-bit row.
 INSTANTIATE_TEST_SUITE_P(Stacks, PngStack,
-    ::testing::Values(StackCase { "OnePixel", { { 1, 1 } } },
-        StackCase { "OnePicture", { { 97, 41 } } },
-        StackCase { "TwoOfOneWidth", { { 120, 30 }, { 120, 25 } } },
-        StackCase { "NarrowerBelow", { { 150, 20 }, { 61, 33 } } },
-        StackCase { "NarrowerAbove", { { 33, 12 }, { 200, 18 } } },
-        StackCase { "ThreeOfThreeWidths", { { 64, 9 }, { 9, 64 }, { 70, 3 } } }),
+    ::testing::Values(StackCase { "OnePixel", { { 1, 1 } }, 0, 4, 3 },
+        StackCase { "OnePictureRgb", { { 97, 41 } }, 0, 8, 2 },
+        StackCase { "TwoOfOneWidthRgb", { { 120, 30 }, { 120, 25 } }, 0, 8, 2 },
+        StackCase { "NarrowerBelowRgb", { { 150, 20 }, { 61, 33 } }, 0, 8, 2 },
+        StackCase { "NarrowerAboveRgb", { { 33, 12 }, { 200, 18 } }, 0, 8, 2 },
+        StackCase { "ThreeOfThreeWidthsRgb", { { 64, 9 }, { 9, 64 }, { 70, 3 } }, 0, 8, 2 },
+        StackCase { "SixteenColoursOddWidth", { { 101, 37 } }, 16, 4, 3 },
+        StackCase { "SeventeenColours", { { 100, 30 } }, 17, 8, 3 },
+        StackCase { "FifteenAndWhiteBeside", { { 80, 20 }, { 33, 20 } }, 15, 4, 3 },
+        StackCase { "TwoPicturesOf128Colours", { { 90, 40 }, { 90, 40 } }, 128, 8, 3 },
+        StackCase { "TwoHundredFiftySix", { { 256, 20 } }, 256, 8, 3 },
+        StackCase { "TwoHundredFiftySeven", { { 257, 20 } }, 257, 8, 2 }),
     [](const ::testing::TestParamInfo<StackCase>& info) { return std::string(info.param.name); });
 
 // Pictures in another format are converted: an opaque ARGB picture keeps its colours (the PNG
@@ -117,8 +149,8 @@ TEST(PngWriter, ConvertsOtherFormats)
     EXPECT_EQ(read.pixel(1, 10), qRgb(250, 128, 7));
 }
 
-// The file is an 8-bit RGB PNG (IHDR: width, height, depth 8, colour type 2, no interlace).
-TEST(PngWriter, WritesAnEightBitRgbHeader)
+// The header holds the stack's width and height and no interlacing.
+TEST(PngWriter, WritesTheSizeInTheHeader)
 {
     const QImage image = Noise(300, 7, 9);
     const QImage* pointers[] = { &image };
@@ -126,14 +158,11 @@ TEST(PngWriter, WritesAnEightBitRgbHeader)
     std::string reason;
     ASSERT_TRUE(WriteStackedPng(pointers, png, reason)) << reason;
     ASSERT_GT(png.size(), 33);
-    const auto byte = [&png](int i) { return static_cast<uint8_t>(png.at(i)); };
     EXPECT_EQ(png.left(8), QByteArray("\x89PNG\r\n\x1a\n", 8));
     EXPECT_EQ(png.mid(12, 4), QByteArray("IHDR"));
-    EXPECT_EQ((byte(16) << 24) | (byte(17) << 16) | (byte(18) << 8) | byte(19), 300);
-    EXPECT_EQ((byte(20) << 24) | (byte(21) << 16) | (byte(22) << 8) | byte(23), 7);
-    EXPECT_EQ(byte(24), 8);
-    EXPECT_EQ(byte(25), 2);
-    EXPECT_EQ(byte(28), 0);
+    EXPECT_EQ((Byte(png, 16) << 24) | (Byte(png, 17) << 16) | (Byte(png, 18) << 8) | Byte(png, 19), 300);
+    EXPECT_EQ((Byte(png, 20) << 24) | (Byte(png, 21) << 16) | (Byte(png, 22) << 8) | Byte(png, 23), 7);
+    EXPECT_EQ(Byte(png, 28), 0);
 }
 
 // Nothing to draw: no pictures, null pictures only. The output is emptied and a reason given.

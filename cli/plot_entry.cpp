@@ -1,22 +1,25 @@
 // SPDX-License-Identifier: MIT
-// orvane-cli-plot: the plot command of orvane-cli in a program of its own, the only one of the
-// command-line tool that loads the GUI library (to draw text). orvane-cli starts it for
-// "orvane-cli plot ..." with its own arguments.
+// orvane-cli-plot.so: the plot command of orvane-cli in a module of its own, the only part of
+// the command-line tool that loads the GUI library (to draw text). orvane-cli loads it for
+// "orvane-cli plot ..." and calls its entry point with its own arguments.
 #include "cli/cli_support.h"
 #include "cli/commands.h"
+#include "cli/plot_loader.h"
 
 #include <QGuiApplication>
 #include <cstdio>
+#include <type_traits>
 
-int main(int argc, char* argv[])
+extern "C" __attribute__((visibility("default"))) int OrvaneCliPlot(int* argc, char** argv)
 {
+    static_assert(std::is_same_v<decltype(&OrvaneCliPlot), PlotModuleEntry>);
     // The pictures are drawn off-screen only, so no display is ever needed.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    QGuiApplication application(*argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvane-cli"));
     QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() < 2 || arguments.at(1) != QLatin1String("plot")) {
-        fputs("orvane-cli-plot: run as 'orvane-cli plot [options] FILE'\n", stderr);
+        fputs("orvane-cli-plot.so: run as 'orvane-cli plot [options] FILE'\n", stderr);
         return kExitUsage;
     }
     // The command's parser sees "orvane-cli plot" as its program name.

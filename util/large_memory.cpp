@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+// Large buffers mapped directly from the kernel.
+#include "util/large_memory.h"
+
+#include <cstdint>
+#include <sys/mman.h>
+
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+constexpr std::size_t kSmallPage = 4096;
+
+std::size_t MappedLength(std::size_t bytes)
+{
+    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+} // namespace
+
+void* AllocateLargeMemory(std::size_t bytes) noexcept
+{
+    if (bytes == 0 || bytes > SIZE_MAX - 2 * kHugePage)
+        return nullptr;
+    const std::size_t length = MappedLength(bytes);
+    // One huge page more than needed, so that an aligned start lies inside; the unaligned head
+    // and the rest of the tail are returned.
+    const std::size_t reserved = length + kHugePage;
+    void* mapped = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+    if (aligned > start)
+        munmap(mapped, aligned - start);
+    const std::uintptr_t end = aligned + length;
+    const std::uintptr_t reservedEnd = start + reserved;
+    if (reservedEnd > end)
+        munmap(reinterpret_cast<void*>(end), reservedEnd - end);
+    void* memory = reinterpret_cast<void*>(aligned);
+    // Advice only: where transparent huge pages are off, or MAP_POPULATE's equivalent is
+    // refused, the memory is the same, faulted in page by page.
+    madvise(memory, length, MADV_HUGEPAGE);
+    madvise(memory, (bytes + kSmallPage - 1) / kSmallPage * kSmallPage, MADV_POPULATE_WRITE);
+    return memory;
+}
+
+void FreeLargeMemory(void* memory, std::size_t bytes) noexcept
+{
+    if (memory)
+        munmap(memory, MappedLength(bytes));
+}

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+// Memory for large buffers that are written whole soon after they are allocated: the state's
+// response tables, the pictures. A fresh buffer costs one page fault per 4 KiB page on first
+// touch, about 350 for one 1060 x 333 picture; these buffers are mapped in 2 MiB steps,
+// aligned to 2 MiB, with the kernel asked for transparent huge pages and to map every page at
+// once, so that touching them costs one fault per 2 MiB, or none.
+#pragma once
+
+#include <cstddef>
+
+inline constexpr std::size_t kLargeMemoryMinimum = std::size_t(1) << 20;
+
+// bytes (> 0) of zeroed memory aligned to 2 MiB, or nullptr when the system refuses.
+void* AllocateLargeMemory(std::size_t bytes) noexcept;
+// Returns memory of AllocateLargeMemory(bytes), with the same bytes; nullptr does nothing.
+void FreeLargeMemory(void* memory, std::size_t bytes) noexcept;
