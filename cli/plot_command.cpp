@@ -18,9 +18,12 @@
 #include <QFile>
 #include <QImage>
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -90,6 +93,89 @@ void ApplyViews(FilterWorkflow& workflow, const PlotViews& views)
         ChooseFrequencyView(workflow, views.frequency);
     if (views.poleZero)
         ShowPoleZero(workflow.State(), true);
+}
+
+// What the state is prepared from: the file, and the options that set the range, the marker
+// and the views.
+struct StateRequest
+{
+    QString file;
+    std::optional<PrecisionFormat> precision;
+    PlotViews views;
+    bool log = false;
+    double fMin = 0;
+    std::optional<double> fMax;
+    std::optional<double> marker;
+};
+
+// Reads the file and sweeps its response over the range the picture shows, with the number
+// format and the views asked for, as the window does; marker receives the marker's frequency.
+// Returns the exit status.
+int PrepareState(FilterWorkflow& workflow, const StateRequest& request, double& marker)
+{
+    // The file is read and designed without a sweep: the response is swept once below, over
+    // the range the picture shows.
+    workflow.SetResponseSweep(false);
+    const int status = LoadFilterFile(request.file, workflow);
+    workflow.SetResponseSweep(true);
+    if (status != kExitSuccess)
+        return status;
+
+    // The range of the window at start-up for this sampling frequency (an analysis sweeps it
+    // whatever is displayed), or the one asked for; a design is swept up to f. max.
+    FilterState& state = workflow.State();
+    DisplayRules& display = workflow.Display();
+    const double startTop = StartRangeTop(state.tables.nyquist);
+    // The marker the design or the analysis put up, unless one is asked for.
+    marker = request.marker.value_or(state.markerFrequency);
+    state.fMin = 0;
+    display.SetFmax(request.fMax.value_or(startTop));
+    if (!workflow.ComputeResponse(state.analyzerMode == 0 ? state.fMax : startTop)) {
+        workflow.ReportOutcome(DesignOutcome::kResponseFailed);
+        return kExitFailure;
+    }
+    // The quantised cascade is drawn over the ideal one, on the same grid.
+    if (request.precision)
+        workflow.SetPrecision(*request.precision);
+    ApplyViews(workflow, request.views);
+    if (request.log)
+        display.SetLogarithmic();
+    else
+        state.fMin = std::min(request.fMin, state.fMax);
+    return kExitSuccess;
+}
+
+// Runs work on a thread of its own while the calling thread runs beside, and returns when both
+// are done, with work's exception, if any, thrown again here. Without a thread (the system
+// refuses one), work runs first on the calling thread.
+template <class Work, class Beside>
+void RunBeside(Work&& work, Beside&& beside)
+{
+    std::exception_ptr failure;
+    const auto guarded = [&work, &failure] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    };
+    std::thread thread;
+    try {
+        thread = std::thread(guarded);
+    } catch (const std::system_error&) {
+        guarded();
+    }
+    try {
+        beside();
+    } catch (...) {
+        if (thread.joinable())
+            thread.join();
+        throw;
+    }
+    if (thread.joinable())
+        thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace
@@ -171,46 +257,36 @@ int RunPlotCommand(const QStringList& arguments)
         return command.UsageError(
             QStringLiteral("--tmax: %1 is not between 0.001 and 10").arg(tMaxOption));
 
+    StateRequest request;
+    request.file = parser.positionalArguments().at(0);
+    request.precision = precision;
+    request.views = views;
+    request.log = parser.isSet(QStringLiteral("log"));
+    request.fMin = fMinOption;
+    if (parser.isSet(QStringLiteral("fmax")))
+        request.fMax = fMaxOption;
+    if (parser.isSet(QStringLiteral("marker")))
+        request.marker = markerOption;
+
     auto scene = std::make_unique<HeadlessPlotScene>();
     StderrMessages messages;
     SystemReportClock clock;
     FilterWorkflow workflow(*scene->state, nullptr, messages, clock);
-    // The file is read and designed without a sweep: the response is swept once below, over
-    // the range the picture shows.
-    workflow.SetResponseSweep(false);
-    status = LoadFilterFile(parser.positionalArguments().at(0), workflow);
-    workflow.SetResponseSweep(true);
-    if (status != kExitSuccess)
-        return status;
-
-    // The range of the window at start-up for this sampling frequency (an analysis sweeps it
-    // whatever is displayed), or the one asked for; a design is swept up to f. max.
-    FilterState& state = *scene->state;
-    DisplayRules& display = workflow.Display();
-    const double startTop = StartRangeTop(state.tables.nyquist);
-    // The marker the design or the analysis put up, unless one is asked for.
-    const double marker
-        = parser.isSet(QStringLiteral("marker")) ? markerOption : state.markerFrequency;
-    state.fMin = 0;
-    display.SetFmax(parser.isSet(QStringLiteral("fmax")) ? fMaxOption : startTop);
-    if (!workflow.ComputeResponse(state.analyzerMode == 0 ? state.fMax : startTop)) {
-        workflow.ReportOutcome(DesignOutcome::kResponseFailed);
-        return kExitFailure;
-    }
-    // The quantised cascade is drawn over the ideal one, on the same grid.
-    if (precision)
-        workflow.SetPrecision(*precision);
-    ApplyViews(workflow, views);
-    if (parser.isSet(QStringLiteral("log")))
-        display.SetLogarithmic();
-    else
-        state.fMin = std::min(fMinOption, state.fMax);
-
     CGraphical& plot = scene->plot;
     CHeadlessPlotHost& host = scene->host;
     host.SetPictureSize(PlotPicture::Frequency, width, height);
     host.SetPictureSize(PlotPicture::Time, width, height);
     plot.SetHost(&host);
+    // The fonts and the pictures are made while the file is read and swept on another thread:
+    // neither side touches what the other works on.
+    double marker = 0;
+    RunBeside([&] { status = PrepareState(workflow, request, marker); },
+        [&] { plot.PrepareResources(); });
+    if (status != kExitSuccess)
+        return status;
+
+    FilterState& state = *scene->state;
+    DisplayRules& display = workflow.Display();
     host.ShowFrequency(marker);
     plot.MarkerFromFrequency(state.markerFrequency);
     if (parser.isSet(QStringLiteral("tmax")))

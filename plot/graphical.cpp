@@ -61,6 +61,15 @@ bool CGraphical::PrepareSurface(PlotPicture picture, CDrawSurface& surface)
     return surface.IsValid();
 }
 
+void CGraphical::PrepareResources()
+{
+    EnsureResources();
+    if (!host)
+        return;
+    PrepareSurface(PlotPicture::Frequency, freqSurface);
+    PrepareSurface(PlotPicture::Time, timeSurface);
+}
+
 const QImage& CGraphical::FrequencyImage()
 {
     return freqSurface.Image();

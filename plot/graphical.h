@@ -61,6 +61,10 @@ public:
 
     // Redraws both pictures off-screen from the shared state.
     void Paint();
+    // Makes the fonts and both pictures at the host's sizes, which the first Paint would make
+    // otherwise. Reads nothing of the shared state, so it may run while another thread
+    // prepares that state.
+    void PrepareResources();
 
     // Moves the marker to the picture column x under the pointer (x measured in the
     // frequency picture). 1 when the marker follows the pointer, 0 when x lies outside the
