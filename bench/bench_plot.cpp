@@ -5,11 +5,14 @@
 #include "engine/design.h"
 #include "plot/graphical.h"
 #include "plot/headless_host.h"
+#include "plot/png_writer.h"
 #include "workflow/views.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -119,5 +122,50 @@ BENCHMARK(BM_PaintBothPicturesInViews)
     ->Arg(1)
     ->ArgName("log")
     ->Unit(benchmark::kMillisecond);
+
+// The PNG of both pictures as orvane-cli plot writes it (a 4-bit palette, Up filter, zlib level
+// 1), beside Qt's PNG writer at quality 80, which picks zlib's fastest level but lets libpng
+// try every row filter on 8-bit RGB rows; the bytes of each file are reported.
+void BM_WritePng(benchmark::State& state)
+{
+    EnsureGuiApplication();
+    auto scene = std::make_unique<Scene>();
+    if (!scene->Build(0)) {
+        state.SkipWithError("the scene could not be built");
+        return;
+    }
+    const QImage top = scene->plot.FrequencyImage();
+    const QImage bottom = scene->plot.TimeImage();
+    const bool ours = state.range(0) == 0;
+    QImage stacked;
+    if (!ours) {
+        // The former way: both pictures drawn into one image first.
+        stacked = QImage(top.width(), top.height() + bottom.height(), QImage::Format_RGB32);
+        for (int y = 0; y < stacked.height(); ++y) {
+            const QImage& source = y < top.height() ? top : bottom;
+            const int row = y < top.height() ? y : y - top.height();
+            std::copy_n(source.constScanLine(row), top.width() * 4, stacked.scanLine(y));
+        }
+    }
+    QByteArray png;
+    for (auto _ : state) {
+        if (ours) {
+            const QImage* pictures[] = { &top, &bottom };
+            std::string reason;
+            if (!WriteStackedPng(pictures, png, reason)) {
+                state.SkipWithError(reason.c_str());
+                return;
+            }
+        } else {
+            png.clear();
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            stacked.save(&buffer, "PNG", 80);
+        }
+        benchmark::DoNotOptimize(png.data());
+    }
+    state.counters["bytes"] = static_cast<double>(png.size());
+}
+BENCHMARK(BM_WritePng)->Arg(0)->Arg(1)->ArgName("qt")->Unit(benchmark::kMillisecond);
 
 } // namespace
