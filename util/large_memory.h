@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
 
 inline constexpr std::size_t kLargeMemoryMinimum = std::size_t(1) << 20;
 
@@ -14,3 +15,21 @@ inline constexpr std::size_t kLargeMemoryMinimum = std::size_t(1) << 20;
 void* AllocateLargeMemory(std::size_t bytes) noexcept;
 // Returns memory of AllocateLargeMemory(bytes), with the same bytes; nullptr does nothing.
 void FreeLargeMemory(void* memory, std::size_t bytes) noexcept;
+
+// A base for records of a megabyte or more, written whole soon after they are made (response
+// tables): new takes their memory from AllocateLargeMemory. Delete them through their own
+// type, which gives delete their size.
+struct LargeAllocation
+{
+    static void* operator new(std::size_t bytes)
+    {
+        void* memory = AllocateLargeMemory(bytes);
+        if (!memory)
+            throw std::bad_alloc();
+        return memory;
+    }
+    static void operator delete(void* memory, std::size_t bytes) noexcept
+    {
+        FreeLargeMemory(memory, bytes);
+    }
+};

@@ -14,7 +14,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <new>
 
 // Sizes of the fixed text buffers, terminator included.
 inline constexpr int kFolderCapacity = 260;
@@ -38,22 +37,9 @@ enum class TimeView : int32_t
     kStep = 2
 };
 
-struct FilterState
+// About 1.6 MiB, nearly all of it the response tables that the first sweep writes whole.
+struct FilterState : LargeAllocation
 {
-    // About 1.6 MiB, nearly all of it the response tables that the first sweep writes whole:
-    // allocated as util/large_memory.h describes.
-    static void* operator new(std::size_t bytes)
-    {
-        void* memory = AllocateLargeMemory(bytes);
-        if (!memory)
-            throw std::bad_alloc();
-        return memory;
-    }
-    static void operator delete(void* memory, std::size_t bytes) noexcept
-    {
-        FreeLargeMemory(memory, bytes);
-    }
-
     // The frequency-response tables of the current filter: tables.respDb[3][65536],
     // respStep[3], respCount[3], nyquist (half the sampling frequency, Hz) and the dB extremes.
     ResponseTables tables {};

@@ -6,8 +6,10 @@
 #include "analysis/precision_response.h"
 #include "analysis/response_tables.h"
 #include "quant/quantiser.h"
+#include "util/large_memory.h"
 
-struct PrecisionResult
+// About 1.5 MiB, nearly all of it the tables that the quantised sweep writes whole.
+struct PrecisionResult : LargeAllocation
 {
     // The cascade was quantised and swept on the grid of the state's tables; the rest of the
     // record is meaningful only then.
