@@ -7,8 +7,8 @@
 #include "formats/report_writer.h"
 #include "plot/graphical.h"
 #include "plot/headless_host.h"
-#include "plot/pole_zero_plot.h"
 #include "plot/png_writer.h"
+#include "plot/pole_zero_plot.h"
 #include "util/safe_save.h"
 #include "util/util.h"
 #include "workflow/display_rules.h"
@@ -148,8 +148,7 @@ int PrepareState(FilterWorkflow& workflow, const StateRequest& request, double& 
 // Runs work on a thread of its own while the calling thread runs beside, and returns when both
 // are done, with work's exception, if any, thrown again here. Without a thread (the system
 // refuses one), work runs first on the calling thread.
-template <class Work, class Beside>
-void RunBeside(Work&& work, Beside&& beside)
+template <class Work, class Beside> void RunBeside(Work&& work, Beside&& beside)
 {
     std::exception_ptr failure;
     const auto guarded = [&work, &failure] {

@@ -73,8 +73,7 @@ struct RowSource
     std::vector<png_byte> packed; // a row of palette indices, packed to the bit depth
 
     // Calls row(pixels) for every row of the stack, top to bottom, each width pixels long.
-    template <class Row>
-    void ForEachRow(Row&& row)
+    template <class Row> void ForEachRow(Row&& row)
     {
         for (const QImage* image : images) {
             const bool narrower = image->width() < width;

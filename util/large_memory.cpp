@@ -25,7 +25,8 @@ void* AllocateLargeMemory(std::size_t bytes) noexcept
     // One huge page more than needed, so that an aligned start lies inside; the unaligned head
     // and the rest of the tail are returned.
     const std::size_t reserved = length + kHugePage;
-    void* mapped = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* mapped
+        = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
         return nullptr;
     const auto start = reinterpret_cast<std::uintptr_t>(mapped);

@@ -28,7 +28,7 @@ protected:
     {
         QFile file(QString::fromStdString(Path(relative)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("\x7f" "ELF");
+        file.write("\177ELF");
     }
     QTemporaryDir folder;
 };

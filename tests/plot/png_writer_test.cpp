@@ -78,7 +78,8 @@ struct StackCase
 };
 
 class PngStack : public ::testing::TestWithParam<StackCase>
-{ };
+{
+};
 
 TEST_P(PngStack, ReadsBackPixelForPixel)
 {
@@ -160,8 +161,10 @@ TEST(PngWriter, WritesTheSizeInTheHeader)
     ASSERT_GT(png.size(), 33);
     EXPECT_EQ(png.left(8), QByteArray("\x89PNG\r\n\x1a\n", 8));
     EXPECT_EQ(png.mid(12, 4), QByteArray("IHDR"));
-    EXPECT_EQ((Byte(png, 16) << 24) | (Byte(png, 17) << 16) | (Byte(png, 18) << 8) | Byte(png, 19), 300);
-    EXPECT_EQ((Byte(png, 20) << 24) | (Byte(png, 21) << 16) | (Byte(png, 22) << 8) | Byte(png, 23), 7);
+    EXPECT_EQ(
+        (Byte(png, 16) << 24) | (Byte(png, 17) << 16) | (Byte(png, 18) << 8) | Byte(png, 19), 300);
+    EXPECT_EQ(
+        (Byte(png, 20) << 24) | (Byte(png, 21) << 16) | (Byte(png, 22) << 8) | Byte(png, 23), 7);
     EXPECT_EQ(Byte(png, 28), 0);
 }
 

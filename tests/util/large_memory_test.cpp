@@ -19,7 +19,8 @@ struct SizeCase
 };
 
 class LargeMemory : public ::testing::TestWithParam<SizeCase>
-{ };
+{
+};
 
 TEST_P(LargeMemory, IsAlignedZeroedAndWritableToTheEnd)
 {
