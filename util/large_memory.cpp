@@ -5,6 +5,20 @@
 #include <cstdint>
 #include <sys/mman.h>
 
+// Under AddressSanitizer the leak checker scans the heap, not memory mapped here: a record in
+// such memory (the state) that holds the only pointer to a heap block (its views) would make
+// that block look leaked. The mapped memory is therefore registered as a root region.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVANE_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVANE_LEAK_CHECKER 1
+#endif
+#endif
+#ifdef ORVANE_LEAK_CHECKER
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
@@ -42,11 +56,18 @@ void* AllocateLargeMemory(std::size_t bytes) noexcept
     // refused, the memory is the same, faulted in page by page.
     madvise(memory, length, MADV_HUGEPAGE);
     madvise(memory, (bytes + kSmallPage - 1) / kSmallPage * kSmallPage, MADV_POPULATE_WRITE);
+#ifdef ORVANE_LEAK_CHECKER
+    __lsan_register_root_region(memory, bytes);
+#endif
     return memory;
 }
 
 void FreeLargeMemory(void* memory, std::size_t bytes) noexcept
 {
-    if (memory)
-        munmap(memory, MappedLength(bytes));
+    if (!memory)
+        return;
+#ifdef ORVANE_LEAK_CHECKER
+    __lsan_unregister_root_region(memory, bytes);
+#endif
+    munmap(memory, MappedLength(bytes));
 }
