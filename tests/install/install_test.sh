@@ -178,7 +178,7 @@ case_user_prefix_twice_and_uninstall() {
     install_linked "$prefix" "$work/second.log" -u DESTDIR -u XDG_DATA_HOME HOME="$home"
   check_installed_tree "" "$prefix" "$home/.local/share" "$home/.local"
   check "the command link runs" "$home/.local/bin/orvane-cli" --version
-  check "the command link finds the plot program" "$home/.local/bin/orvane-cli" plot \
+  check "the command link finds the plot module" "$home/.local/bin/orvane-cli" plot \
     "$work/lp.txt" -o "$work/link.png"
   check "the list of installed files has no repeats" \
     test "$(sort "$prefix/share/orvane/installed-files.txt" | uniq -d)" = ""

@@ -101,7 +101,7 @@ check "orvane-cli --version names the version" \
   grep -qxF "orvane-cli $version" <<<"$(/usr/bin/orvane-cli --version 2>&1)"
 check "the installed orvane-cli designs" /usr/bin/orvane-cli design --type low-pass \
   --kind butterworth --fs 48000 --fc1 1000 --order 2 -o "$work/lp.txt"
-check "the installed orvane-cli plots (through its plot program)" /usr/bin/orvane-cli plot \
+check "the installed orvane-cli plots (through its plot module)" /usr/bin/orvane-cli plot \
   "$work/lp.txt" -o "$work/lp.png"
 check "man -w orvane-cli finds the packaged page" \
   grep -qxF /usr/share/man/man1/orvane-cli.1.gz <<<"$(man -w -a orvane-cli 2>&1)"
