@@ -4,17 +4,11 @@
 #pragma once
 
 #include "formats/report_writer.h"
+#include "tests/support/recording_sink.h"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-class RecordingSink : public MessageSink
-{
-public:
-    void ShowMessage(const char* text) override { messages.emplace_back(text); }
-    std::vector<std::string> messages;
-};
 
 // The filter state of a test and everything a writer needs around it.
 struct ReportBench
@@ -25,7 +19,7 @@ struct ReportBench
     bool analyzerMode = false;
     double nyquist = 24000.0;
     FixedReportClock clock { LocalDateTime { 14, 12, 2026, 16, 5 } };
-    RecordingSink sink;
+    testsupport::RecordingSink sink;
     std::unique_ptr<ReportBuffer> buffer = std::make_unique<ReportBuffer>();
 
     ReportContext Context()

@@ -4,6 +4,7 @@
 #include "formats/report_writer.h"
 #include "tests/formats/export_readers.h"
 #include "tests/formats/scratch_folder.h"
+#include "tests/support/recording_sink.h"
 #include "tests/support/requests.h"
 #include "util/safe_save.h"
 #include "workflow/filter_export.h"
@@ -21,13 +22,7 @@ namespace {
 
 using exportread::Json;
 using testsupport::MakeSpec;
-
-class RecordingSink : public MessageSink
-{
-public:
-    void ShowMessage(const char* text) override { messages.emplace_back(text); }
-    std::vector<std::string> messages;
-};
+using testsupport::RecordingSink;
 
 // A state with the workflow over it, as orvane-cli makes one.
 struct Session

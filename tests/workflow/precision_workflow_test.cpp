@@ -5,6 +5,7 @@
 // group.
 #include "app/orvane_app.h"
 #include "formats/report_clock.h"
+#include "tests/support/recording_sink.h"
 #include "tests/support/requests.h"
 #include "tests/support/settings_fixture.h"
 #include "workflow/filter_workflow.h"
@@ -18,13 +19,6 @@
 namespace {
 
 using testsupport::MakeSpec;
-
-class SilentSink : public MessageSink
-{
-public:
-    void ShowMessage(const char* text) override { shown.push_back(text); }
-    std::vector<std::string> shown;
-};
 
 // The application's state and preferences on a private store, with a workflow over them as the
 // window has it.
@@ -55,7 +49,7 @@ protected:
         return file.value(QStringLiteral("Precision/Format")).toString();
     }
 
-    SilentSink sink;
+    testsupport::RecordingSink sink;
     SystemReportClock clock;
     std::unique_ptr<COrvaneApp> app;
     std::unique_ptr<FilterWorkflow> workflow;

@@ -4,6 +4,7 @@
 // that fail, and no response left in the tables.
 #include "engine/filter_types.h"
 #include "formats/report_clock.h"
+#include "tests/support/recording_sink.h"
 #include "tests/support/requests.h"
 #include "workflow/filter_state.h"
 #include "workflow/filter_workflow.h"
@@ -18,13 +19,6 @@ namespace {
 
 using testsupport::MakeSpec;
 
-class CollectingSink : public MessageSink
-{
-public:
-    void ShowMessage(const char* text) override { shown.push_back(text); }
-    std::vector<std::string> shown;
-};
-
 // A workflow without preferences, as orvane-cli makes it.
 struct Session
 {
@@ -36,7 +30,7 @@ struct Session
         return std::string(state->report.reportText, state->report.reportLength);
     }
     std::unique_ptr<FilterState> state = std::make_unique<FilterState>();
-    CollectingSink sink;
+    testsupport::RecordingSink sink;
     FixedReportClock clock { LocalDateTime { 1, 3, 2024, 12, 0 } };
     FilterWorkflow workflow { *state, nullptr, sink, clock };
 };
@@ -62,7 +56,7 @@ TEST_P(WithoutSweep, DesignsAsTheSweepingWorkflowDoes)
     Session unswept(false);
     const DesignOutcome expected = swept.workflow.DesignRequest(GetParam().request);
     EXPECT_EQ(unswept.workflow.DesignRequest(GetParam().request), expected);
-    EXPECT_EQ(unswept.sink.shown, swept.sink.shown);
+    EXPECT_EQ(unswept.sink.messages, swept.sink.messages);
     EXPECT_EQ(unswept.state->designValid, swept.state->designValid);
     EXPECT_EQ(unswept.state->tables.nyquist, swept.state->tables.nyquist);
     EXPECT_EQ(unswept.Report(), swept.Report());

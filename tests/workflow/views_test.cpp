@@ -3,9 +3,9 @@
 // grid and after every design or analysis; known answers of a pure delay and an all-pass; the
 // gaps of roots on the unit circle; the pole-zero points with their quantised copy; the names
 // and the "Views" preferences.
-#include "formats/message_sink.h"
 #include "formats/report_clock.h"
 #include "quant/precision_format.h"
+#include "tests/support/recording_sink.h"
 #include "tests/support/requests.h"
 #include "tests/support/settings_fixture.h"
 #include "workflow/filter_workflow.h"
@@ -19,13 +19,6 @@
 namespace {
 
 constexpr double kFs = 48000.0;
-
-class QuietSink : public MessageSink
-{
-public:
-    void ShowMessage(const char* text) override { shown.emplace_back(text); }
-    std::vector<std::string> shown;
-};
 
 FilterDesign OneSection(const BIQUAD& q)
 {
@@ -50,7 +43,7 @@ class ViewsWorkflow : public ::testing::Test
 {
 protected:
     std::unique_ptr<FilterState> state = std::make_unique<FilterState>();
-    QuietSink sink;
+    testsupport::RecordingSink sink;
     FixedReportClock clock { LocalDateTime {} };
     FilterWorkflow workflow { *state, nullptr, sink, clock };
 
