@@ -62,14 +62,23 @@ struct Scene : HeadlessPlotScene
     }
 };
 
-void BM_PaintBothPictures(benchmark::State& state)
+// The scene built (in a GUI application), or null after marking the benchmark as failed.
+std::unique_ptr<Scene> BuiltScene(benchmark::State& state, int log)
 {
     EnsureGuiApplication();
     auto scene = std::make_unique<Scene>();
-    if (!scene->Build(static_cast<int>(state.range(0)))) {
+    if (!scene->Build(log)) {
         state.SkipWithError("the scene could not be built");
-        return;
+        return nullptr;
     }
+    return scene;
+}
+
+void BM_PaintBothPictures(benchmark::State& state)
+{
+    const std::unique_ptr<Scene> scene = BuiltScene(state, static_cast<int>(state.range(0)));
+    if (!scene)
+        return;
     for (auto _ : state) {
         scene->plot.Paint();
         benchmark::DoNotOptimize(scene->plot.FrequencySurface().Pixel(100, 100));
@@ -81,12 +90,9 @@ BENCHMARK(BM_PaintBothPictures)->Arg(0)->Arg(1)->ArgName("log")->Unit(benchmark:
 // the view's table on the full three-level grid of the 16 sections, its extremes and gaps.
 void BM_SwitchFrequencyView(benchmark::State& state)
 {
-    EnsureGuiApplication();
-    auto scene = std::make_unique<Scene>();
-    if (!scene->Build(0)) {
-        state.SkipWithError("the scene could not be built");
+    const std::unique_ptr<Scene> scene = BuiltScene(state, 0);
+    if (!scene)
         return;
-    }
     const FrequencyView view
         = state.range(0) == 0 ? FrequencyView::kPhase : FrequencyView::kGroupDelay;
     for (auto _ : state) {
@@ -103,12 +109,9 @@ BENCHMARK(BM_SwitchFrequencyView)->Arg(0)->Arg(1)->ArgName("delay")->Unit(benchm
 // drag step in those views.
 void BM_PaintBothPicturesInViews(benchmark::State& state)
 {
-    EnsureGuiApplication();
-    auto scene = std::make_unique<Scene>();
-    if (!scene->Build(static_cast<int>(state.range(0)))) {
-        state.SkipWithError("the scene could not be built");
+    const std::unique_ptr<Scene> scene = BuiltScene(state, static_cast<int>(state.range(0)));
+    if (!scene)
         return;
-    }
     scene->state->frequencyView = FrequencyView::kGroupDelay;
     scene->state->timeView = TimeView::kImpulse;
     UpdateViewData(*scene->state);
@@ -128,12 +131,9 @@ BENCHMARK(BM_PaintBothPicturesInViews)
 // try every row filter on 8-bit RGB rows; the bytes of each file are reported.
 void BM_WritePng(benchmark::State& state)
 {
-    EnsureGuiApplication();
-    auto scene = std::make_unique<Scene>();
-    if (!scene->Build(0)) {
-        state.SkipWithError("the scene could not be built");
+    const std::unique_ptr<Scene> scene = BuiltScene(state, 0);
+    if (!scene)
         return;
-    }
     const QImage top = scene->plot.FrequencyImage();
     const QImage bottom = scene->plot.TimeImage();
     const bool ours = state.range(0) == 0;

@@ -137,14 +137,14 @@ void KeepError(png_structp writer, png_const_charp message)
 
 void IgnoreWarning(png_structp, png_const_charp) { }
 
-// Writes every row of rows through writer, with palette (of palette.Count() colours, 0 for
-// RGB). libpng reports errors by a long jump back to the setjmp here, so this frame holds
-// nothing with a destructor; the caller owns every object, the row buffers already sized.
-bool WriteRows(png_structp writer, png_infop info, RowSource& rows, Palette& palette)
+// Writes every row of rows through writer, as indices into palette, or as RGB without one.
+// libpng reports errors by a long jump back to the setjmp here, so this frame holds nothing
+// with a destructor; the caller owns every object, the row buffers already sized.
+bool WriteRows(png_structp writer, png_infop info, RowSource& rows, Palette* palette)
 {
     if (setjmp(png_jmpbuf(writer)))
         return false;
-    const int colours = palette.Count();
+    const int colours = palette ? palette->Count() : 0;
     const int depth = colours == 0 || colours > 16 ? 8 : 4;
     png_set_IHDR(writer, info, static_cast<png_uint_32>(rows.width),
         static_cast<png_uint_32>(rows.height), depth,
@@ -153,7 +153,7 @@ bool WriteRows(png_structp writer, png_infop info, RowSource& rows, Palette& pal
     if (colours > 0) {
         png_color entries[kMaxPalette];
         for (int i = 0; i < colours; ++i) {
-            const uint32_t rgb = palette.Colour(i);
+            const uint32_t rgb = palette->Colour(i);
             entries[i] = { static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8),
                 static_cast<png_byte>(rgb) };
         }
@@ -168,11 +168,11 @@ bool WriteRows(png_structp writer, png_infop info, RowSource& rows, Palette& pal
         rows.ForEachRow([&](const QRgb* line) {
             if (depth == 8) {
                 for (int x = 0; x < rows.width; ++x)
-                    packed[x] = static_cast<png_byte>(palette.IndexOf(line[x]));
+                    packed[x] = static_cast<png_byte>(palette->IndexOf(line[x]));
             } else {
                 for (int x = 0; x < rows.width; x += 2) {
-                    const int high = palette.IndexOf(line[x]);
-                    const int low = x + 1 < rows.width ? palette.IndexOf(line[x + 1]) : 0;
+                    const int high = palette->IndexOf(line[x]);
+                    const int low = x + 1 < rows.width ? palette->IndexOf(line[x + 1]) : 0;
                     packed[x / 2] = static_cast<png_byte>(high << 4 | low);
                 }
             }
@@ -231,7 +231,7 @@ bool WriteStackedPng(std::span<const QImage* const> images, QByteArray& png, std
         rows.height = static_cast<int>(height);
         rows.padded.resize(static_cast<size_t>(rows.width));
         if (!FindPalette(rows, *palette))
-            palette = std::make_unique<Palette>(); // no palette: RGB
+            palette.reset(); // RGB
         else
             rows.packed.resize(static_cast<size_t>(rows.width));
     } catch (const std::bad_alloc&) {
@@ -249,7 +249,7 @@ bool WriteStackedPng(std::span<const QImage* const> images, QByteArray& png, std
     }
     PngOutput output { &png };
     png_set_write_fn(writer, &output, AppendBytes, NoFlush);
-    const bool written = WriteRows(writer, info, rows, *palette);
+    const bool written = WriteRows(writer, info, rows, palette.get());
     png_destroy_write_struct(&writer, &info);
     if (!written) {
         png.clear();

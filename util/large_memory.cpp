@@ -24,9 +24,15 @@ namespace {
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 constexpr std::size_t kSmallPage = 4096;
 
+// value rounded up to a whole number of steps.
+std::uintptr_t RoundUp(std::uintptr_t value, std::size_t step)
+{
+    return (value + step - 1) / step * step;
+}
+
 std::size_t MappedLength(std::size_t bytes)
 {
-    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    return RoundUp(bytes, kHugePage);
 }
 
 } // namespace
@@ -44,7 +50,7 @@ void* AllocateLargeMemory(std::size_t bytes) noexcept
     if (mapped == MAP_FAILED)
         return nullptr;
     const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+    const std::uintptr_t aligned = RoundUp(start, kHugePage);
     if (aligned > start)
         munmap(mapped, aligned - start);
     const std::uintptr_t end = aligned + length;
@@ -55,7 +61,7 @@ void* AllocateLargeMemory(std::size_t bytes) noexcept
     // Advice only: where transparent huge pages are off, or MAP_POPULATE's equivalent is
     // refused, the memory is the same, faulted in page by page.
     madvise(memory, length, MADV_HUGEPAGE);
-    madvise(memory, (bytes + kSmallPage - 1) / kSmallPage * kSmallPage, MADV_POPULATE_WRITE);
+    madvise(memory, RoundUp(bytes, kSmallPage), MADV_POPULATE_WRITE);
 #ifdef ORVANE_LEAK_CHECKER
     __lsan_register_root_region(memory, bytes);
 #endif

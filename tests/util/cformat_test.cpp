@@ -67,8 +67,6 @@ TEST(StrtodC, ReadsPointDecimalsAndStopsAtTheFirstUnreadCharacter)
     EXPECT_EQ(*end, ',');
 }
 
-} // namespace
-
 // The fast general conversion of the CSV tables against FormatC's printf text: the switch to
 // the exponent form, rounding at the last digit, the widened exponent, subnormals, the signs of
 // zero, infinities and NaN.
@@ -120,3 +118,5 @@ const GeneralCase kGeneralCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Values, AppendGeneral, ::testing::ValuesIn(kGeneralCases),
     [](const ::testing::TestParamInfo<GeneralCase>& info) { return std::string(info.param.name); });
+
+} // namespace
