@@ -5,12 +5,36 @@
 #include "util/cformat.h"
 
 #include <QFile>
+#include <QtGlobal>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+namespace {
+
+void DropQtMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtFatalMsg)
+        fprintf(stderr, "orvane-cli: %s\n", text.toLocal8Bit().constData());
+}
+
+} // namespace
+
+void SilenceQtMessages()
+{
+    qInstallMessageHandler(DropQtMessage);
+}
+
+QString ShortestText(double x)
+{
+    char text[64];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, x);
+    return QString::fromLatin1(text, end.ptr - text);
+}
 
 void StderrMessages::ShowMessage(const char* text)
 {
@@ -63,6 +87,12 @@ int CommandParser::UsageError(const QString& text) const
         text.toLocal8Bit().constData());
     fprintf(stderr, "Try 'orvane-cli %s --help'.\n", command.toLocal8Bit().constData());
     return kExitUsage;
+}
+
+void CommandParser::Note(const QString& text) const
+{
+    fprintf(stderr, "orvane-cli %s: note: %s\n", command.toLocal8Bit().constData(),
+        text.toLocal8Bit().constData());
 }
 
 bool CommandParser::ReadNumber(const char* option, double& value, int& status) const

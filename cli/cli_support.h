@@ -21,6 +21,14 @@ enum ExitStatus : int
     kExitUsage = 2 // the command line is wrong
 };
 
+// Keeps Qt's own diagnostics (the platform plugin's, the runtime folder's) off standard error:
+// orvane-cli speaks through its messages alone. A fatal message is still printed before the
+// process ends. Called before the application object is made.
+void SilenceQtMessages();
+
+// The shortest text that reads back as x ("0.1", "24000", "1e-07"), whatever the locale.
+QString ShortestText(double x);
+
 // Prints the system's messages on standard error, one line each, after "orvane-cli: ".
 class StderrMessages : public MessageSink
 {
@@ -42,6 +50,9 @@ public:
 
     // Prints "orvane-cli <command>: <text>" on standard error; returns kExitUsage.
     int UsageError(const QString& text) const;
+    // Prints "orvane-cli <command>: note: <text>" on standard error: something the command did
+    // that the user did not ask for in so many words (a value corrected, a default used).
+    void Note(const QString& text) const;
 
     // The value of a number option read strictly: the whole text must be one finite number in
     // the "C" locale ("48000", "2.5e3"); a unit, a comma or blanks are usage errors naming the

@@ -6,6 +6,7 @@
 #include "cli/filter_options.h"
 #include "formats/report_clock.h"
 #include "formats/report_writer.h"
+#include "workflow/request.h"
 
 #include <QFile>
 #include <cstring>
@@ -16,7 +17,8 @@ int RunDesignCommand(const QStringList& arguments)
         QStringLiteral("Designs a filter as the Create command does and writes its design report "
                        "(CR LF lines, the bytes Save writes).\nValues are corrected as the "
                        "parameter panel corrects them: order held to 1..16, corner frequencies to "
-                       "0..fs/2, ripple to at most 3 dB, attenuation to -120..120 dB."),
+                       "0..fs/2, ripple to at most 3 dB, attenuation to -120..120 dB; each "
+                       "correction is noted on standard error with the value used."),
         QString());
     QCommandLineParser& parser = command.Parser();
     parser.addOptions({
@@ -67,8 +69,8 @@ int RunDesignCommand(const QStringList& arguments)
         return command.UsageError(QStringLiteral("missing --fc2 (band-pass and band-stop)"));
 
     // The preference defaults for the values a kind does not use.
-    spec.ripple = 0.1;
-    spec.attenuation = 60.0;
+    spec.ripple = kDefaultRipple;
+    spec.attenuation = kDefaultAttenuation;
     const bool autoOrder = parser.value(QStringLiteral("order")) == QLatin1String("auto");
     if (!autoOrder
         && (parser.isSet(QStringLiteral("stop1")) || parser.isSet(QStringLiteral("stop2"))))
@@ -86,6 +88,10 @@ int RunDesignCommand(const QStringList& arguments)
         double stop2 = 0.0;
         if (!ReadStopEdges(command, spec.type, stop1, stop2, status))
             return status;
+        if (!parser.isSet(QStringLiteral("attenuation")))
+            command.Note(QStringLiteral("--order auto without --attenuation: the order is found "
+                                        "for the default stop-band attenuation of %1 dB")
+                             .arg(kDefaultAttenuation));
         const OrderRequirement requirement
             = RequirementOfRequest(spec, stop1, stop2, spec.attenuation);
         const OrderSearch search = SearchMinimumOrders(requirement, { spec.kind });
@@ -93,6 +99,15 @@ int RunDesignCommand(const QStringList& arguments)
         if (status != kExitSuccess)
             return status;
         spec = RequestForOrder(spec, requirement, spec.kind, search.orders.front().order);
+    }
+
+    // The panel's corrections are silent in the window, where the field shows the value used;
+    // here each one is told.
+    for (const RequestCorrection& c : CorrectionsOf(spec)) {
+        const QString field = QString::fromLatin1(c.field);
+        const QString given = parser.isSet(field) ? parser.value(field) : ShortestText(c.given);
+        command.Note(QStringLiteral("--%1 %2 corrected to %3 (%4)")
+                         .arg(field, given, ShortestText(c.used), QString::fromLatin1(c.rule)));
     }
 
     CliSession session;

@@ -47,6 +47,7 @@ int main(int argc, char* argv[])
 {
     // The plot command draws, and so runs in a module of its own that loads the GUI library;
     // every other command needs QtCore only.
+    SilenceQtMessages();
     if (argc > 1 && std::strcmp(argv[1], "plot") == 0)
         return RunPlotModule(&argc, argv);
     QCoreApplication application(argc, argv);

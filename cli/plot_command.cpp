@@ -190,7 +190,8 @@ int RunPlotCommand(const QStringList& arguments)
     parser.addPositionalArgument(
         QStringLiteral("FILE"), QStringLiteral("The filter text to read."));
     parser.addOptions({
-        { QStringLiteral("o"), QStringLiteral("The PNG file to write."), QStringLiteral("file") },
+        { { QStringLiteral("o"), QStringLiteral("output") },
+            QStringLiteral("The PNG file to write."), QStringLiteral("file") },
         { QStringLiteral("log"), QStringLiteral("Logarithmic frequency axis (three decades).") },
         { QStringLiteral("fmin"), QStringLiteral("f. min in Hz (linear axis; default 0)."),
             QStringLiteral("hz") },
@@ -222,7 +223,7 @@ int RunPlotCommand(const QStringList& arguments)
     if (!ReadPrecisionOption(command, precision, status) || !ReadViews(command, views, status))
         return status;
     if (!parser.isSet(QStringLiteral("o")))
-        return command.UsageError(QStringLiteral("-o: the PNG file to write is missing"));
+        return command.UsageError(QStringLiteral("-o/--output: the PNG file to write is missing"));
     double fMinOption = 0;
     double fMaxOption = 0;
     double markerOption = 0;

@@ -15,6 +15,7 @@ extern "C" __attribute__((visibility("default"))) int OrvaneCliPlot(int* argc, c
     static_assert(std::is_same_v<decltype(&OrvaneCliPlot), PlotModuleEntry>);
     // The pictures are drawn off-screen only, so no display is ever needed.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    SilenceQtMessages();
     QGuiApplication application(*argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvane-cli"));
     QStringList arguments = QCoreApplication::arguments();

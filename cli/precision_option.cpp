@@ -1,16 +1,34 @@
 // SPDX-License-Identifier: MIT
-// The --format option and the quantised_db column.
+// The --precision option and the quantised_db column.
 #include "cli/precision_option.h"
 
 #include "analysis/response.h"
 #include "util/cformat.h"
 
+namespace {
+
+const QString kPrecision = QStringLiteral("precision");
+const QString kOldName = QStringLiteral("format");
+
+} // namespace
+
 void AddPrecisionOption(QCommandLineParser& parser)
 {
-    parser.addOption({ QStringLiteral("format"),
+    parser.addOption({ kPrecision,
         QStringLiteral("Number format of the coefficients: double, float32, q15, q31 or qW.F "
                        "(a W-bit word, 8 to 32, with F fractional bits, 0 to W - 1)."),
         QStringLiteral("fmt") });
+    QCommandLineOption oldName(kOldName,
+        QStringLiteral("The old name of --precision, still read in this release."),
+        QStringLiteral("fmt"));
+    oldName.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(oldName);
+}
+
+QString PrecisionOptionName(const QCommandLineParser& parser)
+{
+    return !parser.isSet(kPrecision) && parser.isSet(kOldName) ? QStringLiteral("--format")
+                                                               : QStringLiteral("--precision");
 }
 
 bool ReadPrecisionOption(
@@ -18,14 +36,25 @@ bool ReadPrecisionOption(
 {
     format.reset();
     const QCommandLineParser& parser = command.Parser();
-    if (!parser.isSet(QStringLiteral("format")))
+    const bool given = parser.isSet(kPrecision);
+    const bool oldGiven = parser.isSet(kOldName);
+    if (given && oldGiven) {
+        status = command.UsageError(QStringLiteral("--format is the old name of --precision: give "
+                                                   "the number format once, as --precision"));
+        return false;
+    }
+    if (!given && !oldGiven)
         return true;
-    const QByteArray text = parser.value(QStringLiteral("format")).toUtf8();
+    if (oldGiven)
+        command.Note(QStringLiteral(
+            "--format names the number format under its old name; its name is --precision"));
+    const QString name = PrecisionOptionName(parser);
+    const QByteArray text = parser.value(given ? kPrecision : kOldName).toUtf8();
     PrecisionFormat read;
     std::string error;
     if (ParsePrecisionFormat(std::string_view(text.constData(), text.size()), read, error) != 0) {
         status
-            = command.UsageError(QStringLiteral("--format: %1").arg(QString::fromStdString(error)));
+            = command.UsageError(QStringLiteral("%1: %2").arg(name, QString::fromStdString(error)));
         return false;
     }
     format = read;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The --format option of orvane-cli (quantize, response, plot): the number format the cascade is
-// quantised to, and the quantised_db column that response adds with it.
+// The --precision option of orvane-cli (quantize, response, plot): the number format the cascade
+// is quantised to, and the quantised_db column that response adds with it. --format, its old
+// name in these commands, is still read, with a note on standard error.
 #pragma once
 
 #include "analysis/response.h"
@@ -12,12 +13,17 @@
 #include <optional>
 #include <string>
 
-// Adds --format FMT to a command's options.
+// Adds --precision FMT (and its old name --format) to a command's options.
 void AddPrecisionOption(QCommandLineParser& parser);
 
-// Reads --format: double, float32, q15, q31 or qW.F (W 8..32, F 0..W-1). An absent option leaves
-// format empty. False with status kExitUsage after a usage error that names the value and its
-// limit.
+// "--precision", or "--format" when the number format was given under its old name: the name
+// the command's messages use.
+QString PrecisionOptionName(const QCommandLineParser& parser);
+
+// Reads --precision (or --format, after a note on standard error that --precision is its name
+// now): double, float32, q15, q31 or qW.F (W 8..32, F 0..W-1). An absent option leaves format
+// empty. False with status kExitUsage after a usage error that names the value and its limit, or
+// when both names are given.
 bool ReadPrecisionOption(
     CommandParser& command, std::optional<PrecisionFormat>& format, int& status);
 

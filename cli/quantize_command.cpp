@@ -27,9 +27,10 @@ std::string JsonNumber(double x)
     return std::string(text, end.ptr);
 }
 
+// Q15 and Q31 share one shift over the cascade; qW.F words have a fixed point and no shift.
 bool HasShift(const PrecisionFormat& format)
 {
-    return IsFixedPoint(format);
+    return format.kind == PrecisionKind::kQ15 || format.kind == PrecisionKind::kQ31;
 }
 
 struct Coefficient
@@ -56,7 +57,11 @@ std::string Text(const QuantisedCascade& q, const PrecisionFigures& figures)
 {
     const bool fixed = IsFixedPoint(q.format);
     std::string out = FormatC("format: %s\n", PrecisionFormatName(q.format).c_str());
-    out += HasShift(q.format) ? FormatC("shift: %d\n", q.shift) : std::string("shift: none\n");
+    // qW.F has no shift: the line is left out, its fractional bits say where the point is.
+    if (HasShift(q.format))
+        out += FormatC("shift: %d\n", q.shift);
+    else if (!fixed)
+        out += "shift: none\n";
     if (fixed)
         out += FormatC("fractional bits: %d\n", q.fractionBits);
     for (int k = 0; k < q.nbSections; ++k) {
@@ -92,7 +97,9 @@ std::string Json(const QuantisedCascade& q, const PrecisionFigures& figures)
         out += "    {\n";
         out += "      \"b\": [" + JsonNumber(s.values.b0) + ", " + JsonNumber(s.values.b1) + ", "
             + JsonNumber(s.values.b2) + "],\n";
-        out += "      \"a\": [" + JsonNumber(s.values.a1) + ", " + JsonNumber(s.values.a2) + "],\n";
+        // a0 = 1 leads, as in every JSON of a cascade Orvane writes; aInt stays the stored words.
+        out += "      \"a\": [1, " + JsonNumber(s.values.a1) + ", " + JsonNumber(s.values.a2)
+            + "],\n";
         if (fixed) {
             out += FormatC("      \"bInt\": [%d, %d, %d],\n", s.words.b0, s.words.b1, s.words.b2);
             out += FormatC("      \"aInt\": [%d, %d],\n", s.words.a1, s.words.a2);
@@ -119,7 +126,8 @@ int RunQuantizeCommand(const QStringList& arguments)
         QStringLiteral("Reads a filter text as the analyze command does and quantises its biquad "
                        "cascade to a number format: it prints the format and the shift, each "
                        "section's coefficients (the stored integers and their values for fixed "
-                       "point; a1 and a2 in the report's sign, a0 = 1), the number of saturated "
+                       "point; a1 and a2 in the report's sign, a0 = 1; qW.F has no shift), the "
+                       "number of saturated "
                        "coefficients, each section's largest pole radius and status (stable, "
                        "marginal or unstable), and the largest pass-band deviation and smallest "
                        "stop-band attenuation of the quantised response in dB."),
@@ -129,8 +137,9 @@ int RunQuantizeCommand(const QStringList& arguments)
         QStringLiteral("FILE"), QStringLiteral("The filter text to read."));
     AddPrecisionOption(parser);
     parser.addOption({ QStringLiteral("json"),
-        QStringLiteral("Print one JSON object (format, shift, sections with b, a, bInt, aInt, "
-                       "poleRadius and status, saturated, passbandDeviationDb, "
+        QStringLiteral("Print one JSON object (format, shift (null without one), sections with "
+                       "b, a as [1, a1, a2], bInt, aInt, poleRadius and status, saturated, "
+                       "passbandDeviationDb, "
                        "stopbandAttenuationDb; undefined figures as null).") });
     int status = kExitSuccess;
     if (!command.Parse(arguments, 1, status))
@@ -139,7 +148,7 @@ int RunQuantizeCommand(const QStringList& arguments)
     if (!ReadPrecisionOption(command, format, status))
         return status;
     if (!format)
-        return command.UsageError(QStringLiteral("--format: the number format is missing"));
+        return command.UsageError(QStringLiteral("--precision: the number format is missing"));
 
     CliSession session;
     status = LoadFilterFile(parser.positionalArguments().at(0), session.workflow);

@@ -105,7 +105,7 @@ int RunResponseCommand(const QStringList& arguments)
         QStringLiteral("Writes the magnitude response of the cascade in a filter text (read as "
                        "the analyze command reads it) as CSV lines \"frequency_hz,magnitude_db\", "
                        "after a header line, at N points evenly spaced from 0 to fmax; with "
-                       "--quantity, its phase or group delay instead. With --format a column "
+                       "--quantity, its phase or group delay instead. With --precision a column "
                        "\"quantised_db\" gives the magnitude of the cascade quantised to that "
                        "format."),
         QStringLiteral("FILE"));
@@ -130,8 +130,9 @@ int RunResponseCommand(const QStringList& arguments)
         || !ReadQuantity(command, quantity, status))
         return status;
     if (precision && quantity != FrequencyView::kMagnitude)
-        return command.UsageError(QStringLiteral(
-            "--format: the quantised_db column is a magnitude; use it with --quantity magnitude"));
+        return command.UsageError(PrecisionOptionName(parser)
+            + QStringLiteral(
+                ": the quantised_db column is a magnitude; use it with --quantity magnitude"));
     int points = 1024;
     double fmax = 0.0;
     if (!command.ReadWholeNumber("points", points, status)

@@ -74,6 +74,28 @@ void CorrectRequest(FilterSpec& spec)
     spec.coefCapacity = kMaxRoots;
 }
 
+std::vector<RequestCorrection> CorrectionsOf(const FilterSpec& read)
+{
+    FilterSpec used = read;
+    CorrectRequest(used);
+    std::vector<RequestCorrection> corrections;
+    // A value that is not a number is not a correction the user can read: validation refuses it.
+    const auto note
+        = [&corrections](const char* field, double given, double value, const char* rule) {
+              if (given != value && !std::isnan(given))
+                  corrections.push_back({ field, given, value, rule });
+          };
+    note("order", read.order, used.order, "the order is held to 1..16");
+    note("fs", read.fs, used.fs, "a sampling frequency that is not finite reads as 0");
+    note("fc1", read.fc1, used.fc1, "corner frequencies are held to 0..fs/2");
+    if (IsBandType(read.type))
+        note("fc2", read.fc2, used.fc2, "corner frequencies are held to 0..fs/2");
+    note("ripple", read.ripple, used.ripple, "the ripple is |ripple|, at most 3 dB");
+    note("attenuation", read.attenuation, used.attenuation,
+        "the attenuation is held to -120..120 dB");
+    return corrections;
+}
+
 FilterSpec UsableStoredRequest(const FilterSpec& stored, bool& changed)
 {
     FilterSpec r = stored;

@@ -6,6 +6,7 @@
 #include "engine/filter_types.h"
 
 #include <string>
+#include <vector>
 
 // Defaults of the values a kind does not use, as the preferences give them.
 inline constexpr double kDefaultRipple = 0.1;
@@ -29,6 +30,20 @@ double CorrectAttenuation(double db);
 // sampling frequency (a value that is not finite reads as 0), both corners (fc2 only for the
 // band types), the ripple and the attenuation; coefCapacity set to the record's 36.
 void CorrectRequest(FilterSpec& spec);
+
+// One value the panel's corrections changed: the request's field ("order", "fs", "fc1", "fc2",
+// "ripple" or "attenuation"), the value given, the value used and the rule, e.g. "at most fs/2".
+struct RequestCorrection
+{
+    const char* field;
+    double given;
+    double used;
+    const char* rule;
+};
+
+// The values CorrectRequest changes in read, in the order of the fields; empty when it changes
+// nothing. Values the request's kind and type do not use are corrected and listed too.
+std::vector<RequestCorrection> CorrectionsOf(const FilterSpec& read);
 
 // The request stored in the preferences, taken as any request: a value that is unusable on its
 // own falls back to its default (fs 48000 Hz; fc1 1000 Hz and fc2 2000 Hz, or a quarter and a

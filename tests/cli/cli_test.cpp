@@ -234,6 +234,57 @@ TEST_F(CliTest, HelpOfTheToolAndOfEachCommand)
     EXPECT_NE(Run({ "design", "--help" }).out.find("--attenuation"), std::string::npos);
 }
 
+// The panel's corrections are made as in the window and each one is told on standard error with
+// the value used; a request that needs none gives no note.
+TEST_F(CliTest, DesignNotesEveryCorrectionWithTheValueUsed)
+{
+    struct Correction
+    {
+        std::vector<std::string> changes;
+        const char* note; // the whole of standard error after the corrections
+        int status;
+    };
+    const Correction cases[] = {
+        { {}, "", 0 },
+        { { "--order", "20" }, "--order 20 corrected to 16 (the order is held to 1..16)\n", 0 },
+        { { "--order", "0" }, "--order 0 corrected to 1 (the order is held to 1..16)\n", 0 },
+        { { "--kind", "chebyshev", "--ripple", "-0.5" },
+            "--ripple -0.5 corrected to 0.5 (the ripple is |ripple|, at most 3 dB)\n", 0 },
+        { { "--kind", "chebyshev", "--ripple", "4" },
+            "--ripple 4 corrected to 3 (the ripple is |ripple|, at most 3 dB)\n", 0 },
+        { { "--kind", "elliptic", "--attenuation", "200" },
+            "--attenuation 200 corrected to 120 (the attenuation is held to -120..120 dB)\n", 0 },
+        { { "--fc1", "-5" }, "--fc1 -5 corrected to 0 (corner frequencies are held to 0..fs/2)\n",
+            1 },
+        { { "--type", "band-pass", "--fc2", "30000", "--order", "17" },
+            "--order 17 corrected to 16 (the order is held to 1..16)\n"
+            "orvane-cli design: note: --fc2 30000 corrected to 24000 (corner frequencies are held "
+            "to 0..fs/2)\n",
+            0 },
+    };
+    for (const Correction& c : cases) {
+        const CliResult result = Run(LowPassWith(c.changes));
+        EXPECT_EQ(result.status, c.status) << result.err;
+        const std::string expected
+            = *c.note ? std::string("orvane-cli design: note: ") + c.note : std::string();
+        // A design that fails after the correction adds its own message after the notes.
+        EXPECT_EQ(result.err.substr(0, expected.size()), expected) << result.err;
+        if (c.status == 0) {
+            EXPECT_EQ(result.err, expected);
+        }
+    }
+}
+
+// orvane-cli corrected values must design the same filter as the values the notes name.
+TEST_F(CliTest, CorrectedRequestDesignsAsTheValueUsed)
+{
+    const CliResult corrected = Run(LowPassWith({ "--order", "20" }));
+    const CliResult used = Run(LowPassWith({ "--order", "16" }));
+    ASSERT_EQ(corrected.status, 0) << corrected.err;
+    ASSERT_EQ(used.status, 0) << used.err;
+    EXPECT_EQ(ReportAfterDate(corrected.out), ReportAfterDate(used.out));
+}
+
 struct ErrorCase
 {
     const char* name;

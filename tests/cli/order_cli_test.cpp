@@ -339,6 +339,22 @@ TEST_P(DesignAutoOrder, SameReportAsTheOrderFound)
 INSTANTIATE_TEST_SUITE_P(Kinds, DesignAutoOrder, ::testing::ValuesIn(kAutoCases),
     [](const ::testing::TestParamInfo<AutoCase>& info) { return std::string(info.param.name); });
 
+// Without --attenuation the order is found for the default 60 dB, and the tool says so; the
+// report is that of the order the 60 dB requirement gives.
+TEST_F(OrderCli, DesignAutoWithoutAttenuationNamesTheDefault)
+{
+    const Requirement& r = kLowPass1k;
+    std::vector<std::string> automatic = { "design", "--type", r.type, "--kind", "elliptic", "--fs",
+        FormatC("%.17g", r.fs), "--fc1", FormatC("%.17g", r.fc1), "--stop1",
+        FormatC("%.17g", r.stop1), "--ripple", FormatC("%.17g", r.ripple), "--order", "auto" };
+    const CliResult designed = Run(automatic);
+    ASSERT_EQ(designed.status, 0) << designed.err;
+    EXPECT_EQ(designed.err,
+        "orvane-cli design: note: --order auto without --attenuation: the order is found for the "
+        "default stop-band attenuation of 60 dB\n");
+    EXPECT_NE(designed.out.find("Order 5"), std::string::npos) << designed.out;
+}
+
 TEST_F(OrderCli, DesignAutoBeyond16WritesNoReport)
 {
     std::vector<std::string> automatic = Command("design", kLowPass3k4k.Arguments("butterworth"));

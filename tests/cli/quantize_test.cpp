@@ -289,7 +289,7 @@ TEST_F(QuantizeCommand, TextGivesTheWordsValuesStatusAndFigures)
 {
     ASSERT_TRUE(dir.isValid());
     DesignFile("lp.txt", kLowPass2);
-    const CliRun run = Cli({ "quantize", Path("lp.txt"), "--format", "q15" });
+    const CliRun run = Cli({ "quantize", Path("lp.txt"), "--precision", "q15" });
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
 
@@ -351,14 +351,14 @@ TEST_F(QuantizeCommand, TextWarnsOfZeroNumeratorsAndMarginalSections)
     DesignFile("narrow.txt",
         { "--type", "low-pass", "--kind", "chebyshev", "--fs", "48000", "--fc1", "24", "--order",
             "8", "--ripple", "1" });
-    const CliRun run = Cli({ "quantize", Path("narrow.txt"), "--format", "q15" });
+    const CliRun run = Cli({ "quantize", Path("narrow.txt"), "--precision", "q15" });
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("warning: Section 1: the numerator quantises to all zeros in q15\n"),
         std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("  status: marginal\n"), std::string::npos) << run.out;
     // JSON keeps the object clean; the warnings go to standard error.
-    const CliRun json = Cli({ "quantize", Path("narrow.txt"), "--format", "q15", "--json" });
+    const CliRun json = Cli({ "quantize", Path("narrow.txt"), "--precision", "q15", "--json" });
     ASSERT_EQ(json.status, 0);
     EXPECT_EQ(JsonReader(json.out).ReadDocument().type, JsonValue::kObject);
     EXPECT_NE(json.err.find("warning: Section 1: the numerator quantises to all zeros in q15"),
@@ -403,7 +403,7 @@ TEST_P(QuantizeJson, ObjectHoldsTheLibrarysResult)
             "0.025\nBiquad section 2\na0 = 1 a1 = 0.3 a2 = 1.2 b0 = 1.5 b1 = -2.9 b2 = 1.5\n");
     else
         DesignFile("filter.txt", kBandPassCauer);
-    const CliRun run = Cli({ "quantize", Path("filter.txt"), "--format", c.format, "--json" });
+    const CliRun run = Cli({ "quantize", Path("filter.txt"), "--precision", c.format, "--json" });
     ASSERT_EQ(run.status, 0) << run.err;
     const JsonValue v = JsonReader(run.out).ReadDocument();
     ASSERT_EQ(v.type, JsonValue::kObject) << run.out;
@@ -425,7 +425,8 @@ TEST_P(QuantizeJson, ObjectHoldsTheLibrarysResult)
         "passbandDeviationDb", "stopbandAttenuationDb" };
     EXPECT_EQ(v.order, keys);
     EXPECT_EQ(v["format"].text, PrecisionFormatName(format));
-    if (fixed) {
+    // Q15 and Q31 share a shift; qW.F words have none.
+    if (format.kind == PrecisionKind::kQ15 || format.kind == PrecisionKind::kQ31) {
         ASSERT_EQ(v["shift"].type, JsonValue::kNumber);
         EXPECT_EQ(v["shift"].number, q.shift);
     } else {
@@ -438,11 +439,13 @@ TEST_P(QuantizeJson, ObjectHoldsTheLibrarysResult)
         const double b[3] = { s.values.b0, s.values.b1, s.values.b2 };
         const double a[2] = { s.values.a1, s.values.a2 };
         ASSERT_EQ(js["b"].items.size(), 3u);
-        ASSERT_EQ(js["a"].items.size(), 2u);
+        // [1, a1, a2]: a0 leads, in the report's sign, as the export's JSON writes it.
+        ASSERT_EQ(js["a"].items.size(), 3u);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(js["b"][i].number, b[i]) << k << " b" << i;
+        EXPECT_EQ(js["a"][0].number, 1.0) << k;
         for (int i = 0; i < 2; ++i)
-            EXPECT_EQ(js["a"][i].number, a[i]) << k << " a" << i + 1;
+            EXPECT_EQ(js["a"][i + 1].number, a[i]) << k << " a" << i + 1;
         EXPECT_EQ(js.Has("bInt"), fixed);
         EXPECT_EQ(js.Has("aInt"), fixed);
         if (fixed) {
@@ -478,14 +481,14 @@ TEST_F(QuantizeCommand, UndefinedFigureIsNull)
 {
     ASSERT_TRUE(dir.isValid());
     Write("flat.txt", "Biquad section 1\na0 = 1 a1 = 0 a2 = 0 b0 = 0.5 b1 = 0 b2 = 0\n");
-    const CliRun json = Cli({ "quantize", Path("flat.txt"), "--format", "q15", "--json" });
+    const CliRun json = Cli({ "quantize", Path("flat.txt"), "--precision", "q15", "--json" });
     ASSERT_EQ(json.status, 0) << json.err;
     const JsonValue v = JsonReader(json.out).ReadDocument();
     ASSERT_EQ(v.type, JsonValue::kObject);
     EXPECT_EQ(v["stopbandAttenuationDb"].type, JsonValue::kNull);
     ASSERT_EQ(v["passbandDeviationDb"].type, JsonValue::kNumber);
     EXPECT_NEAR(v["passbandDeviationDb"].number, 0.0, 1e-12);
-    const CliRun text = Cli({ "quantize", Path("flat.txt"), "--format", "q15" });
+    const CliRun text = Cli({ "quantize", Path("flat.txt"), "--precision", "q15" });
     EXPECT_NE(text.out.find("stopband attenuation: undefined\n"), std::string::npos) << text.out;
 }
 
@@ -506,7 +509,7 @@ TEST_F(QuantizeCommand, ResponseAddsTheQuantisedColumn)
     DesignFile("bp.txt", kBandPassCauer);
     const CliRun plain = Cli({ "response", Path("bp.txt"), "--points", "101" });
     const CliRun with
-        = Cli({ "response", Path("bp.txt"), "--points", "101", "--format", "q16.12" });
+        = Cli({ "response", Path("bp.txt"), "--points", "101", "--precision", "q16.12" });
     ASSERT_EQ(plain.status, 0) << plain.err;
     ASSERT_EQ(with.status, 0) << with.err;
 
@@ -565,7 +568,7 @@ TEST_F(QuantizeCommand, PlotDrawsTheOverlay)
     };
     CliRun run = Cli({ "plot", Path("lp.txt"), "-o", Path("plain.png") });
     ASSERT_EQ(run.status, 0) << run.err;
-    run = Cli({ "plot", Path("lp.txt"), "--format", "q15", "-o", Path("q15.png") });
+    run = Cli({ "plot", Path("lp.txt"), "--precision", "q15", "-o", Path("q15.png") });
     ASSERT_EQ(run.status, 0) << run.err;
     const QImage plain(Path("plain.png"));
     const QImage overlay(Path("q15.png"));
@@ -579,7 +582,7 @@ TEST_F(QuantizeCommand, TextWithoutAFilterEndsWithStatus1)
 {
     ASSERT_TRUE(dir.isValid());
     Write("note.txt", "just a note\n");
-    const CliRun run = Cli({ "quantize", Path("note.txt"), "--format", "q15" });
+    const CliRun run = Cli({ "quantize", Path("note.txt"), "--precision", "q15" });
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("Not a valid Orvane filter File"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
@@ -590,10 +593,54 @@ TEST_F(QuantizeCommand, HelpNamesTheOptions)
     const CliRun run = Cli({ "quantize", "--help" });
     ASSERT_EQ(run.status, 0);
     EXPECT_EQ(run.out.rfind("Usage: orvane-cli quantize [options] FILE", 0), 0u) << run.out;
-    EXPECT_NE(run.out.find("--format <fmt>"), std::string::npos);
+    EXPECT_NE(run.out.find("--precision <fmt>"), std::string::npos);
+    // The old name is read but no longer offered.
+    EXPECT_EQ(run.out.find("--format"), std::string::npos);
     EXPECT_NE(run.out.find("--json"), std::string::npos);
     const CliRun usage = Cli({ "--help" });
     EXPECT_NE(usage.out.find("  quantize "), std::string::npos) << usage.out;
+}
+
+// --format, the old name of the number format in quantize, response and plot, still gives the
+// same output, with a note on standard error naming --precision.
+TEST_F(QuantizeCommand, OldOptionNameGivesTheSameOutputWithANote)
+{
+    ASSERT_TRUE(dir.isValid());
+    DesignFile("lp.txt", kLowPass2);
+    const QStringList commands[][2] = {
+        { { "quantize", Path("lp.txt"), "--precision", "q31" },
+            { "quantize", Path("lp.txt"), "--format", "q31" } },
+        { { "response", Path("lp.txt"), "--points", "9", "--precision", "float32" },
+            { "response", Path("lp.txt"), "--points", "9", "--format", "float32" } },
+    };
+    for (const auto& pair : commands) {
+        const CliRun current = Cli(pair[0]);
+        const CliRun old = Cli(pair[1]);
+        ASSERT_EQ(current.status, 0) << current.err;
+        ASSERT_EQ(old.status, 0) << old.err;
+        EXPECT_EQ(current.err, "");
+        EXPECT_EQ(old.out, current.out);
+        const std::string command = pair[0].at(0).toStdString();
+        EXPECT_EQ(old.err,
+            "orvane-cli " + command
+                + ": note: --format names the number format under its old name; its name is "
+                  "--precision\n");
+    }
+}
+
+// qW.F words have a fixed point and no shift: the text has no shift line, the JSON null.
+TEST_F(QuantizeCommand, PlainQFormatHasNoShift)
+{
+    ASSERT_TRUE(dir.isValid());
+    DesignFile("lp.txt", kLowPass2);
+    const CliRun text = Cli({ "quantize", Path("lp.txt"), "--precision", "q16.14" });
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out.rfind("format: q16.14\nfractional bits: 14\nsection 1:\n", 0), 0u)
+        << text.out;
+    EXPECT_EQ(text.out.find("shift"), std::string::npos) << text.out;
+    const CliRun json = Cli({ "quantize", Path("lp.txt"), "--precision", "q16.14", "--json" });
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(JsonReader(json.out).ReadDocument()["shift"].type, JsonValue::kNull) << json.out;
 }
 
 struct BadOption
@@ -617,9 +664,18 @@ const BadOption kBadOptions[] = {
         "Fractional bits F = 16 in \"q16.16\" are outside 0 to 15" },
     { "UnknownFormat", { "quantize", "FILE", "--format", "int8" },
         "Unknown number format \"int8\"" },
-    { "MissingFormat", { "quantize", "FILE" }, "--format: the number format is missing" },
-    { "MissingFile", { "quantize", "--format", "q15" }, "missing FILE" },
-    { "UnknownOption", { "quantize", "FILE", "--format", "q15", "--yaml" }, "yaml" },
+    { "PrecisionWordAbove32", { "quantize", "FILE", "--precision", "q40.3" },
+        "orvane-cli quantize: --precision: Word length W = 40 in \"q40.3\" is outside 8 to 32 "
+        "bits" },
+    { "MissingFormat", { "quantize", "FILE" }, "--precision: the number format is missing" },
+    { "MissingFile", { "quantize", "--precision", "q15" }, "missing FILE" },
+    { "UnknownOption", { "quantize", "FILE", "--precision", "q15", "--yaml" }, "yaml" },
+    { "BothNames", { "quantize", "FILE", "--precision", "q15", "--format", "q31" },
+        "--format is the old name of --precision" },
+    { "ResponseBadPrecision", { "response", "FILE", "--precision", "q33.1" },
+        "--precision: Word length W = 33" },
+    { "PlotBadPrecision", { "plot", "FILE", "-o", "x.png", "--precision", "float64" },
+        "--precision: Unknown number format \"float64\"" },
     { "ResponseBadFormat", { "response", "FILE", "--format", "q33.1" },
         "Word length W = 33 in \"q33.1\" is outside 8 to 32 bits" },
     { "PlotBadFormat", { "plot", "FILE", "-o", "x.png", "--format", "float64" },

@@ -3,6 +3,7 @@
 // for their size and for pixels where the curve and the marker must be.
 #include "plot/graphical.h"
 
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -20,9 +21,11 @@ class PlotCommandTest : public ::testing::Test
 {
 protected:
     // Runs orvane-cli with arguments; returns its exit status.
-    int Cli(const QStringList& arguments)
+    int Cli(const QStringList& arguments,
+        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
         QProcess process;
+        process.setProcessEnvironment(environment);
         process.start(QStringLiteral(ORVANE_CLI_PATH), arguments);
         if (!process.waitForFinished(60000))
             return -1;
@@ -137,6 +140,31 @@ TEST_F(PlotCommandTest, HandWrittenCascadeIsAnalysed)
     const std::vector<int> rows = Rows(image, x, kCurve, 0, 399);
     ASSERT_FALSE(rows.empty());
     EXPECT_NEAR(rows.front(), markerRow, 1);
+}
+
+// --output is the long name of -o; Qt's own diagnostics (here the runtime folder's, without
+// XDG_RUNTIME_DIR) never reach standard error.
+TEST_F(PlotCommandTest, OutputOptionAndNothingFromQtOnStandardError)
+{
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(Cli({ "design", "--type", "low-pass", "--kind", "butterworth", "--fs", "48000",
+                  "--fc1", "1000", "--order", "4", "-o", Path("bw.txt") }),
+        0);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    ASSERT_EQ(Cli({ "plot", Path("bw.txt"), "--output", Path("long.png") }, environment), 0)
+        << errors.toStdString();
+    EXPECT_EQ(errors.toStdString(), "");
+    ASSERT_EQ(Cli({ "plot", Path("bw.txt"), "-o", Path("short.png") }, environment), 0);
+    EXPECT_EQ(errors.toStdString(), "");
+    QFile first(Path("long.png"));
+    QFile second(Path("short.png"));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+    EXPECT_EQ(first.readAll(), second.readAll());
+    EXPECT_EQ(Cli({ "plot", Path("bw.txt") }), 2);
+    EXPECT_NE(errors.indexOf(QStringLiteral("-o/--output")), -1) << errors.toStdString();
 }
 
 TEST_F(PlotCommandTest, UsageErrors)

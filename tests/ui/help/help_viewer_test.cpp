@@ -83,7 +83,7 @@ void HelpViewerTest::archiveHoldsPagesPicturesAndDefaultTopic_data()
     QTest::newRow("command line") << "/cli.html"
                                   << "orvane-cli design";
     QTest::newRow("precision") << "/precision.html"
-                               << "orvane-cli quantize FILE --format";
+                               << "orvane-cli quantize FILE --precision";
     QTest::newRow("exports") << "/export.html"
                              << "cmsis-q15";
     QTest::newRow("minimum order") << "/designing.html"
