@@ -11,6 +11,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <algorithm>
 
 namespace {
 
@@ -149,6 +152,13 @@ bool ReadDate(const char* p)
     return false;
 }
 
+// The first word (at most kWordMax characters) begins with the product word, case included.
+bool BeginsWithProductWord(const char* text)
+{
+    char first[kWordMax + 1];
+    return ScanWord(text, first) && strncmp(first, "Orvane", 6) == 0;
+}
+
 // The first keyword of a table found in text (table order, not text order).
 const KeywordCode* FindKeyword(
     const char* text, const KeywordCode* table, int count, const char*& where)
@@ -206,57 +216,128 @@ double ValueAfterKeyword(const char* text, const char* keyword)
     return value;
 }
 
-// A coefficient "name = value" or "name=value" of the text from 'from' up to 'end': the first
-// occurrence of either spelling whose value can be read.
-bool ReadCoefficient(const char* from, const char* end, const char* name, double& value)
+char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// First occurrence of word in [from, end) without regard to case, or null: a block's
+// coefficients are looked for inside the block only.
+const char* FindIn(const char* from, const char* end, const char* word)
+{
+    const size_t length = strlen(word);
+    for (const char* p = from; p < end && static_cast<size_t>(end - p) >= length; ++p) {
+        size_t k = 0;
+        while (k < length && LowerAscii(p[k]) == LowerAscii(word[k]))
+            ++k;
+        if (k == length)
+            return p;
+    }
+    return nullptr;
+}
+
+// The characters of a number as the text writes them (at most 40 of them), for the reasons.
+std::string Written(const char* begin, const char* end)
+{
+    begin = SkipBlanks(begin);
+    const size_t length = std::min<size_t>(end > begin ? end - begin : 0, 40);
+    return std::string(begin, length);
+}
+
+// A coefficient "name = value" or "name=value" of the block [from, end): the first occurrence
+// of either spelling whose value can be read. written receives the value as the text has it.
+bool ReadCoefficient(
+    const char* from, const char* end, const char* name, double& value, std::string& written)
 {
     const char spaced[] = { name[0], name[1], ' ', '=', '\0' };
     const char joined[] = { name[0], name[1], '=', '\0' };
     for (const char* form : { spaced, joined }) {
-        const char* at = Find(from, form);
-        if (!at || at >= end)
+        const char* at = FindIn(from, end, form);
+        if (!at)
             continue;
         const char* p = at + strlen(form);
-        if (ScanDouble(p, value))
+        const char* begin = p;
+        if (ScanDouble(p, value)) {
+            written = Written(begin, p);
             return true;
+        }
     }
     return false;
 }
 
-double ReadSamplingFrequency(const char* text)
+// The sampling frequency of an "fs =" (or, when none occurs, "fs=") line: 0 when there is
+// none or its value cannot be read. A value that was read but lies outside the usable range
+// gives false with the reason.
+bool ReadSamplingFrequency(const char* text, double& fs, std::string& reason)
 {
+    fs = 0.0;
     const char* p = Find(text, "fs =");
     if (p)
         p += 4;
     else if ((p = Find(text, "fs=")))
         p += 3;
-    double fs = 0.0;
-    if (!p || !ScanDouble(p, fs))
-        return 0.0;
-    return fs > 0.0 && fs < 1e10 ? fs : 0.0;
+    const char* begin = p;
+    double read = 0.0;
+    if (!p || !ScanDouble(p, read))
+        return true;
+    if (IsUsableSamplingFrequency(read)) {
+        fs = read;
+        return true;
+    }
+    reason = "fs = " + Written(begin, p)
+        + " is no sampling frequency: it must lie above 0 Hz and below 1e10 Hz";
+    return false;
+}
+
+// "Biquad section 3", and the block's place in the text when its number differs from it.
+std::string SectionName(int number, int place)
+{
+    std::string name = FormatC("Biquad section %d", number);
+    if (number != place)
+        name += FormatC(" (block %d of the text)", place);
+    return name;
+}
+
+int RefuseSections(std::string* reason, std::string why)
+{
+    if (reason)
+        *reason = std::move(why);
+    return -1;
 }
 
 } // namespace
 
-int ReadReportHeader(const char* text, FilterSpec& spec)
+bool IsUsableSamplingFrequency(double fs)
+{
+    return fs > 0.0 && fs < kSamplingFrequencyLimit;
+}
+
+int ReadReportHeader(const char* text, FilterSpec& spec, std::string* reason)
 {
     spec = FilterSpec {};
+    auto fail = [reason](const char* why) {
+        if (reason)
+            *reason = why;
+        return 0;
+    };
+    if (reason)
+        reason->clear();
     if (!text)
-        return 0;
+        return fail("the text is empty");
 
-    const char* p = text;
-    char first[kWordMax + 1];
-    if (!ScanWord(p, first) || strncmp(first, "Orvane", 6) != 0)
-        return 0;
+    if (!BeginsWithProductWord(text))
+        return fail("the text does not begin with \"Orvane\"");
 
     const char* colon = strchr(text, ':');
-    if (!colon || !ReadDate(Advance(colon, 2)))
-        return 0;
+    if (!colon)
+        return fail("the header has no \":\" before its date");
+    if (!ReadDate(Advance(colon, 2)))
+        return fail("the header's date (day, month, year, \"at\", hour:minute) cannot be read");
 
     const char* typeAt = nullptr;
     const KeywordCode* type = FindKeyword(colon, kTypeWords, 4, typeAt);
     if (!type)
-        return 0;
+        return fail("the header names no type (Low Pass, Band Pass, High Pass or Band Stop)");
     double fc1 = -1.0;
     double fc2 = -1.0;
     double fs = -1.0;
@@ -264,19 +345,20 @@ int ReadReportHeader(const char* text, FilterSpec& spec)
     ReadFrequencies(
         Advance(typeAt, static_cast<int>(strlen(type->word)) + 2), twoEdges, fc1, fc2, fs);
     if (fc1 < 0.0 || (twoEdges && fc2 < 0.0))
-        return 0;
+        return fail(twoEdges ? "the header's band edges (fc1 = number, fc2 = number) cannot be read"
+                             : "the header's corner frequency (fc = number) cannot be read");
 
     const char* kindAt = nullptr;
     const KeywordCode* kind = FindKeyword(colon, kKindWords, 5, kindAt);
     if (!kind)
-        return 0;
+        return fail("the header names no kind (Butterworth, Chebyshev or Cauer)");
     const char* orderAt = Find(kindAt, "Order");
     if (!orderAt)
-        return 0;
+        return fail("the header has no \"Order\" after its kind");
     const char* q = orderAt + 5;
     int order = 0;
     if (!ScanInt(q, order) || order <= 0)
-        return 0;
+        return fail("the header's order is not a whole number above 0");
 
     spec.kind = static_cast<FilterKind>(kind->code);
     spec.type = static_cast<FilterType>(type->code);
@@ -290,50 +372,75 @@ int ReadReportHeader(const char* text, FilterSpec& spec)
     return 1;
 }
 
-int ReadBiquadSections(const char* text, FilterDesign& design, double& fs)
+int ReadBiquadSections(const char* text, FilterDesign& design, double& fs, std::string* reason)
 {
     design = FilterDesign {};
     fs = 0.0;
+    if (reason)
+        reason->clear();
     if (!text)
         return 0;
-    fs = ReadSamplingFrequency(text);
+    std::string why;
+    if (!ReadSamplingFrequency(text, fs, why))
+        return RefuseSections(reason, std::move(why));
 
     static const char* const kNames[] = { "a0", "a1", "a2", "b0", "b1", "b2" };
     BIQUAD sections[kMaxSections];
     int count = 0;
     const char* position = text;
-    while (count < kMaxSections) {
+    // Every block is read, also beyond the cascade's limit: a longer text is refused with its
+    // count rather than cut short.
+    for (;;) {
         const char* header = Find(position, kSectionWord);
         if (!header)
             break;
         const char* body = header + kSectionWordLength;
         const char* p = body;
         int number = 0;
-        if (!ScanInt(p, number) || number == 0)
+        // "Biquad section" followed by a word (the report's "each Biquad section uses") ends the
+        // sections.
+        if (!ScanInt(p, number))
             break;
+        const int place = count + 1;
+        if (number == 0)
+            return RefuseSections(reason,
+                SectionName(number, place) + ": sections are numbered from 1, not 0");
         // A block ends where the next one begins: its coefficients are never taken from the
         // polynomial rows before it nor from the block after it.
         const char* next = Find(body, kSectionWord);
         const char* end = next ? next : body + strlen(body);
 
         double c[6];
-        bool complete = true;
-        for (int k = 0; k < 6 && complete; ++k) {
-            complete = ReadCoefficient(body, end, kNames[k], c[k]);
-            if (complete && k == 0 && c[0] != 1.0)
-                return -1;
+        for (int k = 0; k < 6; ++k) {
+            std::string written;
+            if (!ReadCoefficient(body, end, kNames[k], c[k], written))
+                return RefuseSections(reason,
+                    SectionName(number, place) + ": no value for " + kNames[k] + " (expected \""
+                        + kNames[k] + " = number\")");
             // "nan", "inf" or a value beyond the range of double (1e400) is no coefficient of
             // a filter: a cascade with it has no response and its C code does not compile.
-            if (complete && !std::isfinite(c[k]))
-                return -1;
+            if (!std::isfinite(c[k]))
+                return RefuseSections(reason,
+                    SectionName(number, place) + ": " + kNames[k] + " = " + written
+                        + " is not a finite number");
+            if (k == 0 && c[0] != 1.0)
+                return RefuseSections(reason,
+                    SectionName(number, place) + ": a0 = " + written + ", expected exactly 1");
         }
-        if (!complete)
-            break;
-        sections[count++] = { c[1], c[2], c[3], c[4], c[5] };
+        if (count < kMaxSections)
+            sections[count] = { c[1], c[2], c[3], c[4], c[5] };
+        ++count;
         position = end;
     }
-    if (count == 0)
+    if (count > kMaxSections)
+        return RefuseSections(reason,
+            FormatC("the text holds %d biquad sections; a filter has at most %d", count,
+                kMaxSections));
+    if (count == 0) {
+        if (reason)
+            *reason = "no \"Biquad section\" block was found";
         return 0;
+    }
     design.nbSections = count;
     for (int i = 0; i < count; ++i)
         design.biquads[i] = sections[i];
@@ -341,13 +448,56 @@ int ReadBiquadSections(const char* text, FilterDesign& design, double& fs)
 }
 
 FilterTextKind RecogniseFilterText(
-    const char* text, FilterSpec& spec, FilterDesign& design, double& fs)
+    const char* text, FilterSpec& spec, FilterDesign& design, double& fs, std::string* reason)
 {
     design = FilterDesign {};
     fs = 0.0;
-    if (ReadReportHeader(text, spec) && spec.fs > 0.0 && spec.order >= 0 && spec.coefCapacity > 0)
+    if (reason)
+        reason->clear();
+    std::string headerReason;
+    const bool header = ReadReportHeader(text, spec, &headerReason) != 0;
+    // A header's sampling frequency must be usable as a text's "fs =" must: a design at 1e300 Hz
+    // is no design of this text.
+    if (header && IsUsableSamplingFrequency(spec.fs) && spec.order >= 0 && spec.coefCapacity > 0)
         return FilterTextKind::kDesign;
-    if (ReadBiquadSections(text, design, fs) >= 1)
+    std::string sectionsReason;
+    const int sections = ReadBiquadSections(text, design, fs, &sectionsReason);
+    if (sections >= 1)
         return FilterTextKind::kSections;
+    if (reason) {
+        // A text that begins as a design report but has neither a whole header nor sections
+        // is told what its header lacks; a refused section or frequency is named before that.
+        if (!text || !*text)
+            *reason = "the text is empty";
+        else if (sections < 0 || !BeginsWithProductWord(text))
+            *reason = sectionsReason;
+        else if (header)
+            *reason = "the header's sampling frequency (fs = number) is not above 0 Hz and below "
+                      "1e10 Hz";
+        else
+            *reason = headerReason;
+    }
     return FilterTextKind::kNone;
+}
+
+std::string NotTextReason(const char* bytes, size_t length)
+{
+    if (length == 0)
+        return "the File is empty";
+    for (size_t i = 0; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        const bool control = c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f'
+            && c != '\v';
+        if (control || c == 0x7f)
+            return FormatC("the File is not text: byte %zu is 0x%02X", i, c);
+    }
+    return std::string();
+}
+
+std::string NotAFilterMessage(const std::string& reason)
+{
+    std::string message = "Not a valid Orvane filter File";
+    if (!reason.empty())
+        message += "\n" + reason;
+    return message;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -54,8 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FilterDesign design;
     memset(&design, 0xa5, sizeof design);
     double fs = -1.0;
-    const int sections = ReadBiquadSections(text.get(), design, fs);
+    std::string reason = "left over";
+    const int sections = ReadBiquadSections(text.get(), design, fs, &reason);
     Check(sections >= -1 && sections <= kMaxSections);
+    // A refused or empty text always says why, in one line; a text that was read says nothing.
+    Check(sections > 0 ? reason.empty() : !reason.empty() && reason.find('\n') == std::string::npos);
     Check(fs == 0.0 || (fs > 0.0 && fs < 1e10));
     Check(design.nbSections == (sections > 0 ? sections : 0));
     for (int i = design.nbSections; i < kMaxSections; ++i)
@@ -67,7 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             && std::isfinite(b.b1) && std::isfinite(b.b2));
     }
 
-    FilterTextKind kind = RecogniseFilterText(text.get(), spec, design, fs);
+    FilterTextKind kind = RecogniseFilterText(text.get(), spec, design, fs, &reason);
+    Check(kind != FilterTextKind::kNone || !reason.empty());
+    Check((size == 0) == (NotTextReason(text.get(), size) == "the File is empty"));
     Check(kind != FilterTextKind::kDesign || (header == 1 && spec.fs > 0.0));
     Check(kind != FilterTextKind::kSections || sections > 0);
     return 0;

@@ -4,10 +4,12 @@
 #include "util/safe_save.h"
 
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -135,6 +137,38 @@ void SyncFolder(const std::string& folder)
     close(fd);
 }
 
+// Writing beyond the file-size limit raises SIGXFSZ, whose default action ends the process and
+// leaves the temporary file behind. While a save runs the signal is blocked on its thread, so
+// the write fails with EFBIG and the save cleans up; a signal raised meanwhile is taken before
+// the thread's mask is restored, and a mask that blocked it already is left alone.
+class FileSizeSignalHeld
+{
+public:
+    FileSizeSignalHeld()
+    {
+        sigemptyset(&fileSize);
+        sigaddset(&fileSize, SIGXFSZ);
+        pthread_sigmask(SIG_BLOCK, &fileSize, &previous);
+    }
+    ~FileSizeSignalHeld()
+    {
+        if (!sigismember(&previous, SIGXFSZ)) {
+            sigset_t pending;
+            sigemptyset(&pending);
+            const timespec now {};
+            if (sigpending(&pending) == 0 && sigismember(&pending, SIGXFSZ))
+                sigtimedwait(&fileSize, nullptr, &now);
+        }
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    }
+    FileSizeSignalHeld(const FileSizeSignalHeld&) = delete;
+    FileSizeSignalHeld& operator=(const FileSizeSignalHeld&) = delete;
+
+private:
+    sigset_t fileSize;
+    sigset_t previous;
+};
+
 SaveResult Failed(SaveResult result, SaveFailure failure, int error)
 {
     result.failure = failure;
@@ -200,6 +234,8 @@ std::string SaveResult::Cause() const
         text = std::generic_category().message(error);
         break;
     }
+    if (failure == SaveFailure::Temporary && !folder.empty())
+        text += " (no new file can be created in " + folder + ")";
     if (!completeTextAt.empty())
         text += "; the complete text is in " + completeTextAt;
     return text;
@@ -214,7 +250,8 @@ std::string SaveResult::Reason() const
     std::string text = failure == SaveFailure::NotRegularFile
         ? std::string("not a regular file")
         : std::generic_category().message(error);
-    text += ": " + path;
+    // The temporary file is made in the target's folder: that folder is what refused.
+    text += failure == SaveFailure::Temporary && !folder.empty() ? ": folder " + folder : ": " + path;
     if (!completeTextAt.empty())
         text += "; the complete text is in " + completeTextAt;
     return text;
@@ -238,12 +275,20 @@ SaveResult SaveFileSafely(const std::string& path, const void* data, size_t size
         return Failed(std::move(result), SaveFailure::Target, EISDIR);
     if (exists && !S_ISREG(old.st_mode))
         return Failed(std::move(result), SaveFailure::NotRegularFile, 0);
+    // Replacing through the folder would pass by the file's own mode: a file the user may not
+    // write is refused, as cp refuses it (the effective user and groups decide, as for open).
+    if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return Failed(std::move(result), SaveFailure::NotWritable, errno);
 
+    const FileSizeSignalHeld fileSizeSignal;
     const std::string folder = FolderOf(target);
     std::string temporary;
     const int fd = CreateTemporary(folder, temporary);
-    if (fd < 0)
-        return Failed(std::move(result), SaveFailure::Temporary, errno);
+    if (fd < 0) {
+        const int error = errno;
+        result.folder = folder;
+        return Failed(std::move(result), SaveFailure::Temporary, error);
+    }
     if (exists)
         KeepOwnerAndMode(fd, old);
 

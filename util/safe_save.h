@@ -13,6 +13,7 @@ enum class SaveFailure
     None, // saved
     NoPath, // the path is empty
     NotRegularFile, // the target exists and is a device, a FIFO or a socket
+    NotWritable, // the target exists and this user may not open it for writing (as cp refuses)
     Target, // the target cannot be examined (a missing folder, a folder in the way, ...)
     Temporary, // the temporary file cannot be created beside the target
     Write, // writing the temporary file failed (a full disk, a size limit, ...)
@@ -29,14 +30,18 @@ struct SaveResult
     int error = 0; // errno of the failed step; 0 for None, NoPath and NotRegularFile
     std::string path; // the path as the caller gave it
     std::string completeTextAt; // LinkedCopy only: the kept temporary file
+    std::string folder; // Temporary only: the folder in which no new file could be created
 
     bool Saved() const { return failure == SaveFailure::None; }
     // Why the save failed, without the file's name: the system's error text ("No space left
     // on device"), "not a regular file" or "no file name", followed by "; the complete text is
-    // in <file>" when the text was kept elsewhere. Empty after a successful save.
+    // in <file>" when the text was kept elsewhere, or by " (no new file can be created in
+    // <folder>)" when the temporary file could not be made. Empty after a successful save.
     std::string Cause() const;
     // The cause with the file's name, for a message line: "No space left on device: /a/x.txt",
-    // "not a regular file: /dev/null". Empty after a successful save.
+    // "not a regular file: /dev/null"; the folder's name instead of the file's when the
+    // temporary file could not be created there ("Permission denied: folder /a"). Empty after a
+    // successful save.
     std::string Reason() const;
 };
 
@@ -48,7 +53,12 @@ struct SaveResult
 // - An existing target keeps its permission bits and, where the caller may set them, its owner
 //   and group; a new file gets 0666 less the umask.
 // - A device, FIFO or socket is never replaced: the save is refused with NotRegularFile before
-//   anything is written. A folder is refused with Target (EISDIR).
+//   anything is written. A folder is refused with Target (EISDIR). A file that this user could
+//   not open for writing (its mode forbids it, for the effective user and groups) is refused
+//   with NotWritable and the system's error, although the folder would allow replacing it.
+// - A write beyond the file-size limit (RLIMIT_FSIZE) fails the save with EFBIG and removes the
+//   new file: its signal (SIGXFSZ) is held on the calling thread while the save runs and taken
+//   afterwards, so it does not end the process half-way.
 // - A target with more than one hard link keeps all its names: once the new file is complete,
 //   space for the text is reserved in the target, the text is copied into it in place and the
 //   new file is removed. When that copy fails, the new file is kept and named by the result.

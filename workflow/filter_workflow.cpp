@@ -345,7 +345,9 @@ LoadOutcome FilterWorkflow::ReadFilterFile(const char* path, LoadedFilter& filte
     }
     report.reportLength = static_cast<int32_t>(total);
 
-    switch (RecogniseFilterText(report.reportText, filter.spec, filter.design, filter.fs)) {
+    std::string reason;
+    switch (RecogniseFilterText(
+        report.reportText, filter.spec, filter.design, filter.fs, &reason)) {
     case FilterTextKind::kDesign:
         return LoadOutcome::kDesignReport;
     case FilterTextKind::kSections:
@@ -353,7 +355,10 @@ LoadOutcome FilterWorkflow::ReadFilterFile(const char* path, LoadedFilter& filte
     case FilterTextKind::kNone:
         break;
     }
-    messages.get().ShowMessage("Not a valid Orvane filter File");
+    // The system's message, and why on the next line: bytes that are no text are told so
+    // before anything the reader found in the part before their first NUL.
+    const std::string notText = NotTextReason(report.reportText, static_cast<size_t>(total));
+    messages.get().ShowMessage(NotAFilterMessage(notText.empty() ? reason : notText).c_str());
     return LoadOutcome::kNotAFilter;
 }
 

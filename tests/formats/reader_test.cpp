@@ -301,6 +301,7 @@ struct SectionsCase
     int result;
     double fs;
     std::vector<BIQUAD> sections; // expected when result > 0
+    std::string reason = ""; // the one line that says why, when result <= 0
 };
 
 class ReadSections : public ::testing::TestWithParam<SectionsCase>
@@ -313,8 +314,14 @@ TEST_P(ReadSections, GivesTheBlocksAndFrequency)
     FilterDesign design;
     memset(&design, 0x5a, sizeof design);
     double fs = -7;
-    ASSERT_EQ(ReadBiquadSections(c.text.c_str(), design, fs), c.result);
+    std::string reason = "left over";
+    ASSERT_EQ(ReadBiquadSections(c.text.c_str(), design, fs, &reason), c.result);
     EXPECT_NEAR(fs, c.fs, 1e-9);
+    EXPECT_EQ(reason, c.reason);
+    // Without a place for the reason the result is the same.
+    FilterDesign again;
+    double fsAgain = 0;
+    EXPECT_EQ(ReadBiquadSections(c.text.c_str(), again, fsAgain), c.result);
     FilterDesign expected {};
     if (c.result > 0) {
         expected.nbSections = c.result;
@@ -352,67 +359,99 @@ std::vector<SectionsCase> SectionsCases()
             { s1 } },
         { "a0_of_one_half",
             Block("1", kUnit) + Block("2", "a0 = 0.5 a1 = 0 a2 = 0 b0 = 1 b1 = 0 b2 = 0"), -1, 0,
-            {} },
+            {}, "Biquad section 2: a0 = 0.5, expected exactly 1" },
         { "a0_of_one_half_keeps_the_frequency_read_before",
             "fs = 8000\n" + Block("1", "a0 = 0.5 a1 = 0 a2 = 0 b0 = 1 b1 = 0 b2 = 0"), -1, 8000,
-            {} },
-        { "a0_not_a_number", Block("1", "a0 = nan a1 = 0 a2 = 0 b0 = 1 b1 = 0 b2 = 0"), -1, 0, {} },
+            {}, "Biquad section 1: a0 = 0.5, expected exactly 1" },
+        { "a0_just_above_one_shown_as_written",
+            Block("4", "a0 = 1.0000000001 a1 = 0 a2 = 0 b0 = 1 b1 = 0 b2 = 0"), -1, 0, {},
+            "Biquad section 4 (block 1 of the text): a0 = 1.0000000001, expected exactly 1" },
+        { "a0_not_a_number", Block("1", "a0 = nan a1 = 0 a2 = 0 b0 = 1 b1 = 0 b2 = 0"), -1, 0, {},
+            "Biquad section 1: a0 = nan is not a finite number" },
         // A coefficient that is not a finite number refuses the whole text, also after good
         // blocks: a cascade with it has no response and its C code does not compile.
-        { "a1_not_a_number", Block("1", "a0 = 1 a1 = nan a2 = 0 b0 = 1 b1 = 0 b2 = 0"), -1, 0, {} },
+        { "a1_not_a_number", Block("1", "a0 = 1 a1 = nan a2 = 0 b0 = 1 b1 = 0 b2 = 0"), -1, 0, {},
+            "Biquad section 1: a1 = nan is not a finite number" },
         { "a2_minus_infinity", Block("1", "a0 = 1 a1 = 0 a2 = -inf b0 = 1 b1 = 0 b2 = 0"), -1, 0,
-            {} },
+            {}, "Biquad section 1: a2 = -inf is not a finite number" },
         { "b0_infinity_spelled_out", Block("1", "a0 = 1 a1 = 0 a2 = 0 b0 = Infinity b1 = 0 b2 = 0"),
-            -1, 0, {} },
+            -1, 0, {}, "Biquad section 1: b0 = Infinity is not a finite number" },
         { "b1_beyond_the_range_of_double",
-            Block("1", "a0 = 1 a1 = 0 a2 = 0 b0 = 1 b1 = 1e400 b2 = 0"), -1, 0, {} },
+            Block("1", "a0 = 1 a1 = 0 a2 = 0 b0 = 1 b1 = 1e400 b2 = 0"), -1, 0, {},
+            "Biquad section 1: b1 = 1e400 is not a finite number" },
         { "b2_negative_beyond_the_range",
-            Block("1", "a0 = 1 a1 = 0 a2 = 0 b0 = 1 b1 = 0 b2=-1e999"), -1, 0, {} },
+            Block("1", "a0 = 1 a1 = 0 a2 = 0 b0 = 1 b1 = 0 b2=-1e999"), -1, 0, {},
+            "Biquad section 1: b2 = -1e999 is not a finite number" },
         { "non_finite_value_in_a_later_block",
             "fs = 8000\n" + Block("1", kUnit)
                 + Block("2", "a0 = 1 a1 = 0 a2 = 0 b0 = 1 b1 = 0 b2 = NAN"),
-            -1, 8000, {} },
+            -1, 8000, {}, "Biquad section 2: b2 = NAN is not a finite number" },
         { "largest_finite_values_are_read",
             Block("1",
                 "a0 = 1 a1 = 1.7976931348623157e308 a2 = -1.7976931348623157e+308 b0 = 1 "
                 "b1 = 4.9e-324 b2 = 0"),
             1, 0, { { 1.7976931348623157e308, -1.7976931348623157e308, 1, 4.9e-324, 0 } } },
-        { "missing_b2_ends_the_reading",
+        // A gap in the cascade refuses the text: its first sections alone are another filter.
+        { "missing_b2_in_a_middle_block",
             Block("1", kUnit) + Block("2", kUnit) + Block("3", "a0 = 1 a1 = 0 a2 = 0 b0 = 1 b1 = 0")
-                + Block("4", kUnit),
-            2, 0, { kUnitSection, kUnitSection } },
-        { "missing_b2_in_the_only_block", Block("1", "a0 = 1 a1 = 0 a2 = 0 b0 = 1 b1 = 0"), 0, 0,
-            {} },
+                + Block("4", kUnit) + Block("5", kUnit),
+            -1, 0, {}, "Biquad section 3: no value for b2 (expected \"b2 = number\")" },
+        { "missing_a1_in_the_last_block",
+            Block("1", kUnit) + Block("2", "a0 = 1 a2 = 0 b0 = 1 b1 = 0 b2 = 0"), -1, 0, {},
+            "Biquad section 2: no value for a1 (expected \"a1 = number\")" },
+        { "missing_b2_in_the_only_block", Block("1", "a0 = 1 a1 = 0 a2 = 0 b0 = 1 b1 = 0"), -1, 0,
+            {}, "Biquad section 1: no value for b2 (expected \"b2 = number\")" },
         { "unreadable_value_counts_as_missing",
             Block("1", kUnit)
                 + Block("2", "a0 = 1 a1 = 0 a2 = 0 b0 = 1 b1 = 0 b2 = m_biquad[n].b2;"),
-            1, 0, { kUnitSection } },
+            -1, 0, {}, "Biquad section 2: no value for b2 (expected \"b2 = number\")" },
         { "unreadable_spaced_form_falls_back_to_the_joined_one",
             Block("1", "a0 = 1 a1 = 0 a2 = 0 b0 = 1 b1 = 0 b2 = x b2=4"), 1, 0,
             { { 0, 0, 1, 0, 4 } } },
         { "coefficients_of_the_next_block_are_not_borrowed",
-            Block("1", "a0 = 1 a1 = 0 a2 = 0 b0 = 1 b1 = 0") + Block("2", kUnit), 0, 0, {} },
+            Block("1", "a0 = 1 a1 = 0 a2 = 0 b0 = 1 b1 = 0") + Block("2", kUnit), -1, 0, {},
+            "Biquad section 1: no value for b2 (expected \"b2 = number\")" },
         { "short_numbers_before_the_next_header", Repeat(Block("1", kUnit), 3), 3, 0,
             { kUnitSection, kUnitSection, kUnitSection } },
-        { "twenty_blocks_give_eighteen", Repeat(Block("1", kUnit), 20), 18, 0,
+        // The cascade holds 18 sections; a longer text is refused with its count, never cut.
+        { "eighteen_blocks_are_the_limit", Repeat(Block("1", kUnit), 18), 18, 0,
             std::vector<BIQUAD>(18, kUnitSection) },
-        { "number_zero_stops", Block("1", kUnit) + Block("0", kUnit) + Block("3", kUnit), 1, 0,
-            { kUnitSection } },
+        { "nineteen_blocks", Repeat(Block("1", kUnit), 19), -1, 0, {},
+            "the text holds 19 biquad sections; a filter has at most 18" },
+        { "a_thousand_blocks", "fs = 8000\n" + Repeat(Block("1", kUnit), 1000), -1, 8000, {},
+            "the text holds 1000 biquad sections; a filter has at most 18" },
+        { "incomplete_block_after_the_limit",
+            Repeat(Block("1", kUnit), 19) + Block("20", "a0 = 1 a1 = 0"), -1, 0, {},
+            "Biquad section 20: no value for a2 (expected \"a2 = number\")" },
+        { "number_zero_is_refused", Block("1", kUnit) + Block("0", kUnit) + Block("3", kUnit), -1,
+            0, {}, "Biquad section 0 (block 2 of the text): sections are numbered from 1, not 0" },
         { "word_instead_of_number_stops", Block("1", kUnit) + Block("uses", kUnit), 1, 0,
             { kUnitSection } },
         { "numbers_need_not_be_in_order", Block("5", kUnit) + Block("-2", kUnit), 2, 0,
             { kUnitSection, kUnitSection } },
-        { "no_block", "fs = 48000\na0 = 1 a1 = 0 a2 = 0 b0 = 1 b1 = 0 b2 = 0\n", 0, 48000, {} },
+        { "no_block", "fs = 48000\na0 = 1 a1 = 0 a2 = 0 b0 = 1 b1 = 0 b2 = 0\n", 0, 48000, {},
+            "no \"Biquad section\" block was found" },
         { "spaced_fs_wins_over_joined_fs", "fs=8000\nfs = 16000\n" + Block("1", kUnit), 1, 16000,
             { kUnitSection } },
         { "joined_fs_when_alone", "FS= 22050\n" + Block("1", kUnit), 1, 22050, { kUnitSection } },
-        { "fs_of_zero", "fs = 0\n" + Block("1", kUnit), 1, 0, { kUnitSection } },
-        { "negative_fs", "fs = -48000\n" + Block("1", kUnit), 1, 0, { kUnitSection } },
-        { "fs_of_ten_gigahertz", "fs = 1e10\n" + Block("1", kUnit), 1, 0, { kUnitSection } },
+        // A stated sampling frequency that no filter can have refuses the text (it is not
+        // replaced by the default without a word).
+        { "fs_of_zero", "fs = 0\n" + Block("1", kUnit), -1, 0, {},
+            "fs = 0 is no sampling frequency: it must lie above 0 Hz and below 1e10 Hz" },
+        { "negative_fs", "fs = -48000\n" + Block("1", kUnit), -1, 0, {},
+            "fs = -48000 is no sampling frequency: it must lie above 0 Hz and below 1e10 Hz" },
+        { "fs_of_ten_gigahertz", "fs = 1e10\n" + Block("1", kUnit), -1, 0, {},
+            "fs = 1e10 is no sampling frequency: it must lie above 0 Hz and below 1e10 Hz" },
+        { "fs_of_1e300", "fs = 1e300\n" + Block("1", kUnit), -1, 0, {},
+            "fs = 1e300 is no sampling frequency: it must lie above 0 Hz and below 1e10 Hz" },
         { "fs_just_below_ten_gigahertz", "fs = 9.99e9\n" + Block("1", kUnit), 1, 9.99e9,
             { kUnitSection } },
-        { "fs_infinite", "fs = 1e999\n" + Block("1", kUnit), 1, 0, { kUnitSection } },
-        { "fs_not_a_number", "fs = nan\n" + Block("1", kUnit), 1, 0, { kUnitSection } },
+        { "fs_infinite", "fs = 1e999\n" + Block("1", kUnit), -1, 0, {},
+            "fs = 1e999 is no sampling frequency: it must lie above 0 Hz and below 1e10 Hz" },
+        { "fs_not_a_number", "fs = nan\n" + Block("1", kUnit), -1, 0, {},
+            "fs = nan is no sampling frequency: it must lie above 0 Hz and below 1e10 Hz" },
+        { "joined_fs_of_zero", "fs=0\n" + Block("1", kUnit), -1, 0, {},
+            "fs = 0 is no sampling frequency: it must lie above 0 Hz and below 1e10 Hz" },
         { "unreadable_spaced_fs_does_not_fall_back", "fs = ?\nfs=8000\n" + Block("1", kUnit), 1, 0,
             { kUnitSection } },
         { "comma_ends_a_number", Block("1", "a0 = 1 a1 = 0,5 a2 = 0 b0 = 1 b1 = 0 b2 = 0"), 1, 0,
@@ -421,7 +460,7 @@ std::vector<SectionsCase> SectionsCases()
             Block("1", "a0 = 1.0e+000 a1 = -5.0e-01 a2 = 2.5e-001 b0 = 2e0 b1 = 3 b2 = 4"), 1, 0,
             { s1 } },
         { "header_at_the_very_end", Block("1", kUnit) + "Biquad section", 1, 0, { kUnitSection } },
-        { "empty", "", 0, 0, {} },
+        { "empty", "", 0, 0, {}, "no \"Biquad section\" block was found" },
     };
 }
 
@@ -494,6 +533,82 @@ TEST(RecogniseText, DesignReportByItsHeaderOtherTextsByTheirSections)
 
     EXPECT_EQ(RecogniseFilterText("hello", spec, design, fs), FilterTextKind::kNone);
     EXPECT_EQ(design.nbSections, 0);
+}
+
+// What the Load command says under "Not a valid Orvane filter File": the refused section or
+// frequency, what a text that begins as a design report lacks, or that nothing was found.
+struct RefusedTextCase
+{
+    const char* name;
+    std::string text;
+    std::string reason;
+};
+
+std::vector<RefusedTextCase> RefusedTexts()
+{
+    const FilterSpec lowPass = { kButterworth, kLowPass, 4, 36, 0.1, 48000, 1000, 0, 60 };
+    std::string atZero = DesignReport(lowPass, WithPolynomials(Sections(2), 4));
+    const size_t fsAt = atZero.find("fs = 48000");
+    atZero.replace(fsAt, 10, "fs = 0");
+    std::string atHuge = DesignReport(lowPass, WithPolynomials(Sections(2), 4));
+    atHuge.replace(atHuge.find("fs = 48000"), 10, "fs = 1e300");
+    const std::string kFsLimits = " is no sampling frequency: it must lie above 0 Hz and below 1e10 Hz";
+    return {
+        { "empty", "", "the text is empty" },
+        { "prose", "hello", "no \"Biquad section\" block was found" },
+        { "nineteen_sections", "SAMPLING FREQUENCY fs = 8000\n" + Repeat(Block("1", kUnit), 19),
+            "the text holds 19 biquad sections; a filter has at most 18" },
+        { "design_report_at_zero_hertz", atZero, "fs = 0" + kFsLimits },
+        { "design_report_at_1e300_hertz", atHuge, "fs = 1e300" + kFsLimits },
+        { "report_header_without_date", "Orvane Filter Designed : yesterday\nLow Pass",
+            "the header's date (day, month, year, \"at\", hour:minute) cannot be read" },
+        { "report_header_without_colon", "Orvane Filter Designed 5 may 2026",
+            "the header has no \":\" before its date" },
+        { "report_header_without_type", std::string(kDate) + "\nButterworth Order 4",
+            "the header names no type (Low Pass, Band Pass, High Pass or Band Stop)" },
+        { "report_header_without_kind", Header(kDate, "Type : Low Pass, fc = 1000 @ fs = 48000", ""),
+            "the header names no kind (Butterworth, Chebyshev or Cauer)" },
+        { "report_header_with_unreadable_fs",
+            Header(kDate, "Type : Low Pass, fc = 1000 @ fs = ?", kButterworthKind),
+            "the header's sampling frequency (fs = number) is not above 0 Hz and below 1e10 Hz" },
+        { "report_header_with_a_gap_in_its_sections",
+            Header(kDate, "Type : Low Pass, fc = 1000 @ fs = ?", kButterworthKind)
+                + Block("1", kUnit) + Block("2", "a0 = 1"),
+            "Biquad section 2: no value for a1 (expected \"a1 = number\")" },
+    };
+}
+
+class RecogniseRefusedText : public ::testing::TestWithParam<RefusedTextCase>
+{
+};
+
+TEST_P(RecogniseRefusedText, SaysWhy)
+{
+    FilterSpec spec;
+    FilterDesign design;
+    double fs;
+    std::string reason;
+    ASSERT_EQ(RecogniseFilterText(GetParam().text.c_str(), spec, design, fs, &reason),
+        FilterTextKind::kNone);
+    EXPECT_EQ(reason, GetParam().reason);
+    EXPECT_EQ(design.nbSections, 0);
+    EXPECT_EQ(NotAFilterMessage(reason), "Not a valid Orvane filter File\n" + GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, RecogniseRefusedText, ::testing::ValuesIn(RefusedTexts()),
+    [](const testing::TestParamInfo<RefusedTextCase>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST(NotTextReason, NamesAnEmptyFileAndTheFirstByteThatIsNoText)
+{
+    EXPECT_EQ(NotTextReason("", 0), "the File is empty");
+    const char withNul[] = { 'f', 's', ' ', '\0', 'x' };
+    EXPECT_EQ(NotTextReason(withNul, sizeof withNul), "the File is not text: byte 3 is 0x00");
+    EXPECT_EQ(NotTextReason("ab\x1b[0m", 6), "the File is not text: byte 2 is 0x1B");
+    const std::string text = "Biquad section 1\r\n\ta0 = 1\f\v\n";
+    EXPECT_EQ(NotTextReason(text.data(), text.size()), "");
+    EXPECT_EQ(NotAFilterMessage(""), "Not a valid Orvane filter File");
 }
 
 // Texts that are not reports: the reader answers with its result codes and stays inside them

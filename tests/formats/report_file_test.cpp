@@ -132,7 +132,10 @@ TEST_P(SaveIntoNowhere, ShowsCouldNotCreateFile)
     ASSERT_EQ(mkdir((folder + "/folder").c_str(), 0700), 0);
     const std::string path = folder + GetParam().relativePath;
     EXPECT_EQ(SaveReportFile(bench.Context(), path.c_str()), 0);
-    EXPECT_EQ(bench.sink.messages, CouldNotCreate(GetParam().error, path));
+    // A folder in which no new file can be made is named itself.
+    const std::string named
+        = GetParam().error == ENOENT ? "folder " + path.substr(0, path.rfind('/')) : path;
+    EXPECT_EQ(bench.sink.messages, CouldNotCreate(GetParam().error, named));
     EXPECT_EQ(ReadFile(folder + "/plain"), "a file, not a folder");
     EXPECT_EQ(Entries().size(), 2u) << "nothing was left behind";
 }
@@ -151,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, SaveIntoNowhere, ::testing::ValuesIn(kNowhere),
 
 // Runs the save as an ordinary user: in a child process that gives up the super-user's rights
 // (which ignore permissions) when the tests run with them. Returns the save's result, or -1.
-int SaveAsOrdinaryUser(ReportBench& bench, const std::string& path)
+// named is the file or folder that the message names.
+int SaveAsOrdinaryUser(ReportBench& bench, const std::string& path, const std::string& named)
 {
     if (geteuid() != 0)
         return SaveReportFile(bench.Context(), path.c_str());
@@ -161,7 +165,7 @@ int SaveAsOrdinaryUser(ReportBench& bench, const std::string& path)
         if (setgid(nobody) != 0 || setuid(nobody) != 0)
             _exit(100);
         const int saved = SaveReportFile(bench.Context(), path.c_str());
-        const bool shown = bench.sink.messages == CouldNotCreate(EACCES, path);
+        const bool shown = bench.sink.messages == CouldNotCreate(EACCES, named);
         _exit(saved == 0 && shown ? 0 : 10 + saved);
     }
     int status = 0;
@@ -171,7 +175,7 @@ int SaveAsOrdinaryUser(ReportBench& bench, const std::string& path)
         return -1;
     // The child showed the message and failed, as the direct call would.
     if (WEXITSTATUS(status) == 0)
-        bench.sink.messages = CouldNotCreate(EACCES, path);
+        bench.sink.messages = CouldNotCreate(EACCES, named);
     return WEXITSTATUS(status) == 0 ? 0 : WEXITSTATUS(status) - 10;
 }
 
@@ -179,14 +183,33 @@ TEST_F(SaveReportFileTest, ReadOnlyFolderKeepsTheOldFile)
 {
     const std::string path = folder + "/old.txt";
     WriteFile(path, "previous report");
+    // The file itself may be written; the folder refuses the new file beside it.
+    chmod(path.c_str(), 0666);
     chmod(folder.c_str(), 0555);
-    const int saved = SaveAsOrdinaryUser(bench, path);
+    const int saved = SaveAsOrdinaryUser(bench, path, "folder " + folder);
+    chmod(folder.c_str(), 0700);
+    ASSERT_NE(saved, -1) << "could not run the save as an ordinary user";
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(bench.sink.messages, CouldNotCreate(EACCES, "folder " + folder));
+    EXPECT_EQ(ReadFile(path), "previous report");
+    EXPECT_EQ(Entries(), std::vector<std::string> { "old.txt" });
+}
+
+// A file the user may not write, in a folder that would let the save replace it: refused as
+// cp refuses it, and the file stays as it was, with its owner.
+TEST_F(SaveReportFileTest, FileTheUserMayNotWriteIsRefused)
+{
+    chmod(folder.c_str(), 0777);
+    const std::string path = folder + "/theirs.txt";
+    WriteFile(path, "previous report");
+    chmod(path.c_str(), 0444);
+    const int saved = SaveAsOrdinaryUser(bench, path, path);
     chmod(folder.c_str(), 0700);
     ASSERT_NE(saved, -1) << "could not run the save as an ordinary user";
     EXPECT_EQ(saved, 0);
     EXPECT_EQ(bench.sink.messages, CouldNotCreate(EACCES, path));
     EXPECT_EQ(ReadFile(path), "previous report");
-    EXPECT_EQ(Entries(), std::vector<std::string> { "old.txt" });
+    EXPECT_EQ(Entries(), std::vector<std::string> { "theirs.txt" });
 }
 
 // A write that fails after the file was created (here: the file-size limit, which stops the

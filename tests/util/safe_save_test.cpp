@@ -10,14 +10,18 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -298,7 +302,11 @@ TEST_P(SaveIntoNowhere, FailsWithTheSystemsReasonAndLeavesNothing)
     const SaveResult saved = Save(path, "text");
     EXPECT_EQ(saved.failure, GetParam().failure);
     EXPECT_EQ(saved.error, GetParam().error);
-    EXPECT_EQ(saved.Reason(), std::string(strerror(GetParam().error)) + ": " + path);
+    // A temporary file that cannot be made names the folder that refused it, not the target.
+    const std::string named = GetParam().failure == SaveFailure::Temporary
+        ? "folder " + path.substr(0, path.rfind('/'))
+        : path;
+    EXPECT_EQ(saved.Reason(), std::string(strerror(GetParam().error)) + ": " + named);
     EXPECT_EQ(ReadFile(folder + "/plain"), "a file, not a folder");
     EXPECT_EQ(Entries(), (std::vector<std::string> { "folder", "plain" }));
 }
@@ -314,6 +322,110 @@ INSTANTIATE_TEST_SUITE_P(Paths, SaveIntoNowhere, ::testing::ValuesIn(kNowhere),
     [](const ::testing::TestParamInfo<UnreachableCase>& info) {
         return std::string(info.param.name);
     });
+
+// Runs body in a child process, as an unprivileged throwaway user (nobody, 65534) when this
+// process is root: root passes every permission check, so only another user shows what the
+// file's mode allows. Returns body's exit code, 128 + the signal when a signal ended the child,
+// or -1 when the child could not be made or become that user.
+int InChildProcess(const std::function<int()>& body)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(200);
+        _exit(body());
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child)
+        return -1;
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The file this user may not write, in a folder everyone may write: the folder would allow
+// replacing it, its mode does not. The save refuses it as cp does and leaves it as it was.
+TEST_F(SafeSaveTest, FileTheUserMayNotWriteIsRefused)
+{
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    const std::string path = folder + "/read-only.txt";
+    WriteFile(path, "kept text");
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    const struct stat before = StatOf(path);
+    const int code = InChildProcess([&path] {
+        const std::string text = "new text";
+        const SaveResult saved = SaveFileSafely(path, text.data(), text.size());
+        if (saved.failure != SaveFailure::NotWritable)
+            return 1;
+        if (saved.error != EACCES)
+            return 2;
+        return saved.Reason() == std::string(strerror(EACCES)) + ": " + path ? 0 : 3;
+    });
+    if (code == 200)
+        GTEST_SKIP() << "cannot become an unprivileged user here";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadFile(path), "kept text");
+    const struct stat after = StatOf(path);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(Entries(), std::vector<std::string> { "read-only.txt" }) << "no temporary file";
+}
+
+// A folder this user may not write: the file in it may be written, but the new file cannot be
+// made beside it; the reason names the folder.
+TEST_F(SafeSaveTest, FolderTheUserMayNotWriteIsNamed)
+{
+    const std::string path = folder + "/open.txt";
+    WriteFile(path, "kept text");
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    const int code = InChildProcess([this, &path] {
+        const std::string text = "new text";
+        const SaveResult saved = SaveFileSafely(path, text.data(), text.size());
+        if (saved.failure != SaveFailure::Temporary || saved.error != EACCES)
+            return 1;
+        if (saved.Reason() != std::string(strerror(EACCES)) + ": folder " + folder)
+            return 2;
+        return saved.Cause()
+                == std::string(strerror(EACCES)) + " (no new file can be created in " + folder + ")"
+            ? 0
+            : 3;
+    });
+    chmod(folder.c_str(), 0700);
+    if (code == 200)
+        GTEST_SKIP() << "cannot become an unprivileged user here";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadFile(path), "kept text");
+}
+
+// A text beyond the file-size limit: the write fails with EFBIG instead of the limit's signal
+// ending the process half-way, the new file is removed and the old one stays whole.
+TEST_F(SafeSaveTest, FileSizeLimitFailsTheSaveWithoutEndingTheProcess)
+{
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    const std::string path = folder + "/limited.txt";
+    WriteFile(path, "kept text");
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    const int code = InChildProcess([&path] {
+        const rlimit limit { 4096, 4096 };
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 1;
+        const std::string text(100000, 'x');
+        const SaveResult saved = SaveFileSafely(path, text.data(), text.size());
+        if (saved.failure != SaveFailure::Write || saved.error != EFBIG)
+            return 2;
+        // The process goes on: a later small save succeeds.
+        return SaveFileSafely(path + ".small", "ok", 2).Saved() ? 0 : 3;
+    });
+    if (code == 200)
+        GTEST_SKIP() << "cannot become an unprivileged user here";
+    EXPECT_EQ(code, 0) << "128 + " << code - 128 << " is the signal that ended the save";
+    EXPECT_EQ(ReadFile(path), "kept text");
+    EXPECT_EQ(Entries(), (std::vector<std::string> { "limited.txt", "limited.txt.small" }))
+        << "no temporary file";
+}
 
 TEST(SafeSaveNoPath, EmptyPathIsRefused)
 {

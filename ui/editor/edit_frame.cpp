@@ -337,9 +337,10 @@ void CEdit_Frame::Export()
     FilterSpec spec {};
     FilterDesign sections {};
     BoxMessageSink messages(dialogs, this);
-    if (ReadFilterFromCopy(*copy, textSpec, textDesign, spec, sections) == 0
+    std::string reason;
+    if (ReadFilterFromCopy(*copy, textSpec, textDesign, spec, sections, &reason) == 0
         || sections.nbSections == 0) {
-        messages.ShowMessage(kNotValidFilterFile);
+        messages.ShowMessage(NotAFilterMessage(reason).c_str());
         return;
     }
     ExportCommand command;

@@ -3,6 +3,7 @@
 #include "ui/editor/editor_handoff.h"
 
 #include "app/orvane_app.h"
+#include "formats/report_reader.h"
 #include "ui/dialogs.h"
 #include "ui/editor/editor_notice.h"
 #include "ui/editor/editor_printing.h"
@@ -97,6 +98,22 @@ int EditorHandoff::ReadClosedEditorFilter(
     return ReadFilterFromCopy(*copy, editSpec, editDesign, spec, design);
 }
 
+std::string EditorHandoff::UnreadableTextReason(const std::optional<QByteArray>& lastText)
+{
+    CEdit_Frame* editor = Frame();
+    if (!lastText && editor == nullptr)
+        return std::string();
+    const auto copy = std::make_unique<EditorCopy>();
+    FillCopy(*copy, lastText ? *lastText : editor->Text());
+    FilterSpec editSpec {};
+    FilterDesign editDesign {};
+    FilterSpec spec {};
+    FilterDesign design {};
+    std::string reason;
+    ReadFilterFromCopy(*copy, editSpec, editDesign, spec, design, &reason);
+    return reason;
+}
+
 void EditorHandoff::OnEditorNotice(int code, const std::optional<QByteArray>& lastText)
 {
     COrvaneApp& app = host.App();
@@ -113,7 +130,8 @@ void EditorHandoff::OnEditorNotice(int code, const std::optional<QByteArray>& la
     const int read = lastText ? ReadClosedEditorFilter(*lastText, spec, design)
                               : ReadEditorFilter(spec, design);
     if (read == 0) {
-        AppMessage(host.Dialogs(), host.Window(), QString::fromLatin1(kNotValidFilterFile));
+        AppMessage(host.Dialogs(), host.Window(),
+            QString::fromLatin1(NotAFilterMessage(UnreadableTextReason(lastText)).c_str()));
         return;
     }
     const bool hasParameters = spec.fs > 0.0 && spec.order > 0 && spec.coefCapacity > 0;

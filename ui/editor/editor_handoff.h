@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <memory>
 #include <optional>
+#include <string>
 
 class EditorPrinting;
 
@@ -46,6 +47,8 @@ protected:
 private:
     // Reads the filter of a closed editor's last text.
     int ReadClosedEditorFilter(const QByteArray& text, FilterSpec& spec, FilterDesign& design);
+    // Why the text of a closed editor (lastText) or of the open one is no filter.
+    std::string UnreadableTextReason(const std::optional<QByteArray>& lastText);
 
     DesignHost& host;
     std::unique_ptr<EditorPrinting> ownPrinting;

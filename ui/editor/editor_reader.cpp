@@ -3,6 +3,7 @@
 #include "ui/editor/editor_reader.h"
 
 #include "formats/report_reader.h"
+#include "util/cformat.h"
 
 #include <algorithm>
 
@@ -12,12 +13,17 @@ double UsableSamplingFrequency(double fs)
 }
 
 int ReadFilterFromCopy(const EditorCopy& copy, FilterSpec& editSpec, FilterDesign& editDesign,
-    FilterSpec& spec, FilterDesign& design)
+    FilterSpec& spec, FilterDesign& design, std::string* reason)
 {
-    if (copy.length < kMinFilterText || copy.length >= kMaxFilterText)
+    if (copy.length < kMinFilterText || copy.length >= kMaxFilterText) {
+        if (reason)
+            *reason = copy.length < kMinFilterText
+                ? FormatC("the text has fewer than %d characters", kMinFilterText)
+                : FormatC("the text has %d characters or more", kMaxFilterText);
         return 0;
+    }
     double fs = 0.0;
-    if (ReadBiquadSections(copy.text, editDesign, fs) <= 0)
+    if (ReadBiquadSections(copy.text, editDesign, fs, reason) <= 0)
         return 0;
     fs = UsableSamplingFrequency(fs);
 

@@ -6,6 +6,8 @@
 #include "engine/filter_types.h"
 #include "ui/editor/editor_text.h"
 
+#include <string>
+
 // Sampling frequencies outside 0 .. 1e10 Hz count as 0.
 double UsableSamplingFrequency(double fs);
 
@@ -14,6 +16,7 @@ double UsableSamplingFrequency(double fs);
 // design receive the caller's view of it: the full request when the text names a type and a
 // kind with a sampling frequency, else only the sampling frequency, and the sections. Nonzero
 // on success; 0 for a text of fewer than 16 or of 64520 and more characters, or one without
-// a complete section or with an a0 other than 1.
+// a complete section, or one that the section reader refuses (reason, when given, then
+// receives why in one line).
 int ReadFilterFromCopy(const EditorCopy& copy, FilterSpec& editSpec, FilterDesign& editDesign,
-    FilterSpec& spec, FilterDesign& design);
+    FilterSpec& spec, FilterDesign& design, std::string* reason = nullptr);
