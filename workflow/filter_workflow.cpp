@@ -314,8 +314,11 @@ LoadOutcome FilterWorkflow::ReadFilterFile(const char* path, LoadedFilter& filte
     {
     };
     ssize_t wanted = 0;
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+    bool cut = false; // a regular file longer than the limit is read in part
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
         wanted = static_cast<ssize_t>(std::min<off_t>(info.st_size, kLoadLimit));
+        cut = info.st_size > kLoadLimit;
+    }
     else if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode))
         wanted = -1;
     else
@@ -358,7 +361,11 @@ LoadOutcome FilterWorkflow::ReadFilterFile(const char* path, LoadedFilter& filte
     // The system's message, and why on the next line: bytes that are no text are told so
     // before anything the reader found in the part before their first NUL.
     const std::string notText = NotTextReason(report.reportText, static_cast<size_t>(total));
-    messages.get().ShowMessage(NotAFilterMessage(notText.empty() ? reason : notText).c_str());
+    if (!notText.empty())
+        reason = notText;
+    else if (cut)
+        reason += FormatC(" (only the first %d bytes of the File are read)", kLoadLimit);
+    messages.get().ShowMessage(NotAFilterMessage(reason).c_str());
     return LoadOutcome::kNotAFilter;
 }
 

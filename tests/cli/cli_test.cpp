@@ -308,6 +308,29 @@ TEST_P(CliErrors, ExitStatusAndMessage)
     WriteFile(Path("nonfinite.txt"),
         "fs = 48000\n Biquad section 1 :\n a0 = 1, b0 = 1\n a1 = nan, b1 = inf\n"
         " a2 = 0.5, b2 = 1e400\n");
+    // More sections than a filter holds, a gap in the sections, an impossible sampling
+    // frequency: refused with the reason, never read in part.
+    const std::string unit = " a0 = 1\n a1 = 0\n a2 = 0\n b0 = 1\n b1 = 0\n b2 = 0\n";
+    std::string nineteen = "fs = 8000\n";
+    std::string thousand = nineteen;
+    std::string gap;
+    for (int k = 1; k <= 1000; ++k) {
+        const std::string block = " Biquad section " + std::to_string(k) + " :\n";
+        thousand += " Biquad section " + std::to_string(k) + " a0=1 a1=0 a2=0 b0=1 b1=0 b2=0\n";
+        if (k <= 19)
+            nineteen += block + unit;
+        if (k <= 5)
+            gap += block + (k == 3 ? unit.substr(0, unit.find(" b2")) : unit);
+    }
+    WriteFile(Path("nineteen.txt"), nineteen);
+    WriteFile(Path("thousand.txt"), thousand);
+    WriteFile(Path("gap.txt"), gap);
+    WriteFile(Path("fs-nan.txt"), "fs = nan\n Biquad section 1 :\n" + unit);
+    // Beyond the 65534 bytes that are read, the message says the File was read in part.
+    std::string longText = "fs = 8000\n";
+    for (int k = 1; longText.size() < 70000; ++k)
+        longText += " Biquad section " + std::to_string(k) + " :\n" + unit;
+    WriteFile(Path("long.txt"), longText);
     std::vector<std::string> arguments;
     for (const std::string& a : GetParam().arguments)
         arguments.push_back(a[0] == '@' ? folder + a.substr(1) : a);
@@ -364,7 +387,28 @@ const ErrorCase kErrors[] = {
     { "missing_file_says_why", { "analyze", "@/none.txt" }, 1,
         "error 2\nNo such file or directory" },
     { "unwritable_output_says_why", LowPassWith({ "-o", "@/missing/lp.txt" }), 1,
-        "Could not create File!\nNo such file or directory: " },
+        "Could not create File!\nNo such file or directory: folder " },
+    { "export_nineteen_sections", { "export", "@/nineteen.txt", "--format", "sos" }, 1,
+        "Not a valid Orvane filter File\nthe text holds 19 biquad sections; a filter has at most "
+        "18\n" },
+    { "quantize_nineteen_sections", { "quantize", "@/nineteen.txt", "--format", "q15" }, 1,
+        "Not a valid Orvane filter File\nthe text holds 19 biquad sections; a filter has at most "
+        "18\n" },
+    { "response_a_thousand_sections", { "response", "@/thousand.txt" }, 1,
+        "Not a valid Orvane filter File\nthe text holds 1000 biquad sections; a filter has at most "
+        "18\n" },
+    { "plot_nineteen_sections", { "plot", "@/nineteen.txt", "-o", "@/never.png" }, 1,
+        "Not a valid Orvane filter File\nthe text holds 19 biquad sections; a filter has at most "
+        "18\n" },
+    { "analyze_longer_than_read", { "analyze", "@/long.txt" }, 1,
+        "Not a valid Orvane filter File\nBiquad section 938: no value for a2 (expected \"a2 = "
+        "number\") (only the first 65534 bytes of the File are read)\n" },
+    { "analyze_gap_in_the_sections", { "analyze", "@/gap.txt" }, 1,
+        "Not a valid Orvane filter File\nBiquad section 3: no value for b2 (expected \"b2 = "
+        "number\")\n" },
+    { "export_unusable_sampling_frequency", { "export", "@/fs-nan.txt", "--format", "json" }, 1,
+        "Not a valid Orvane filter File\nfs = nan is no sampling frequency: it must lie above 0 "
+        "Hz and below 1e10 Hz\n" },
 };
 
 INSTANTIATE_TEST_SUITE_P(Errors, CliErrors, ::testing::ValuesIn(kErrors),

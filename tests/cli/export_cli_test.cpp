@@ -10,6 +10,7 @@
 #include "tests/support/requests.h"
 
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/resource.h>
@@ -137,7 +138,8 @@ TEST_F(ExportCli, UnreadableFileFailsWithLoadsMessage)
     WriteFile(notAFilter, "nothing of a filter here\n");
     const CliResult n = Run({ "export", notAFilter, "--format", "sos" });
     EXPECT_EQ(n.status, 1);
-    EXPECT_EQ(n.err, "orvane-cli: Not a valid Orvane filter File\n");
+    EXPECT_EQ(n.err,
+        "orvane-cli: Not a valid Orvane filter File\nno \"Biquad section\" block was found\n");
 }
 
 TEST_F(ExportCli, TroubledFiltersAreExportedWithWarnings)
@@ -199,6 +201,30 @@ TEST_F(ExportCli, FailedWriteLeavesTheOldFileWhole)
     const CliResult m = Run({ "export", file, "--format", "sos", "-o", noFolder });
     EXPECT_EQ(m.status, 1);
     EXPECT_EQ(m.err.rfind("orvane-cli: Could not create File!\n", 0), 0u) << m.err;
+}
+
+// The same limit with the signal's default action, as a shell with "ulimit -f" runs the
+// program: the save fails with its message instead of the signal ending the program half-way,
+// and no hidden temporary file is left beside the target.
+TEST_F(ExportCli, FileSizeLimitGivesAMessageNotASignal)
+{
+    const std::string file = LowPassFile();
+    const std::string out = Path("filter.h");
+    WriteFile(out, "the old export\n");
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 1000;
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_DFL);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const CliResult r = Run({ "export", file, "--format", "c-double", "-o", out });
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(r.status, 1) << "-1: a signal ended the program";
+    EXPECT_EQ(r.err, "orvane-cli: Could not create File!\n" + std::string(strerror(EFBIG)) + ": " + out + "\n");
+    EXPECT_EQ(ReadFile(out), "the old export\n");
+    EXPECT_EQ(scratch.Entries(),
+        (std::vector<std::string> { ".stderr", ".stdout", "filter.h", "low-pass.txt" }));
 }
 
 } // namespace

@@ -441,21 +441,47 @@ void CommandsTest::loadRejectedTextChangesNothing_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("fromAnalyzer");
-    QTest::newRow("plain text in synthesizer") << QByteArray("just some words\n") << false;
-    QTest::newRow("plain text in analyzer") << QByteArray("just some words\n") << true;
-    QTest::newRow("empty file") << QByteArray() << false;
+    QTest::addColumn<QString>("reason");
+    const QByteArray unit = " a0 = 1\n a1 = 0\n a2 = 0\n b0 = 1\n b1 = 0\n b2 = 0\n";
+    QByteArray nineteen = "fs = 8000\n";
+    QByteArray gap;
+    for (int k = 1; k <= 19; ++k)
+        nineteen += " Biquad section " + QByteArray::number(k) + " :\n" + unit;
+    for (int k = 1; k <= 5; ++k)
+        gap += " Biquad section " + QByteArray::number(k) + " :\n"
+            + (k == 3 ? unit.left(unit.indexOf(" b2")) : unit);
+    QTest::newRow("plain text in synthesizer")
+        << QByteArray("just some words\n") << false
+        << QStringLiteral("no \"Biquad section\" block was found");
+    QTest::newRow("plain text in analyzer") << QByteArray("just some words\n") << true
+                                            << QStringLiteral("no \"Biquad section\" block was found");
+    QTest::newRow("empty file") << QByteArray() << false << QStringLiteral("the File is empty");
     QTest::newRow("binary bytes") << (QByteArray("\x00\xff\x01", 3) + "Biquad section"
         + QByteArray("\x00\x80", 2))
-                                  << true;
+                                  << true << QStringLiteral("the File is not text: byte 0 is 0x00");
     QTest::newRow("a0 of 0.5") << QByteArray(
         " Biquad section 1 :\n a0 = 0.5\n a1 = 0\n a2 = 0\n b0 = 1\n b1 = 0\n b2 = 0\n")
-                               << false;
+                               << false
+                               << QStringLiteral("Biquad section 1: a0 = 0.5, expected exactly 1");
+    QTest::newRow("nineteen sections in synthesizer")
+        << nineteen << false
+        << QStringLiteral("the text holds 19 biquad sections; a filter has at most 18");
+    QTest::newRow("nineteen sections in analyzer")
+        << nineteen << true
+        << QStringLiteral("the text holds 19 biquad sections; a filter has at most 18");
+    QTest::newRow("section 3 of 5 without b2")
+        << gap << true
+        << QStringLiteral("Biquad section 3: no value for b2 (expected \"b2 = number\")");
+    QTest::newRow("fs of 0") << QByteArray("fs = 0\n Biquad section 1 :\n" + unit) << true
+                             << QStringLiteral("fs = 0 is no sampling frequency: it must lie "
+                                               "above 0 Hz and below 1e10 Hz");
 }
 
 void CommandsTest::loadRejectedTextChangesNothing()
 {
     QFETCH(QByteArray, content);
     QFETCH(bool, fromAnalyzer);
+    QFETCH(QString, reason);
     TestWindow w(*store);
     if (fromAnalyzer) {
         WriteFile(File(QStringLiteral("sections.txt")), SectionsText(true));
@@ -472,7 +498,9 @@ void CommandsTest::loadRejectedTextChangesNothing()
     w.dialogs.messages.clear();
     w.dialogs.openPaths << File(QStringLiteral("rejected.txt"));
     Click(w.dialog->Control(Ctl::Load));
-    QCOMPARE(w.dialogs.Texts(), QStringList { QStringLiteral("Not a valid Orvane filter File") });
+    // The system's message, and why on the next line.
+    QCOMPARE(w.dialogs.Texts(),
+        QStringList { QStringLiteral("Not a valid Orvane filter File\n") + reason });
     QCOMPARE(w.app->analyzerMode, mode);
     QVERIFY(SameSections(w.app->design, before));
     QCOMPARE(w.dialog->windowTitle(), title);
@@ -672,10 +700,11 @@ void CommandsTest::saveIntoMissingFolder()
     const QString path = File(QStringLiteral("missing/folder/x.txt"));
     w.dialogs.savePaths << path;
     Click(w.dialog->Control(Ctl::Save));
-    // The system's message, then the reason with the file's name.
+    // The system's message, then the reason with the name of the folder that is missing.
     QCOMPARE(w.dialogs.Texts(),
         QStringList { QStringLiteral("Could not create File!\n")
-            + QString::fromLocal8Bit(strerror(ENOENT)) + QStringLiteral(": ") + path });
+            + QString::fromLocal8Bit(strerror(ENOENT)) + QStringLiteral(": folder ")
+            + File(QStringLiteral("missing/folder")) });
 }
 
 void CommandsTest::saveAfterRejectedRadioDescribesHeldDesign()

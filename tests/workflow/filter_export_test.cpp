@@ -222,7 +222,10 @@ TEST(ExportSave, WritesTheTextOrLeavesTheOldFileWhole)
     ASSERT_EQ(sink.messages.size(), 1u);
     EXPECT_EQ(sink.messages[0].rfind(std::string(kCouldNotCreateFile) + "\n", 0), 0u)
         << sink.messages[0];
-    EXPECT_NE(sink.messages[0].find(missing), std::string::npos) << sink.messages[0];
+    // The folder that is missing is named, not the file that would have been made in it.
+    EXPECT_NE(sink.messages[0].find(": folder " + folder.Path() + "/no such folder"),
+        std::string::npos)
+        << sink.messages[0];
 }
 
 } // namespace

@@ -178,7 +178,8 @@ void EditorExportTest::textWithoutFilterIsRefused()
     editor.dialogs.saveAnswers << File(QStringLiteral("never.h"));
     editor.frame->OnCommand(kCmdExport);
     QVERIFY(editor.dialogs.saveRequests.isEmpty());
-    QCOMPARE(editor.dialogs.MessageTexts(), QStringList({ "Not a valid Orvane filter File" }));
+    QCOMPARE(editor.dialogs.MessageTexts(),
+        QStringList({ "Not a valid Orvane filter File\nno \"Biquad section\" block was found" }));
     QCOMPARE(editor.dialogs.messages.first().caption, QStringLiteral("Orvane"));
     QVERIFY(!QFile::exists(File(QStringLiteral("never.h"))));
 }

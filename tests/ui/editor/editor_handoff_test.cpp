@@ -339,8 +339,9 @@ void EditorHandoffTest::a0Of2IsNotAValidFilterAndChangesNothing()
     session.host.dialogs.saveAnswers = { Path(QStringLiteral("a0.txt")) };
     frame->OnCommand(kCmdSaveAs);
     session.Deliver();
-    QCOMPARE(
-        session.host.dialogs.MessageTexts(), QStringList({ "Not a valid Orvane filter File" }));
+    QCOMPARE(session.host.dialogs.MessageTexts(),
+        QStringList(
+            { "Not a valid Orvane filter File\nBiquad section 1: a0 = 2, expected exactly 1" }));
     QVERIFY(session.host.calls.isEmpty());
     QVERIFY(SameBytes(&session.App().spec, &spec, sizeof spec));
     QVERIFY(SameBytes(&session.App().design, &design, sizeof design));
