@@ -3,6 +3,8 @@
 // read with their defaults written back at once, and the corrections of the design values.
 #include "workflow/preferences.h"
 
+#include "formats/report_reader.h"
+
 #include "util/cformat.h"
 #include "util/util.h"
 
@@ -308,7 +310,10 @@ void CPreferences::LoadFilterSpec(FilterSpec& spec)
     spec.order = SignedInRange(ReadDword("ORDER", 2), 1, 200, 2);
 
     ReadNumberText(*this, "FS", "48000.0", spec.fs);
-    if (spec.fs < 0)
+    // A sampling frequency that no text or design may have (0, negative, unreadable, 1e10 Hz
+    // and above) becomes 48000 before the corners are held to its half: the stored corners are
+    // not pulled to 0 (or to the half of a huge value) by a value that is not used.
+    if (!IsUsableSamplingFrequency(spec.fs))
         spec.fs = 48000;
     ReadNumberText(*this, "F1", "1000.0", spec.fc1);
     if (spec.fc1 < 0)

@@ -67,6 +67,8 @@ private slots:
     void exchangedBandEdgesAreShown();
     void storedRequestIsValidatedAtStart_data();
     void storedRequestIsValidatedAtStart();
+    void unusableStoredFsKeepsTheCorners_data();
+    void unusableStoredFsKeepsTheCorners();
     void failedRadioDesignSaysWhyAndClearsBothPictures();
 
     void storedTimeScale_data();
@@ -322,6 +324,31 @@ void MainWindowTest::storedRequestIsValidatedAtStart()
     QCOMPARE(w.Text(Ctl::FmaxDisplay), QStringLiteral("30 kHz"));
     Click(w.dialog->Control(Ctl::Create));
     QVERIFY2(w.dialogs.messages.isEmpty(), qPrintable(w.dialogs.Texts().join('|')));
+}
+
+void MainWindowTest::unusableStoredFsKeepsTheCorners_data()
+{
+    QTest::addColumn<QString>("fs");
+    QTest::newRow("0") << "0";
+    QTest::newRow("1e12, beyond every usable sampling frequency") << "1e12";
+    QTest::newRow("nan") << "nan";
+}
+
+// A stored sampling frequency that cannot be used gives 48000 Hz; the stored band edges stay
+// (they fit the 48000 Hz), and f. max is the one of 48000 Hz, well inside FmaxX1000's range.
+void MainWindowTest::unusableStoredFsKeepsTheCorners()
+{
+    QFETCH(QString, fs);
+    store->Seed(QStringLiteral("TYPE"), QStringLiteral("2"));
+    store->Seed(QStringLiteral("FS"), fs);
+    store->Seed(QStringLiteral("F1"), QStringLiteral("3000"));
+    store->Seed(QStringLiteral("F2"), QStringLiteral("7000"));
+    TestWindow w(*store);
+    QCOMPARE(w.Text(Ctl::Fs), QStringLiteral("48000 Hz"));
+    QCOMPARE(w.Text(Ctl::Fc1), QStringLiteral("3000 Hz"));
+    QCOMPARE(w.Text(Ctl::Fc2), QStringLiteral("7000 Hz"));
+    QCOMPARE(store->Value(QStringLiteral("F1")).toString(), QStringLiteral("3000"));
+    QCOMPARE(store->Value(QStringLiteral("FmaxX1000")).toString(), QStringLiteral("30000000"));
 }
 
 void MainWindowTest::storedTimeScale_data()
