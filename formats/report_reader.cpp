@@ -7,13 +7,13 @@
 #include "util/cformat.h"
 #include "util/util.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
-#include <algorithm>
 
 namespace {
 
@@ -403,8 +403,8 @@ int ReadBiquadSections(const char* text, FilterDesign& design, double& fs, std::
             break;
         const int place = count + 1;
         if (number == 0)
-            return RefuseSections(reason,
-                SectionName(number, place) + ": sections are numbered from 1, not 0");
+            return RefuseSections(
+                reason, SectionName(number, place) + ": sections are numbered from 1, not 0");
         // A block ends where the next one begins: its coefficients are never taken from the
         // polynomial rows before it nor from the block after it.
         const char* next = Find(body, kSectionWord);
@@ -434,8 +434,8 @@ int ReadBiquadSections(const char* text, FilterDesign& design, double& fs, std::
     }
     if (count > kMaxSections)
         return RefuseSections(reason,
-            FormatC("the text holds %d biquad sections; a filter has at most %d", count,
-                kMaxSections));
+            FormatC(
+                "the text holds %d biquad sections; a filter has at most %d", count, kMaxSections));
     if (count == 0) {
         if (reason)
             *reason = "no \"Biquad section\" block was found";
@@ -486,8 +486,8 @@ std::string NotTextReason(const char* bytes, size_t length)
         return "the File is empty";
     for (size_t i = 0; i < length; ++i) {
         const auto c = static_cast<unsigned char>(bytes[i]);
-        const bool control = c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f'
-            && c != '\v';
+        const bool control
+            = c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v';
         if (control || c == 0x7f)
             return FormatC("the File is not text: byte %zu is 0x%02X", i, c);
     }

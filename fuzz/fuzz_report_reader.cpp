@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int sections = ReadBiquadSections(text.get(), design, fs, &reason);
     Check(sections >= -1 && sections <= kMaxSections);
     // A refused or empty text always says why, in one line; a text that was read says nothing.
-    Check(sections > 0 ? reason.empty() : !reason.empty() && reason.find('\n') == std::string::npos);
+    Check(
+        sections > 0 ? reason.empty() : !reason.empty() && reason.find('\n') == std::string::npos);
     Check(fs == 0.0 || (fs > 0.0 && fs < 1e10));
     Check(design.nbSections == (sections > 0 ? sections : 0));
     for (int i = design.nbSections; i < kMaxSections; ++i)

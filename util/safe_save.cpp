@@ -4,8 +4,8 @@
 #include "util/safe_save.h"
 
 #include <cerrno>
-#include <csignal>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
@@ -251,7 +251,8 @@ std::string SaveResult::Reason() const
         ? std::string("not a regular file")
         : std::generic_category().message(error);
     // The temporary file is made in the target's folder: that folder is what refused.
-    text += failure == SaveFailure::Temporary && !folder.empty() ? ": folder " + folder : ": " + path;
+    text += failure == SaveFailure::Temporary && !folder.empty() ? ": folder " + folder
+                                                                 : ": " + path;
     if (!completeTextAt.empty())
         text += "; the complete text is in " + completeTextAt;
     return text;

@@ -318,8 +318,7 @@ LoadOutcome FilterWorkflow::ReadFilterFile(const char* path, LoadedFilter& filte
     if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
         wanted = static_cast<ssize_t>(std::min<off_t>(info.st_size, kLoadLimit));
         cut = info.st_size > kLoadLimit;
-    }
-    else if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode))
+    } else if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode))
         wanted = -1;
     else
         wanted = kLoadLimit; // a pipe or a device: read what comes, up to the limit
@@ -349,8 +348,8 @@ LoadOutcome FilterWorkflow::ReadFilterFile(const char* path, LoadedFilter& filte
     report.reportLength = static_cast<int32_t>(total);
 
     std::string reason;
-    switch (RecogniseFilterText(
-        report.reportText, filter.spec, filter.design, filter.fs, &reason)) {
+    switch (
+        RecogniseFilterText(report.reportText, filter.spec, filter.design, filter.fs, &reason)) {
     case FilterTextKind::kDesign:
         return LoadOutcome::kDesignReport;
     case FilterTextKind::kSections:

@@ -4,7 +4,6 @@
 #include "workflow/preferences.h"
 
 #include "formats/report_reader.h"
-
 #include "util/cformat.h"
 #include "util/util.h"
 
@@ -310,20 +309,21 @@ void CPreferences::LoadFilterSpec(FilterSpec& spec)
     spec.order = SignedInRange(ReadDword("ORDER", 2), 1, 200, 2);
 
     ReadNumberText(*this, "FS", "48000.0", spec.fs);
-    // A sampling frequency that no text or design may have (0, negative, unreadable, 1e10 Hz
-    // and above) becomes 48000 before the corners are held to its half: the stored corners are
-    // not pulled to 0 (or to the half of a huge value) by a value that is not used.
-    if (!IsUsableSamplingFrequency(spec.fs))
+    if (spec.fs < 0)
         spec.fs = 48000;
+    // The corners are held to the half of a sampling frequency that a filter may have only: one
+    // that is replaced later (0, unreadable, 1e10 Hz and above; UsableStoredRequest) does not
+    // pull the stored corners to 0 or leave them beyond the replacement's half.
+    const bool usableFs = IsUsableSamplingFrequency(spec.fs);
     ReadNumberText(*this, "F1", "1000.0", spec.fc1);
     if (spec.fc1 < 0)
         spec.fc1 = 0;
-    if (spec.fs / 2 < spec.fc1)
+    if (usableFs && spec.fs / 2 < spec.fc1)
         spec.fc1 = spec.fs / 2;
     ReadNumberText(*this, "F2", "2000.0", spec.fc2);
     if (spec.fc2 < 0)
         spec.fc2 = 0;
-    if (spec.fs / 2 < spec.fc2)
+    if (usableFs && spec.fs / 2 < spec.fc2)
         spec.fc2 = spec.fs / 2;
     ReadNumberText(*this, "ATT", "60", spec.attenuation);
     spec.attenuation = std::min(std::fabs(spec.attenuation), 120.0);

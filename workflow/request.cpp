@@ -3,6 +3,7 @@
 #include "workflow/request.h"
 
 #include "engine/validate.h"
+#include "formats/report_reader.h"
 #include "util/cformat.h"
 
 #include <algorithm>
@@ -99,7 +100,9 @@ std::vector<RequestCorrection> CorrectionsOf(const FilterSpec& read)
 FilterSpec UsableStoredRequest(const FilterSpec& stored, bool& changed)
 {
     FilterSpec r = stored;
-    if (!(std::isfinite(r.fs) && r.fs > 0))
+    // The sampling frequencies a text may state are the ones a stored request may have: a
+    // stored 1e12 Hz would give an f. max beyond what the display stores (FmaxX1000).
+    if (!IsUsableSamplingFrequency(r.fs))
         r.fs = 48000;
     const double nyq = r.fs / 2;
     const double lowDefault = std::min(1000.0, nyq / 4);

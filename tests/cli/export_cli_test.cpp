@@ -221,7 +221,8 @@ TEST_F(ExportCli, FileSizeLimitGivesAMessageNotASignal)
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(r.status, 1) << "-1: a signal ended the program";
-    EXPECT_EQ(r.err, "orvane-cli: Could not create File!\n" + std::string(strerror(EFBIG)) + ": " + out + "\n");
+    EXPECT_EQ(r.err,
+        "orvane-cli: Could not create File!\n" + std::string(strerror(EFBIG)) + ": " + out + "\n");
     EXPECT_EQ(ReadFile(out), "the old export\n");
     EXPECT_EQ(scratch.Entries(),
         (std::vector<std::string> { ".stderr", ".stdout", "filter.h", "low-pass.txt" }));

@@ -361,8 +361,8 @@ std::vector<SectionsCase> SectionsCases()
             Block("1", kUnit) + Block("2", "a0 = 0.5 a1 = 0 a2 = 0 b0 = 1 b1 = 0 b2 = 0"), -1, 0,
             {}, "Biquad section 2: a0 = 0.5, expected exactly 1" },
         { "a0_of_one_half_keeps_the_frequency_read_before",
-            "fs = 8000\n" + Block("1", "a0 = 0.5 a1 = 0 a2 = 0 b0 = 1 b1 = 0 b2 = 0"), -1, 8000,
-            {}, "Biquad section 1: a0 = 0.5, expected exactly 1" },
+            "fs = 8000\n" + Block("1", "a0 = 0.5 a1 = 0 a2 = 0 b0 = 1 b1 = 0 b2 = 0"), -1, 8000, {},
+            "Biquad section 1: a0 = 0.5, expected exactly 1" },
         { "a0_just_above_one_shown_as_written",
             Block("4", "a0 = 1.0000000001 a1 = 0 a2 = 0 b0 = 1 b1 = 0 b2 = 0"), -1, 0, {},
             "Biquad section 4 (block 1 of the text): a0 = 1.0000000001, expected exactly 1" },
@@ -552,7 +552,8 @@ std::vector<RefusedTextCase> RefusedTexts()
     atZero.replace(fsAt, 10, "fs = 0");
     std::string atHuge = DesignReport(lowPass, WithPolynomials(Sections(2), 4));
     atHuge.replace(atHuge.find("fs = 48000"), 10, "fs = 1e300");
-    const std::string kFsLimits = " is no sampling frequency: it must lie above 0 Hz and below 1e10 Hz";
+    const std::string kFsLimits
+        = " is no sampling frequency: it must lie above 0 Hz and below 1e10 Hz";
     return {
         { "empty", "", "the text is empty" },
         { "prose", "hello", "no \"Biquad section\" block was found" },
@@ -566,7 +567,8 @@ std::vector<RefusedTextCase> RefusedTexts()
             "the header has no \":\" before its date" },
         { "report_header_without_type", std::string(kDate) + "\nButterworth Order 4",
             "the header names no type (Low Pass, Band Pass, High Pass or Band Stop)" },
-        { "report_header_without_kind", Header(kDate, "Type : Low Pass, fc = 1000 @ fs = 48000", ""),
+        { "report_header_without_kind",
+            Header(kDate, "Type : Low Pass, fc = 1000 @ fs = 48000", ""),
             "the header names no kind (Butterworth, Chebyshev or Cauer)" },
         { "report_header_with_unreadable_fs",
             Header(kDate, "Type : Low Pass, fc = 1000 @ fs = ?", kButterworthKind),

@@ -450,11 +450,10 @@ void CommandsTest::loadRejectedTextChangesNothing_data()
     for (int k = 1; k <= 5; ++k)
         gap += " Biquad section " + QByteArray::number(k) + " :\n"
             + (k == 3 ? unit.left(unit.indexOf(" b2")) : unit);
-    QTest::newRow("plain text in synthesizer")
-        << QByteArray("just some words\n") << false
-        << QStringLiteral("no \"Biquad section\" block was found");
-    QTest::newRow("plain text in analyzer") << QByteArray("just some words\n") << true
-                                            << QStringLiteral("no \"Biquad section\" block was found");
+    QTest::newRow("plain text in synthesizer") << QByteArray(
+        "just some words\n") << false << QStringLiteral("no \"Biquad section\" block was found");
+    QTest::newRow("plain text in analyzer") << QByteArray(
+        "just some words\n") << true << QStringLiteral("no \"Biquad section\" block was found");
     QTest::newRow("empty file") << QByteArray() << false << QStringLiteral("the File is empty");
     QTest::newRow("binary bytes") << (QByteArray("\x00\xff\x01", 3) + "Biquad section"
         + QByteArray("\x00\x80", 2))

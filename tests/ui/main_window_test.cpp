@@ -347,7 +347,10 @@ void MainWindowTest::unusableStoredFsKeepsTheCorners()
     QCOMPARE(w.Text(Ctl::Fs), QStringLiteral("48000 Hz"));
     QCOMPARE(w.Text(Ctl::Fc1), QStringLiteral("3000 Hz"));
     QCOMPARE(w.Text(Ctl::Fc2), QStringLiteral("7000 Hz"));
-    QCOMPARE(store->Value(QStringLiteral("F1")).toString(), QStringLiteral("3000"));
+    // The usable request is stored again: 48000 Hz with the corners as they were.
+    QCOMPARE(store->Value(QStringLiteral("FS")).toString(), QStringLiteral("48000.000000"));
+    QCOMPARE(store->Value(QStringLiteral("F1")).toString(), QStringLiteral("3000.000000"));
+    QCOMPARE(store->Value(QStringLiteral("F2")).toString(), QStringLiteral("7000.000000"));
     QCOMPARE(store->Value(QStringLiteral("FmaxX1000")).toString(), QStringLiteral("30000000"));
 }
 

@@ -333,7 +333,8 @@ int InChildProcess(const std::function<int()>& body)
     if (child < 0)
         return -1;
     if (child == 0) {
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+        if (geteuid() == 0
+            && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
             _exit(200);
         _exit(body());
     }

@@ -223,8 +223,8 @@ TEST(ExportSave, WritesTheTextOrLeavesTheOldFileWhole)
     EXPECT_EQ(sink.messages[0].rfind(std::string(kCouldNotCreateFile) + "\n", 0), 0u)
         << sink.messages[0];
     // The folder that is missing is named, not the file that would have been made in it.
-    EXPECT_NE(sink.messages[0].find(": folder " + folder.Path() + "/no such folder"),
-        std::string::npos)
+    EXPECT_NE(
+        sink.messages[0].find(": folder " + folder.Path() + "/no such folder"), std::string::npos)
         << sink.messages[0];
 }
 

@@ -172,13 +172,13 @@ INSTANTIATE_TEST_SUITE_P(StoredValues, LoadFilterSpec,
         LoadCase { "kind_empty_replaced", "KIND=\n", Field::Kind, 1, "KIND", "1" },
         // Sampling frequency.
         LoadCase { "fs_negative_gives_48000", "FS=-5\n", Field::Fs, 48000, "FS", "-5" },
-        // A sampling frequency no filter may have gives 48000 and leaves the corners as stored.
-        LoadCase { "fs_zero_gives_48000", "FS=0\n", Field::Fs, 48000, "FS", "0" },
+        LoadCase { "fs_zero_stays_zero", "FS=0\n", Field::Fs, 0, "FS", "0" },
+        // A sampling frequency no filter may have (replaced at start-up) does not pull the
+        // corners to its half.
         LoadCase { "fs_zero_keeps_f1", "FS=0\nF1=3000\n", Field::Fc1, 3000, "F1", "3000" },
-        LoadCase { "fs_of_1e12_gives_48000", "FS=1e12\n", Field::Fs, 48000, "FS", "1e12" },
         LoadCase { "fs_of_1e12_keeps_f2", "FS=1e12\nF2=5000\n", Field::Fc2, 5000, "F2", "5000" },
-        LoadCase { "fs_just_below_1e10_kept", "FS=9.99e9\n", Field::Fs, 9.99e9, "FS", "9.99e9" },
-        LoadCase { "fs_of_1e10_gives_48000", "FS=1e10\n", Field::Fs, 48000, "FS", "1e10" },
+        LoadCase { "fs_just_below_1e10_holds_f1", "FS=9.99e9\nF1=6e9\n", Field::Fc1, 4.995e9, "F1",
+            "6e9" },
         LoadCase { "fs_with_exponent", "FS=1e6\n", Field::Fs, 1e6, "FS", "1e6" },
         LoadCase { "fs_leading_blanks_skipped", "FS=\"  44100.5\"\n", Field::Fs, 44100.5, "FS",
             "\"  44100.5\"" },
@@ -202,13 +202,13 @@ INSTANTIATE_TEST_SUITE_P(StoredValues, LoadFilterSpec,
         LoadCase { "text_of_128_bytes_replaced", kTooLongF1, Field::Fc1, 1000, "F1", "1000.0" },
         LoadCase { "text_of_127_bytes_taken", kLongestF1, Field::Fc1, 500, "F1",
             kLongestF1Text.constData() },
-        // Texts taken but without a finite number leave the field as it was (0 here); a
-        // sampling frequency of 0 then gives 48000, without pulling the corners to 0.
-        LoadCase { "fs_letters_give_48000", "FS=abc\n", Field::Fs, 48000, "FS", "abc" },
-        LoadCase { "fs_nan_gives_48000", "FS=nan\n", Field::Fs, 48000, "FS", "nan" },
+        // Texts taken but without a finite number leave the field as it was (0 here), which
+        // does not pull the corners to 0.
+        LoadCase { "fs_letters_leave_zero", "FS=abc\n", Field::Fs, 0, "FS", "abc" },
+        LoadCase { "fs_nan_leaves_zero", "FS=nan\n", Field::Fs, 0, "FS", "nan" },
         LoadCase { "fs_nan_keeps_f1", "FS=nan\nF1=2500\n", Field::Fc1, 2500, "F1", "2500" },
         LoadCase { "att_infinite_leaves_zero", "ATT=inf\n", Field::Attenuation, 0, "ATT", "inf" },
-        LoadCase { "fs_overflow_gives_48000", "FS=1e999\n", Field::Fs, 48000, "FS", "1e999" }),
+        LoadCase { "fs_overflow_leaves_zero", "FS=1e999\n", Field::Fs, 0, "FS", "1e999" }),
     [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- numbers of the display
