@@ -2,6 +2,8 @@
 // Quantised response on the ideal grid and its pass-band and stop-band figures.
 #include "analysis/precision_response.h"
 
+#include "analysis/internal/cascade_arithmetic.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -45,6 +47,9 @@ int ComputeQuantisedResponse(const CResponse& response, ResponseTables& tables,
         tables, QuantisedDesign(cascade), fs, fmax, requestFs, dBRounding, analyzerMode);
 }
 
+// The dB that the sweep writes for a magnitude of 0.
+const double kZeroMagnitudeDb = std::log(cascade::kMagnitudeFloor) * cascade::kDbPerNeper;
+
 int ComparePrecisionResponses(const ResponseTables& ideal, const ResponseTables& quantised,
     const FilterSpec* request, PrecisionFigures& figures)
 {
@@ -70,6 +75,10 @@ int ComparePrecisionResponses(const ResponseTables& ideal, const ResponseTables&
             const double f = i * ideal.respStep[level];
             const double idealDb = ideal.respDb[level][i];
             const double quantisedDb = quantised.respDb[level][i];
+            // A magnitude of 0 (a numerator of zeros) has no dB: the sweep's floor value stands
+            // in for it, and no figure is measured on it.
+            if (idealDb <= kZeroMagnitudeDb || quantisedDb <= kZeroMagnitudeDb)
+                continue;
             const bool pass = request != nullptr ? InRequestedPassBand(*request, f, nyq)
                                                  : idealDb >= peak - kHalfPowerDb;
             if (pass) {

@@ -26,6 +26,12 @@ int RunExportCommand(const QStringList& arguments)
         { { QStringLiteral("o"), QStringLiteral("output") },
             QStringLiteral("Write the export to this file instead of standard output."),
             QStringLiteral("file") },
+        { QStringLiteral("name"),
+            QStringLiteral("The C identifier of the C headers and Cortex-M arrays: it begins "
+                           "every symbol, and in capitals the macros and the include guard. "
+                           "Default: derived from the -o file's name (lp-q15.h gives lp_q15), "
+                           "else orvane_filter."),
+            QStringLiteral("NAME") },
     });
     int status = kExitSuccess;
     if (!command.Parse(arguments, 1, status))
@@ -38,12 +44,23 @@ int RunExportCommand(const QStringList& arguments)
         return command.UsageError(QStringLiteral("--format: '%1' is not one of %2")
                                       .arg(name, QString::fromStdString(ExportFormatNames())));
 
+    std::string cName = kDefaultExportName;
+    if (parser.isSet(QStringLiteral("name"))) {
+        cName = parser.value(QStringLiteral("name")).toStdString();
+        std::string why;
+        if (!IsExportName(cName, &why))
+            return command.UsageError(QStringLiteral("--name: ") + QString::fromStdString(why));
+    } else if (parser.isSet(QStringLiteral("output"))) {
+        cName = ExportNameOfFile(
+            QFile::encodeName(parser.value(QStringLiteral("output"))).toStdString());
+    }
+
     CliSession session;
     status = LoadFilterFile(parser.positionalArguments().at(0), session.workflow);
     if (status != kExitSuccess)
         return status;
     FilterExport exported;
-    if (!ExportStateFilter(*session.state, *format, session.messages, exported))
+    if (!ExportStateFilter(*session.state, *format, session.messages, exported, cName))
         return kExitFailure;
 
     if (parser.isSet(QStringLiteral("output"))) {

@@ -130,7 +130,10 @@ int RunQuantizeCommand(const QStringList& arguments)
                        "number of saturated "
                        "coefficients, each section's largest pole radius and status (stable, "
                        "marginal or unstable), and the largest pass-band deviation and smallest "
-                       "stop-band attenuation of the quantised response in dB."),
+                       "stop-band attenuation of the quantised response in dB. The stop band is "
+                       "where the ideal response lies the design's attenuation (elliptic) or 40 "
+                       "dB (every other filter) below its peak; a figure without a point, or of a "
+                       "cascade whose numerator is all zeros, is undefined."),
         QStringLiteral("FILE"));
     QCommandLineParser& parser = command.Parser();
     parser.addPositionalArgument(

@@ -78,7 +78,12 @@ public:
     void AppendValue(std::string& line, double f)
     {
         if (!views) {
-            AppendGeneralC(line, response.ResponseFromBiquads(design, fs, f).dB, 12);
+            // A cascade with a numerator of zeros is 0 at every frequency, which has no dB:
+            // the evaluation's floor value (-6153 dB) is no figure of the filter.
+            if (ZeroNumerator())
+                line += "undefined";
+            else
+                AppendGeneralC(line, response.ResponseFromBiquads(design, fs, f).dB, 12);
             return;
         }
         const ViewValue v
@@ -90,6 +95,16 @@ public:
     }
 
 private:
+    bool ZeroNumerator() const
+    {
+        for (int k = 0; k < std::clamp(design.nbSections, 0, kMaxSections); ++k) {
+            const BIQUAD& b = design.biquads[k];
+            if (b.b0 == 0.0 && b.b1 == 0.0 && b.b2 == 0.0)
+                return true;
+        }
+        return false;
+    }
+
     FrequencyView quantity;
     const FilterDesign& design;
     double fs;

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -27,9 +29,35 @@ constexpr std::array<ExportFormatInfo, 10> kFormats = { {
     { ExportFormat::kJson, "json", "json", "JSON sections and design" },
 } };
 
-// Identifiers of the C exports.
-constexpr const char* kPrefix = "orvane_filter";
-constexpr const char* kMacroPrefix = "ORVANE_FILTER";
+// Identifiers longer than this are not told apart by every C compiler (C99 5.2.4.1).
+constexpr size_t kMaxNameLength = 63;
+
+constexpr std::array<std::string_view, 44> kCKeywords = { "auto", "break", "case", "char", "const",
+    "continue", "default", "do", "double", "else", "enum", "extern", "float", "for", "goto", "if",
+    "inline", "int", "long", "register", "restrict", "return", "short", "signed", "sizeof",
+    "static", "struct", "switch", "typedef", "union", "unsigned", "void", "volatile", "while",
+    "_Alignas", "_Alignof", "_Atomic", "_Bool", "_Complex", "_Generic", "_Imaginary", "_Noreturn",
+    "_Static_assert", "_Thread_local" };
+
+bool IsLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The macros' form of a name: its letters in capitals.
+std::string Upper(const std::string& name)
+{
+    std::string upper = name;
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
 
 std::string Chars(double value, std::chars_format form, int precision)
 {
@@ -200,22 +228,22 @@ std::vector<std::string> StatusLines(const FilterExport& e, bool quantised)
 const std::string kReportSigns = "y[n] = b0 x[n] + b1 x[n-1] + b2 x[n-2] - a1 y[n-1] - a2 y[n-2]";
 const std::string kKernelSigns = "y[n] = b0 x[n] + b1 x[n-1] + b2 x[n-2] + a1 y[n-1] + a2 y[n-2]";
 
-std::string GuardOpen()
+std::string GuardOpen(const std::string& macro)
 {
-    return std::string("#ifndef ") + kMacroPrefix + "_H\n#define " + kMacroPrefix + "_H\n\n";
+    return "#ifndef " + macro + "_H\n#define " + macro + "_H\n\n";
 }
 
-std::string GuardClose()
+std::string GuardClose(const std::string& macro)
 {
-    return std::string("\n#endif /* ") + kMacroPrefix + "_H */\n";
+    return "\n#endif /* " + macro + "_H */\n";
 }
 
 void WriteCHeader(Text& out, const QuantisedCascade& q, const ExportSource& source,
     const FilterExport& e, bool single)
 {
     const char* real = single ? "float" : "double";
-    const std::string P = kPrefix;
-    const std::string M = kMacroPrefix;
+    const std::string P = source.name;
+    const std::string M = Upper(source.name);
     const auto literal = [single](double v) { return single ? FloatLiteral(v) : Exact(v); };
 
     std::vector<std::string> lines { std::string("Orvane IIR filter: a C99 header in ") + real
@@ -240,7 +268,7 @@ void WriteCHeader(Text& out, const QuantisedCascade& q, const ExportSource& sour
             "    " + P + "_process_block(&s, in, out, n);  n samples",
             "    " + P + "_reset(&s);                      clears the state" });
     CComment(out, lines);
-    out << GuardOpen() << "#include <stddef.h>\n\n";
+    out << GuardOpen(M) << "#include <stddef.h>\n\n";
     out << "#define " << M << "_SECTIONS " << std::to_string(q.nbSections) << "\n\n";
     out << "typedef struct\n{\n    " << real << " b0, b1, b2; /* numerator */\n    " << real
         << " a1, a2; /* denominator, a0 = 1 */\n} " << P << "_section;\n\n";
@@ -279,7 +307,7 @@ void WriteCHeader(Text& out, const QuantisedCascade& q, const ExportSource& sour
         << "    size_t i;\n"
         << "    for (i = 0; i < n; i++)\n"
         << "        out[i] = " << P << "_process(state, in[i]);\n}\n";
-    out << GuardClose();
+    out << GuardClose(M);
 }
 
 struct KernelForm
@@ -324,8 +352,8 @@ void WriteKernelArrays(Text& out, ExportFormat format, const QuantisedCascade& q
 {
     const KernelForm form = FormOf(format);
     const bool q15 = format == ExportFormat::kCmsisQ15;
-    const std::string P = kPrefix;
-    const std::string M = kMacroPrefix;
+    const std::string P = source.name;
+    const std::string M = Upper(source.name);
     const std::string coefficients
         = q15 ? "{b0, 0, b1, b2, a1, a2}" : std::string("{b0, b1, b2, a1, a2}");
     const int perStage = q15 ? 6 : 5;
@@ -383,7 +411,7 @@ void WriteKernelArrays(Text& out, ExportFormat format, const QuantisedCascade& q
             std::string("    ") + form.kernel + "(&S, input, output, blockSize);" });
     CComment(out, lines);
 
-    out << GuardOpen();
+    out << GuardOpen(M);
     if (form.fixed)
         out << "#include <stdint.h>\n\n";
     out << "#define " << M << "_NUM_STAGES " << std::to_string(q.nbSections) << "\n";
@@ -413,7 +441,7 @@ void WriteKernelArrays(Text& out, ExportFormat format, const QuantisedCascade& q
                 << (i + 1 < items.size() ? " " : "\n");
     }
     out << "};\n";
-    out << GuardClose();
+    out << GuardClose(M);
 }
 
 void WriteRows(Text& out, const QuantisedCascade& q, const char* indent)
@@ -458,8 +486,14 @@ void WriteMatlab(
     out << "];\ng = 1;\n";
 }
 
-void WriteCsv(Text& out, const QuantisedCascade& q)
+void WriteCsv(Text& out, const QuantisedCascade& q, const ExportSource& source)
 {
+    // The comment lines before the header say what every other export says: the sampling
+    // frequency and the signs (pandas reads them with comment="#", numpy.loadtxt skips them).
+    std::vector<std::string> lines { "Orvane IIR filter: biquad sections, a0 = 1, signs:",
+        "    " + kReportSigns };
+    Append(lines, Description(source, q.nbSections));
+    Comment(out, lines, "# ");
     out << "section,b0,b1,b2,a0,a1,a2\n";
     for (int k = 0; k < q.nbSections; ++k) {
         const BIQUAD& v = q.sections[k].values;
@@ -471,7 +505,8 @@ void WriteCsv(Text& out, const QuantisedCascade& q)
 
 void WriteJson(Text& out, const QuantisedCascade& q, const ExportSource& source)
 {
-    out << "{\n  \"fs\": " << ExactGeneral(source.fs) << ",\n  \"sections\": [\n";
+    out << "{\n  \"fs\": " << ExactGeneral(source.fs) << ",\n  \"signs\": \"" << kReportSigns
+        << "\",\n  \"sections\": [\n";
     for (int k = 0; k < q.nbSections; ++k) {
         const BIQUAD& v = q.sections[k].values;
         out << "    {\"b\": [" << ExactGeneral(v.b0) << ", " << ExactGeneral(v.b1) << ", "
@@ -512,6 +547,47 @@ PrecisionFormat QuantisationOf(ExportFormat format)
 
 } // namespace
 
+bool IsExportName(std::string_view name, std::string* why)
+{
+    auto refuse = [why](std::string text) {
+        if (why)
+            *why = std::move(text);
+        return false;
+    };
+    const std::string quoted = "'" + std::string(name) + "'";
+    if (name.empty())
+        return refuse("the name is empty");
+    if (name.size() > kMaxNameLength)
+        return refuse(quoted + " is longer than " + std::to_string(kMaxNameLength) + " characters");
+    if (!IsLetter(name[0]))
+        return refuse(quoted + " does not begin with a letter or an underscore");
+    for (char c : name)
+        if (!IsLetter(c) && !IsDigit(c))
+            return refuse(quoted + " holds a character other than letters, digits and underscores");
+    if (name[0] == '_' && name.size() > 1 && (name[1] == '_' || (name[1] >= 'A' && name[1] <= 'Z')))
+        return refuse(quoted + " begins as the names reserved to the compiler (_X, __)");
+    if (std::find(kCKeywords.begin(), kCKeywords.end(), name) != kCKeywords.end())
+        return refuse(quoted + " is a keyword of C");
+    return true;
+}
+
+std::string ExportNameOfFile(std::string_view path)
+{
+    const size_t slash = path.rfind('/');
+    std::string_view base = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const size_t dot = base.rfind('.');
+    if (dot != std::string_view::npos && dot > 0)
+        base = base.substr(0, dot);
+    std::string name;
+    for (char c : base)
+        name += IsLetter(c) || IsDigit(c) ? c : '_';
+    if (!name.empty() && (IsDigit(name[0]) || !IsExportName(name.substr(0, 2) + "x")))
+        name = "filter_" + name;
+    if (name.size() > kMaxNameLength)
+        name.resize(kMaxNameLength);
+    return IsExportName(name) ? name : std::string(kDefaultExportName);
+}
+
 std::span<const ExportFormatInfo> ExportFormats()
 {
     return kFormats;
@@ -524,6 +600,12 @@ const ExportFormatInfo& ExportFormatDetails(ExportFormat format)
             return info;
     }
     return kFormats[0];
+}
+
+std::string ExportNameEnd(const ExportFormatInfo& info)
+{
+    const std::string_view name = info.name;
+    return "_" + std::string(name == info.extension ? "sections" : name) + "." + info.extension;
 }
 
 std::optional<ExportFormat> ParseExportFormat(std::string_view name)
@@ -589,6 +671,8 @@ int MakeFilterExport(const ExportSource& source, ExportFormat format, FilterExpo
         return kExportNoSections;
     if (!std::isfinite(source.fs) || !(source.fs > 0))
         return kExportBadRate;
+    if (!IsExportName(source.name))
+        return kExportBadName;
     QuantisedCascade quantised;
     if (QuantiseCascade(*cascade, QuantisationOf(format), quantised) != 0)
         return kExportNotFinite;
@@ -637,7 +721,7 @@ int MakeFilterExport(const ExportSource& source, ExportFormat format, FilterExpo
         WriteMatlab(text, q, source, e);
         break;
     case ExportFormat::kCsv:
-        WriteCsv(text, q);
+        WriteCsv(text, q, source);
         break;
     case ExportFormat::kJson:
         WriteJson(text, q, source);

@@ -38,10 +38,27 @@ struct ExportFormatInfo
 // Every format, in the order of the file dialog's filter list.
 std::span<const ExportFormatInfo> ExportFormats();
 const ExportFormatInfo& ExportFormatDetails(ExportFormat format);
+// The end of a format's suggested file name: "_<name>.<extension>" ("_cmsis-q15.h"), where the
+// extension does not say the format already: "_sections.csv", "_sections.json".
+std::string ExportNameEnd(const ExportFormatInfo& info);
 // The format of a name ("cmsis-q15"), compared exactly; nothing for an unknown name.
 std::optional<ExportFormat> ParseExportFormat(std::string_view name);
 // "c-double, c-float, ..., json": the names in list order, for usage messages.
 std::string ExportFormatNames();
+
+// The identifier of the C exports when none is given.
+inline constexpr const char* kDefaultExportName = "orvane_filter";
+
+// A name that can begin the C exports' symbols: a letter or an underscore, then letters,
+// digits and underscores, at most 63 characters (what C99 keeps significant), not a keyword of
+// C, and not one of the names reserved to the compiler (an underscore and a capital, or two
+// underscores, at the start). Otherwise why (when given) receives what is wrong with it.
+bool IsExportName(std::string_view name, std::string* why = nullptr);
+// The C name derived from a file's name: its base name without the extension, each character
+// that cannot stand in an identifier replaced by an underscore, "filter_" before a leading
+// digit or a reserved start, cut to 63 characters; kDefaultExportName when nothing usable
+// remains.
+std::string ExportNameOfFile(std::string_view path);
 
 // The filter an export is made of.
 struct ExportSource
@@ -51,6 +68,9 @@ struct ExportSource
     // The request the cascade was designed from; null for sections that were analysed (read
     // from a text), which have no request.
     const FilterSpec* request = nullptr;
+    // The C identifier of the C exports (IsExportName): it begins every symbol, and in capitals
+    // every macro and the include guard, so that two exported filters live in one program.
+    std::string name = kDefaultExportName;
 };
 
 // One export: the file's text and what the user must be told of it.
@@ -73,7 +93,8 @@ enum ExportError : int
     kExportMade = 0,
     kExportNoSections = -1, // the cascade has no section, or more than kMaxSections
     kExportNotFinite = -2, // a coefficient is NaN or infinite
-    kExportBadRate = -3 // fs is not a finite frequency above 0
+    kExportBadRate = -3, // fs is not a finite frequency above 0
+    kExportBadName = -4 // the source's name is no usable C identifier (IsExportName)
 };
 
 // Makes the export of source in format. The fixed-point forms use QuantiseCascade's words and

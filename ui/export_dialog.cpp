@@ -16,8 +16,7 @@ constexpr const char* kFormatValue = "Format";
 
 QString NameEnd(const ExportFormatInfo& info)
 {
-    return QStringLiteral("_%1.%2").arg(
-        QString::fromLatin1(info.name), QString::fromLatin1(info.extension));
+    return QString::fromStdString(ExportNameEnd(info));
 }
 
 } // namespace

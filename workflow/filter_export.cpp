@@ -8,6 +8,7 @@
 #include "util/cformat.h"
 #include "util/safe_save.h"
 
+#include <cctype>
 #include <cmath>
 
 namespace {
@@ -49,6 +50,12 @@ bool MakeExport(
             FormatC("Nothing exported: the sampling frequency %g Hz is not above 0", source.fs)
                 .c_str());
         return false;
+    case kExportBadName: {
+        std::string why;
+        IsExportName(source.name, &why);
+        messages.ShowMessage(("Nothing exported: the C name " + why).c_str());
+        return false;
+    }
     default:
         return false;
     }
@@ -62,8 +69,8 @@ bool TextHasRequest(const FilterSpec& spec)
 
 } // namespace
 
-bool ExportStateFilter(
-    const FilterState& state, ExportFormat format, MessageSink& messages, FilterExport& out)
+bool ExportStateFilter(const FilterState& state, ExportFormat format, MessageSink& messages,
+    FilterExport& out, const std::string& name)
 {
     if (!state.designMade) {
         messages.ShowMessage("No filter designed!");
@@ -73,16 +80,18 @@ bool ExportStateFilter(
     source.cascade = &state.design;
     source.fs = state.spec.fs;
     source.request = state.analyzerMode ? nullptr : &state.spec;
+    source.name = name;
     return MakeExport(source, format, messages, out);
 }
 
 bool ExportTextFilter(const FilterSpec& spec, const FilterDesign& sections, ExportFormat format,
-    MessageSink& messages, FilterExport& out)
+    MessageSink& messages, FilterExport& out, const std::string& name)
 {
     ExportSource source;
     source.cascade = &sections;
     source.fs = spec.fs > 0 ? spec.fs : kExportDefaultFs;
     source.request = TextHasRequest(spec) ? &spec : nullptr;
+    source.name = name;
     return MakeExport(source, format, messages, out);
 }
 
@@ -94,7 +103,18 @@ std::string ExportFileName(const FilterSpec* request, ExportFormat format)
             base = *name;
     }
     const ExportFormatInfo& info = ExportFormatDetails(format);
-    return base + "_" + info.name + "." + info.extension;
+    const std::string end = ExportNameEnd(info);
+    if (format != ExportFormat::kMatlab)
+        return base + end;
+    // MATLAB runs a script by its name, which must be an identifier of at most 63 characters:
+    // every other character becomes an underscore, and the design's part is cut to make room.
+    for (char& c : base)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+            c = '_';
+    const size_t room = 63 - (end.size() - 2);
+    if (base.size() > room)
+        base.resize(room);
+    return base + end;
 }
 
 std::string StateExportFileName(const FilterState& state, ExportFormat format)

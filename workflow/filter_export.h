@@ -18,15 +18,17 @@ inline constexpr double kExportDefaultFs = 48000;
 // Returns true with out filled; false after showing why nothing can be exported: "No filter
 // designed!" (no design or analysis yet), "No filter present!" (no section), "No coherent filter
 // present!" (more than 18), or a message naming the coefficient or the sampling frequency that
-// cannot be written. The warnings are in out, not shown (ShowExportWarnings).
-bool ExportStateFilter(
-    const FilterState& state, ExportFormat format, MessageSink& messages, FilterExport& out);
+// cannot be written, or the C name when it is no identifier ("Nothing exported: the C name
+// ..."). The warnings are in out, not shown (ShowExportWarnings). name is the C exports'
+// identifier (ExportSource::name).
+bool ExportStateFilter(const FilterState& state, ExportFormat format, MessageSink& messages,
+    FilterExport& out, const std::string& name = kDefaultExportName);
 
 // The same for a filter read from a text as the editor's hand-off reads it: the sections, and a
 // request when the text's header names a type and a kind with a sampling frequency (spec.fs
 // above 0, kind and type 1 or more); otherwise only spec.fs is used, 48000 Hz when it is 0.
 bool ExportTextFilter(const FilterSpec& spec, const FilterDesign& sections, ExportFormat format,
-    MessageSink& messages, FilterExport& out);
+    MessageSink& messages, FilterExport& out, const std::string& name = kDefaultExportName);
 
 // The suggested file name of an export: the default name of the design's request (as Save
 // suggests it) or "Orvane" for analysed sections, then "_<format>.<extension>", e.g.

@@ -327,9 +327,10 @@ TEST(PrecisionOfDesigns, Float32KeepsAWellConditionedDesign)
     EXPECT_GT(largest, 0.0); // float rounding did change the coefficients
 }
 
-// The narrow Butterworth whose Q15 numerators quantise to zero: its response is the sweep's
-// floor everywhere, and the figures say so rather than fail.
-TEST(PrecisionOfDesigns, ZeroNumeratorsGiveTheFloorNotAFailure)
+// The narrow Butterworth whose Q15 numerators quantise to zero: its response is 0 everywhere,
+// which has no dB; the figures are undefined rather than measured on the sweep's floor value
+// (a deviation and an attenuation of some 6000 dB).
+TEST(PrecisionOfDesigns, ZeroNumeratorsGiveUndefinedFigures)
 {
     const FilterDesign design = Designed(kButterworth, kLowPass, 4, 0.0005 * kNyquist);
     const QuantisedCascade q = Quantised(design, kQ15Format);
@@ -337,9 +338,18 @@ TEST(PrecisionOfDesigns, ZeroNumeratorsGiveTheFloorNotAFailure)
     const FilterSpec request = Request(kButterworth, kLowPass, 0.0005 * kNyquist);
     PrecisionFigures figures;
     ASSERT_EQ(ComputePrecisionFigures(CResponse(), design, q, &request, kFs, figures), 0);
-    EXPECT_TRUE(figures.passbandDefined);
-    EXPECT_GT(figures.passbandDeviationDb, 6000.0);
-    EXPECT_TRUE(std::isfinite(figures.stopbandAttenuationDb));
+    EXPECT_FALSE(figures.passbandDefined);
+    EXPECT_FALSE(figures.stopbandDefined);
+
+    // Sections read from a text whose numerator is all zeros: neither response has a dB.
+    FilterDesign zero {};
+    zero.nbSections = 1;
+    zero.biquads[0] = { -0.5, 0.25, 0.0, 0.0, 0.0 };
+    ASSERT_EQ(ComputePrecisionFigures(
+                  CResponse(), zero, Quantised(zero, kQ15Format), nullptr, kFs, figures),
+        0);
+    EXPECT_FALSE(figures.passbandDefined);
+    EXPECT_FALSE(figures.stopbandDefined);
 }
 
 } // namespace

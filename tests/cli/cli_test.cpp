@@ -163,6 +163,26 @@ TEST_F(CliTest, ResponseWithItsOwnPointsAndLimit)
     EXPECT_FALSE(std::getline(lines, line));
 }
 
+// A numerator of zeros has a magnitude of 0, which has no dB: "undefined" in the CSV, and the
+// quantised figures undefined (null in JSON), never the evaluation's floor of some -6153 dB.
+TEST_F(CliTest, MagnitudeOfZeroIsUndefined)
+{
+    WriteFile(Path("zero.txt"),
+        "fs = 8000\nBiquad section 1\na0 = 1 a1 = -0.5 a2 = 0.25 b0 = 0 b1 = 0 b2 = 0\n");
+    const CliResult response = Run({ "response", Path("zero.txt"), "--points", "3" });
+    ASSERT_EQ(response.status, 0) << response.err;
+    EXPECT_EQ(
+        response.out, "frequency_hz,magnitude_db\n0,undefined\n2000,undefined\n4000,undefined\n");
+    const CliResult text = Run({ "quantize", Path("zero.txt"), "--precision", "q15" });
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("passband deviation: undefined\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("stopband attenuation: undefined\n"), std::string::npos) << text.out;
+    const CliResult json = Run({ "quantize", Path("zero.txt"), "--precision", "q15", "--json" });
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_NE(json.out.find("\"passbandDeviationDb\": null"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"stopbandAttenuationDb\": null"), std::string::npos) << json.out;
+}
+
 TEST_F(CliTest, AnalysisReportComesBackByteForByte)
 {
     ReportBench bench;

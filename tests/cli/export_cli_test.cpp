@@ -79,7 +79,9 @@ TEST_F(ExportCli, EveryFormatOfADesignGoesToStandardOutputAndToAFile)
         EXPECT_EQ(toStdout.out, expected.text) << info.name;
 
         const std::string out = Path(std::string("out.") + info.extension);
-        const CliResult toFile = Run({ "export", file, "-f", info.name, "-o", out });
+        // The C name is given: without it the file's name ("out") names the symbols.
+        const CliResult toFile
+            = Run({ "export", file, "-f", info.name, "-o", out, "--name", "orvane_filter" });
         EXPECT_EQ(toFile.status, 0) << info.name << ": " << toFile.err;
         EXPECT_EQ(toFile.out, "") << info.name;
         EXPECT_EQ(ReadFile(out), expected.text) << info.name;
@@ -226,6 +228,38 @@ TEST_F(ExportCli, FileSizeLimitGivesAMessageNotASignal)
     EXPECT_EQ(ReadFile(out), "the old export\n");
     EXPECT_EQ(scratch.Entries(),
         (std::vector<std::string> { ".stderr", ".stdout", "filter.h", "low-pass.txt" }));
+}
+
+// The C name: --name as given, else the output file's name, else orvane_filter; a name that is
+// no C identifier is a usage error.
+TEST_F(ExportCli, NameSetsTheGuardAndEverySymbol)
+{
+    const std::string file = LowPassFile();
+    const CliResult named = Run({ "export", file, "--format", "c-double", "--name", "mic_lp" });
+    ASSERT_EQ(named.status, 0) << named.err;
+    EXPECT_NE(named.out.find("#ifndef MIC_LP_H"), std::string::npos);
+    EXPECT_NE(named.out.find("mic_lp_process("), std::string::npos);
+    EXPECT_EQ(named.out.find("orvane_filter"), std::string::npos);
+
+    const std::string out = Path("speaker-eq.h");
+    const CliResult fromFile = Run({ "export", file, "--format", "cmsis-q31", "-o", out });
+    ASSERT_EQ(fromFile.status, 0) << fromFile.err;
+    const std::string text = ReadFile(out);
+    EXPECT_NE(text.find("#ifndef SPEAKER_EQ_H"), std::string::npos) << text;
+    EXPECT_NE(text.find("speaker_eq_coeffs["), std::string::npos) << text;
+
+    const CliResult plain = Run({ "export", file, "--format", "c-float" });
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_NE(plain.out.find("#ifndef ORVANE_FILTER_H"), std::string::npos);
+
+    const CliResult bad = Run({ "export", file, "--format", "c-double", "--name", "low-pass" });
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err.rfind("orvane-cli export: --name: 'low-pass' holds a character other than "
+                            "letters, digits and underscores\n",
+                  0),
+        0u)
+        << bad.err;
+    EXPECT_EQ(bad.out, "");
 }
 
 } // namespace

@@ -94,7 +94,7 @@ def matlab_rows(text):
 
 
 def csv_rows(text):
-    lines = text.splitlines()
+    lines = [line for line in text.splitlines() if not line.startswith("#")]
     check(lines[0] == "section,b0,b1,b2,a0,a1,a2", "CSV header: %r" % lines[0])
     return np.array([[float(v) for v in line.split(",")[1:]] for line in lines[1:]])
 

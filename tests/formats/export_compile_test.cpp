@@ -16,6 +16,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <numbers>
@@ -354,6 +355,105 @@ std::string BitsInput(const std::vector<std::vector<double>>& signals)
 double FromBitsLine(const std::string& line)
 {
     return std::bit_cast<double>(static_cast<uint64_t>(std::strtoull(line.c_str(), nullptr, 10)));
+}
+
+// Two filters exported under two names live in one program: each header and each array keeps
+// its own guard and symbols, and each runs its own filter (checked against the cascade run
+// here in transposed direct form II).
+TEST(TwoExports, LiveInOneProgram)
+{
+    testfiles::ScratchFolder scratch("orvane-two-exports");
+    ASSERT_TRUE(scratch.Created());
+    const std::string dir = scratch.Path();
+    FilterDesign lowPass {};
+    FilterDesign highPass {};
+    ASSERT_EQ(DesignFilter(MakeSpec(kButterworth, kLowPass, 4, 48000, 1000), lowPass), kDesigned);
+    ASSERT_EQ(
+        DesignFilter(MakeSpec(kChebyshev, kHighPass, 5, 48000, 3000, 0, 1), highPass), kDesigned);
+    const struct
+    {
+        const FilterDesign* cascade;
+        ExportFormat format;
+        const char* name;
+    } exports[]
+        = { { &lowPass, ExportFormat::kCDouble, "lp" }, { &highPass, ExportFormat::kCDouble, "hp" },
+              { &lowPass, ExportFormat::kCmsisDf1F32, "lp_arm" },
+              { &highPass, ExportFormat::kCmsisDf1F32, "hp_arm" } };
+    for (const auto& e : exports) {
+        ExportSource source;
+        source.cascade = e.cascade;
+        source.fs = 48000;
+        source.name = e.name;
+        FilterExport out;
+        ASSERT_EQ(MakeFilterExport(source, e.format, out), kExportMade);
+        testfiles::WriteFile(dir + "/" + e.name + ".h", out.text);
+    }
+    testfiles::WriteFile(dir + "/program.c", R"(#include <stdio.h>
+#include "lp.h"
+#include "hp.h"
+#include "lp_arm.h"
+#include "hp_arm.h"
+#include "lp.h"
+
+int main(void)
+{
+    lp_state a;
+    hp_state b;
+    int i;
+    lp_init(&a);
+    hp_init(&b);
+    printf("%d %d %d %d\n", LP_SECTIONS, HP_SECTIONS, LP_ARM_NUM_STAGES, HP_ARM_NUM_STAGES);
+    printf("%.9g %.9g\n", (double)lp_arm_coeffs[0], (double)hp_arm_coeffs[0]);
+    for (i = 0; i < 64; i++) {
+        const double x = i == 0 ? 1.0 : 0.0;
+        const double y1 = lp_process(&a, x);
+        const double y2 = hp_process(&b, x);
+        printf("%.17g %.17g\n", y1, y2);
+    }
+    return 0;
+}
+)");
+    const std::string compile = std::string(ORVANE_SYSTEM_CC) + " -x c -std=c99 -O2" + kStrict
+        + " -o " + dir + "/program " + dir + "/program.c 2> " + dir + "/compile.txt";
+    ASSERT_EQ(std::system(compile.c_str()), 0) << testfiles::ReadFile(dir + "/compile.txt");
+    ASSERT_EQ(std::system((dir + "/program > " + dir + "/output.txt").c_str()), 0);
+    const std::vector<std::string> lines
+        = exportread::Lines(testfiles::ReadFile(dir + "/output.txt"));
+    ASSERT_EQ(lines.size(), 66u);
+    EXPECT_EQ(lines[0],
+        std::to_string(lowPass.nbSections) + " " + std::to_string(highPass.nbSections) + " "
+            + std::to_string(lowPass.nbSections) + " " + std::to_string(highPass.nbSections));
+    char firsts[64];
+    snprintf(firsts, sizeof firsts, "%.9g %.9g",
+        static_cast<double>(static_cast<float>(lowPass.biquads[0].b0)),
+        static_cast<double>(static_cast<float>(highPass.biquads[0].b0)));
+    EXPECT_EQ(lines[1], firsts);
+    // The impulse responses, each of its own cascade.
+    auto impulse = [](const FilterDesign& cascade) {
+        std::vector<double> y(64, 0.0);
+        double d[kMaxSections][2] = {};
+        for (int n = 0; n < 64; ++n) {
+            double x = n == 0 ? 1.0 : 0.0;
+            for (int k = 0; k < cascade.nbSections; ++k) {
+                const BIQUAD& c = cascade.biquads[k];
+                const double out = c.b0 * x + d[k][0];
+                d[k][0] = c.b1 * x - c.a1 * out + d[k][1];
+                d[k][1] = c.b2 * x - c.a2 * out;
+                x = out;
+            }
+            y[n] = x;
+        }
+        return y;
+    };
+    const std::vector<double> lp = impulse(lowPass);
+    const std::vector<double> hp = impulse(highPass);
+    for (int n = 0; n < 64; ++n) {
+        double y1 = 0;
+        double y2 = 0;
+        ASSERT_EQ(sscanf(lines[2 + n].c_str(), "%lf %lf", &y1, &y2), 2);
+        EXPECT_NEAR(y1, lp[n], 1e-12) << "sample " << n;
+        EXPECT_NEAR(y2, hp[n], 1e-12) << "sample " << n;
+    }
 }
 
 TEST_P(CompiledExport, RunsTheCascade)

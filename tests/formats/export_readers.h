@@ -131,7 +131,10 @@ inline std::optional<MatlabScript> ReadMatlab(const std::string& text)
 // k counting from 1.
 inline std::optional<std::vector<Row>> ReadCsv(const std::string& text)
 {
-    const std::vector<std::string> lines = Lines(text);
+    // The comment lines ("# ...") before the header are skipped.
+    std::vector<std::string> lines = Lines(text);
+    while (!lines.empty() && lines.front().rfind("#", 0) == 0)
+        lines.erase(lines.begin());
     if (lines.empty() || lines[0] != "section,b0,b1,b2,a0,a1,a2")
         return std::nullopt;
     std::vector<Row> rows;

@@ -11,6 +11,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
@@ -124,6 +126,32 @@ TEST_P(RowsReadBack, MatlabRowsAreTheCascadeExactlyWithUnitGain)
     ExpectRowsAreCascade(script->rows, cascade);
 }
 
+// The CSV file states the sampling frequency and the signs in comment lines before its header.
+TEST_P(RowsReadBack, CsvStatesItsSignsAndSamplingFrequency)
+{
+    const ExportCase& c = GetParam();
+    const FilterDesign cascade = CascadeOf(c);
+    const std::string text = Exported(c, cascade, ExportFormat::kCsv).text;
+    EXPECT_EQ(text.rfind("# Orvane IIR filter: biquad sections, a0 = 1, signs:\n"
+                         "#     y[n] = b0 x[n] + b1 x[n-1] + b2 x[n-2] - a1 y[n-1] - a2 y[n-2]\n",
+                  0),
+        0u)
+        << text;
+    // The shortest text that reads back as the frequency, as the other exports write it.
+    std::string shortest;
+    for (int digits = 1; digits <= 17 && shortest.empty(); ++digits) {
+        char fs[64];
+        snprintf(fs, sizeof fs, "%.*f", digits - 1, c.fs);
+        std::string text = fs;
+        while (text.find('.') != std::string::npos && (text.back() == '0' || text.back() == '.'))
+            text.pop_back();
+        if (std::strtod(text.c_str(), nullptr) == c.fs)
+            shortest = "fs = " + text + " Hz";
+    }
+    EXPECT_NE(text.find(shortest), std::string::npos) << text;
+    EXPECT_NE(text.find("\nsection,b0,b1,b2,a0,a1,a2\n"), std::string::npos);
+}
+
 TEST_P(RowsReadBack, CsvRowsAreTheCascadeExactly)
 {
     const FilterDesign cascade = CascadeOf(GetParam());
@@ -141,9 +169,13 @@ TEST_P(RowsReadBack, JsonHoldsFsSectionsAndDesign)
         = exportread::JsonReader(Exported(c, cascade, ExportFormat::kJson).text).Read();
     ASSERT_TRUE(json);
     ASSERT_EQ(json->kind, Json::Kind::kObject);
-    EXPECT_EQ(json->Keys(), (std::vector<std::string> { "fs", "sections", "design" }));
+    EXPECT_EQ(json->Keys(), (std::vector<std::string> { "fs", "signs", "sections", "design" }));
     ASSERT_TRUE(json->Find("fs") && json->Find("sections") && json->Find("design"));
     EXPECT_TRUE(SameDouble(json->Find("fs")->number, c.fs));
+    // The sign convention, as the other exports state it.
+    ASSERT_TRUE(json->Find("signs"));
+    EXPECT_EQ(json->Find("signs")->text,
+        "y[n] = b0 x[n] + b1 x[n-1] + b2 x[n-2] - a1 y[n-1] - a2 y[n-2]");
 
     const Json& sections = *json->Find("sections");
     ASSERT_EQ(static_cast<int>(sections.items.size()), cascade.nbSections);
@@ -572,6 +604,87 @@ TEST(ExportRefusals, NothingIsMadeOfWhatCannotBeWritten)
                 << r.name << ", " << info.name;
             EXPECT_EQ(out.text, "untouched") << r.name << ", " << info.name;
         }
+    }
+}
+
+// The C name of the exports: an identifier C keeps apart, or why not.
+TEST(ExportName, IdentifiersOfCAreTakenOthersSayWhy)
+{
+    const struct
+    {
+        const char* name;
+        const char* why; // empty: taken
+    } cases[] = {
+        { "orvane_filter", "" },
+        { "lp", "" },
+        { "_lp2", "" },
+        { "LowPass_48k", "" },
+        { "a23456789012345678901234567890123456789012345678901234567890123", "" },
+        { "", "the name is empty" },
+        { "a234567890123456789012345678901234567890123456789012345678901234",
+            "'a234567890123456789012345678901234567890123456789012345678901234' is longer than 63 "
+            "characters" },
+        { "9lives", "'9lives' does not begin with a letter or an underscore" },
+        { "low-pass", "'low-pass' holds a character other than letters, digits and underscores" },
+        { "caf\xc3\xa9",
+            "'caf\xc3\xa9' holds a character other than letters, digits and underscores" },
+        { "_Filter", "'_Filter' begins as the names reserved to the compiler (_X, __)" },
+        { "__f", "'__f' begins as the names reserved to the compiler (_X, __)" },
+        { "double", "'double' is a keyword of C" },
+        { "_Bool", "'_Bool' begins as the names reserved to the compiler (_X, __)" },
+        { "restrict", "'restrict' is a keyword of C" },
+    };
+    for (const auto& c : cases) {
+        std::string why = "untouched";
+        EXPECT_EQ(IsExportName(c.name, &why), *c.why == '\0') << c.name;
+        EXPECT_EQ(why, *c.why ? c.why : "untouched") << c.name;
+    }
+}
+
+TEST(ExportName, DerivedFromTheFileName)
+{
+    const struct
+    {
+        const char* path;
+        const char* name;
+    } cases[] = {
+        { "lp.h", "lp" },
+        { "/home/me/project/lp-q15.h", "lp_q15" },
+        { "out/Orvane_LP_But_O4_Fc1000@Fs48000_c-double.h",
+            "Orvane_LP_But_O4_Fc1000_Fs48000_c_double" },
+        { "2nd order.h", "filter_2nd_order" },
+        { "_Private.h", "filter__Private" },
+        { "double.h", "orvane_filter" },
+        { ".h", "_h" },
+        { "dir.v2/noext", "noext" },
+        { "", "orvane_filter" },
+        { "a23456789012345678901234567890123456789012345678901234567890123456789.h",
+            "a23456789012345678901234567890123456789012345678901234567890123" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExportNameOfFile(c.path), c.name) << c.path;
+}
+
+// Every symbol, macro and the guard carry the name: nothing of the default name is left.
+TEST(ExportName, NamesEverySymbolOfTheCExports)
+{
+    const FilterDesign cascade = CascadeOf(kCases[0]);
+    for (ExportFormat format :
+        { ExportFormat::kCDouble, ExportFormat::kCFloat, ExportFormat::kCmsisDf1F32,
+            ExportFormat::kCmsisDf2tF32, ExportFormat::kCmsisQ15, ExportFormat::kCmsisQ31 }) {
+        ExportSource source;
+        source.cascade = &cascade;
+        source.fs = 48000;
+        source.name = "mic_hp";
+        FilterExport out;
+        ASSERT_EQ(MakeFilterExport(source, format, out), kExportMade);
+        const char* name = ExportFormatDetails(format).name;
+        EXPECT_EQ(out.text.find("orvane_filter"), std::string::npos) << name;
+        EXPECT_EQ(out.text.find("ORVANE_FILTER"), std::string::npos) << name;
+        EXPECT_NE(out.text.find("#ifndef MIC_HP_H\n#define MIC_HP_H\n"), std::string::npos) << name;
+        EXPECT_NE(out.text.find("mic_hp_"), std::string::npos) << name;
+        source.name = "9lives";
+        EXPECT_EQ(MakeFilterExport(source, format, out), kExportBadName) << name;
     }
 }
 

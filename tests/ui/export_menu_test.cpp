@@ -188,8 +188,9 @@ void ExportMenuTest::dialogNamesEveryFormat()
             "matlab - MATLAB second-order sections (*.m)", "csv - CSV sections (*.csv)",
             "json - JSON sections and design (*.json)" }));
     QCOMPARE(request.nameEnds,
-        QStringList({ "_c-double.h", "_c-float.h", "_cmsis-df1-f32.h", "_cmsis-df2t-f32.h",
-            "_cmsis-q15.h", "_cmsis-q31.h", "_sos.txt", "_matlab.m", "_csv.csv", "_json.json" }));
+        QStringList(
+            { "_c-double.h", "_c-float.h", "_cmsis-df1-f32.h", "_cmsis-df2t-f32.h", "_cmsis-q15.h",
+                "_cmsis-q31.h", "_sos.txt", "_matlab.m", "_sections.csv", "_sections.json" }));
     QCOMPARE(request.selectedFilter, request.filters.first());
     QCOMPARE(request.initialName, QStringLiteral("Orvane_LP_But_O4_Fc1000@Fs48000_c-double.h"));
     QCOMPARE(request.defaultSuffix, QStringLiteral("h"));

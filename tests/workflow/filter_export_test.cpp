@@ -69,7 +69,7 @@ TEST(StateExport, AnalyzerExportsTheSectionsWithoutARequest)
     // Sections without a sampling frequency are analysed at 48000 Hz, and exported so.
     EXPECT_NEAR(json->Find("fs")->number, 48000, 0.0);
     EXPECT_EQ(json->Find("design")->kind, Json::Kind::kNull);
-    EXPECT_EQ(StateExportFileName(*s.state, ExportFormat::kJson), "Orvane_json.json");
+    EXPECT_EQ(StateExportFileName(*s.state, ExportFormat::kJson), "Orvane_sections.json");
 }
 
 TEST(StateExport, RefusalsShowTheirMessage)
@@ -126,9 +126,9 @@ TEST(TextExport, HeaderGivesTheRequestOtherwiseOnlyTheRate)
     fsOnly.fs = 22050;
     const Case cases[] = {
         { "a design report", MakeSpec(kCauer, kLowPass, 3, 16000, 1000, 0, 1, 40), 16000, true,
-            "Orvane_LP_Ell_O3_Fc1000@Fs16000,Rip=1,Att=40_csv.csv" },
-        { "sections with fs =", fsOnly, 22050, false, "Orvane_csv.csv" },
-        { "sections alone", FilterSpec {}, kExportDefaultFs, false, "Orvane_csv.csv" },
+            "Orvane_LP_Ell_O3_Fc1000@Fs16000,Rip=1,Att=40_sections.csv" },
+        { "sections with fs =", fsOnly, 22050, false, "Orvane_sections.csv" },
+        { "sections alone", FilterSpec {}, kExportDefaultFs, false, "Orvane_sections.csv" },
     };
     for (const Case& c : cases) {
         RecordingSink sink;
@@ -147,6 +147,8 @@ TEST(ExportNames, AreSavesNameWithTheFormatAndItsExtension)
     const FilterSpec lowPass = MakeSpec(kButterworth, kLowPass, 4, 48000, 1000);
     const FilterSpec bandPass = MakeSpec(kCauer, kBandPass, 3, 48000, 500, 2000, 0.5, 60);
     const FilterSpec highPass = MakeSpec(kChebyshev, kHighPass, 5, 44100, 3000, 0, 1);
+    const FilterSpec longest
+        = MakeSpec(kCauer, kBandStop, 16, 96000, 1234.5678, 4567.891, 0.123456789, 87.654321);
     struct Name
     {
         const FilterSpec* request;
@@ -156,12 +158,19 @@ TEST(ExportNames, AreSavesNameWithTheFormatAndItsExtension)
     const Name names[] = {
         { &lowPass, ExportFormat::kCmsisQ15, "Orvane_LP_But_O4_Fc1000@Fs48000_cmsis-q15.h" },
         { &lowPass, ExportFormat::kCDouble, "Orvane_LP_But_O4_Fc1000@Fs48000_c-double.h" },
+        // The extension names the CSV and JSON formats: their names are not repeated.
         { &bandPass, ExportFormat::kJson,
-            "Orvane_BP_Ell_O3_Fc500-2000@Fs48000,Rip=0.5,Att=60_json.json" },
-        { &highPass, ExportFormat::kMatlab, "Orvane_HP_Che_O5_Fc3000@Fs44100,Rip=1_matlab.m" },
+            "Orvane_BP_Ell_O3_Fc500-2000@Fs48000,Rip=0.5,Att=60_sections.json" },
+        // A MATLAB script is run by its name: an identifier of at most 63 characters.
+        { &highPass, ExportFormat::kMatlab, "Orvane_HP_Che_O5_Fc3000_Fs44100_Rip_1_matlab.m" },
+        { &bandPass, ExportFormat::kMatlab,
+            "Orvane_BP_Ell_O3_Fc500_2000_Fs48000_Rip_0_5_Att_60_matlab.m" },
+        { &longest, ExportFormat::kMatlab,
+            "Orvane_BS_Ell_O16_Fc1234_57_4567_89_Fs96000_Rip_0_123457_matlab.m" },
         { &highPass, ExportFormat::kSos, "Orvane_HP_Che_O5_Fc3000@Fs44100,Rip=1_sos.txt" },
         { nullptr, ExportFormat::kCmsisDf2tF32, "Orvane_cmsis-df2t-f32.h" },
-        { nullptr, ExportFormat::kCsv, "Orvane_csv.csv" },
+        { nullptr, ExportFormat::kCsv, "Orvane_sections.csv" },
+        { nullptr, ExportFormat::kMatlab, "Orvane_matlab.m" },
     };
     for (const Name& n : names)
         EXPECT_EQ(ExportFileName(n.request, n.format), n.expected);
