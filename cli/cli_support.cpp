@@ -70,6 +70,19 @@ bool CommandParser::Parse(const QStringList& arguments, int expectedPositional, 
         status = kExitSuccess;
         return false;
     }
+    // An option given twice with two different values is a contradiction, not a choice of the
+    // last one; the same value repeated says nothing new.
+    for (const QString& name : parser.optionNames()) {
+        const QStringList values = parser.values(name);
+        for (const QString& value : values)
+            if (value != values.constFirst()) {
+                status = UsageError(
+                    QStringLiteral("%1%2: given twice, as '%3' and '%4'")
+                        .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name,
+                            values.constFirst(), value));
+                return false;
+            }
+    }
     const qsizetype given = parser.positionalArguments().size();
     if (given != expectedPositional) {
         status = UsageError(given > expectedPositional
@@ -103,7 +116,11 @@ bool CommandParser::ReadNumber(const char* option, double& value, int& status) c
     const QByteArray text = parser.value(name).toUtf8();
     const char* begin = text.constData();
     char* end = nullptr;
-    const double read = text.isEmpty() || isspace(static_cast<unsigned char>(begin[0]))
+    // Hexadecimal ("0x10", "0x1p3") is no number of a frequency or a level, though strtod reads
+    // it.
+    const bool hexadecimal = text.contains('x') || text.contains('X');
+    const double read
+        = text.isEmpty() || hexadecimal || isspace(static_cast<unsigned char>(begin[0]))
         ? 0.0
         : StrtodC(begin, &end);
     if (!end || end == begin || *end != '\0' || !std::isfinite(read)) {

@@ -247,15 +247,22 @@ int RunPlotCommand(const QStringList& arguments)
                                       .arg(height)
                                       .arg(kMinPictureHeight)
                                       .arg(kMaxPictureHeight));
+    // Values are shown as given ("3.0000001"), not as a number printed again.
+    const auto given
+        = [&parser](const char* name) { return parser.value(QString::fromLatin1(name)); };
     if (parser.isSet(QStringLiteral("fmin")) && fMinOption < 0)
-        return command.UsageError(QStringLiteral("--fmin: %1 is below 0").arg(fMinOption));
+        return command.UsageError(QStringLiteral("--fmin: %1 is below 0").arg(given("fmin")));
     if (parser.isSet(QStringLiteral("fmax")) && !(fMaxOption > 0))
-        return command.UsageError(QStringLiteral("--fmax: %1 is not above 0").arg(fMaxOption));
+        return command.UsageError(QStringLiteral("--fmax: %1 is not above 0").arg(given("fmax")));
+    if (parser.isSet(QStringLiteral("fmin")) && parser.isSet(QStringLiteral("fmax"))
+        && !(fMinOption < fMaxOption))
+        return command.UsageError(QStringLiteral("--fmin: %1 is not below --fmax (%2)")
+                                      .arg(given("fmin"), given("fmax")));
     if (parser.isSet(QStringLiteral("marker")) && markerOption < 0)
-        return command.UsageError(QStringLiteral("--marker: %1 is below 0").arg(markerOption));
+        return command.UsageError(QStringLiteral("--marker: %1 is below 0").arg(given("marker")));
     if (parser.isSet(QStringLiteral("tmax")) && !(tMaxOption >= 0.001 && tMaxOption <= 10))
         return command.UsageError(
-            QStringLiteral("--tmax: %1 is not between 0.001 and 10").arg(tMaxOption));
+            QStringLiteral("--tmax: %1 is not between 0.001 and 10").arg(given("tmax")));
 
     StateRequest request;
     request.file = parser.positionalArguments().at(0);

@@ -7,6 +7,7 @@
 #include "tests/support/cli_process.h"
 #include "util/cformat.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
@@ -189,11 +190,20 @@ void PrintTo(const UsageCase& c, std::ostream* out)
     *out << c.name;
 }
 
+// The low pass's options with extra ones; an extra option that is there already replaces its
+// value (a repeated option with another value is a usage error of its own).
 std::vector<std::string> LowPass(std::vector<std::string> extra)
 {
     std::vector<std::string> a = { "order", "--type", "low-pass", "--kind", "all", "--fs", "48000",
         "--fc1", "3000", "--attenuation", "60" };
-    a.insert(a.end(), extra.begin(), extra.end());
+    for (size_t i = 0; i < extra.size(); ++i) {
+        const auto at = std::find(a.begin(), a.end(), extra[i]);
+        if (i + 1 < extra.size() && extra[i].rfind("--", 0) == 0 && at != a.end()) {
+            *(at + 1) = extra[++i];
+            continue;
+        }
+        a.push_back(extra[i]);
+    }
     return a;
 }
 
