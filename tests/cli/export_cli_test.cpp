@@ -180,54 +180,35 @@ TEST_F(ExportCli, FailedWriteLeavesTheOldFileWhole)
 {
     const std::string file = LowPassFile();
     const std::string out = Path("filter.h");
-    WriteFile(out, "the old export\n");
     // A file size limit below the export's size makes the write of the new text fail, as a full
-    // disk would; the limit and the ignored signal pass to the program.
-    rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 1000;
-    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const CliResult r = Run({ "export", file, "--format", "c-double", "-o", out });
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind("orvane-cli: Could not create File!\n", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find(out), std::string::npos) << r.err;
-    EXPECT_EQ(ReadFile(out), "the old export\n");
-    EXPECT_EQ(scratch.Entries(),
-        (std::vector<std::string> { ".stderr", ".stdout", "filter.h", "low-pass.txt" }));
+    // disk would; the limit and the signal's disposition pass to the program. With the signal
+    // ignored and with its default action (as a shell with "ulimit -f" runs the program) the
+    // save fails with its message, never ended half-way by the signal, and leaves no hidden
+    // temporary file beside the target.
+    for (void (*disposition)(int) : { SIG_IGN, SIG_DFL }) {
+        WriteFile(out, "the old export\n");
+        rlimit saved {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 1000;
+        void (*oldHandler)(int) = std::signal(SIGXFSZ, disposition);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const CliResult r = Run({ "export", file, "--format", "c-double", "-o", out });
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_EQ(r.status, 1) << "-1: a signal ended the program";
+        EXPECT_EQ(r.err,
+            "orvane-cli: Could not create File!\n" + std::string(strerror(EFBIG)) + ": " + out
+                + "\n");
+        EXPECT_EQ(ReadFile(out), "the old export\n");
+        EXPECT_EQ(scratch.Entries(),
+            (std::vector<std::string> { ".stderr", ".stdout", "filter.h", "low-pass.txt" }));
+    }
 
     const std::string noFolder = Path("no such folder/filter.h");
     const CliResult m = Run({ "export", file, "--format", "sos", "-o", noFolder });
     EXPECT_EQ(m.status, 1);
     EXPECT_EQ(m.err.rfind("orvane-cli: Could not create File!\n", 0), 0u) << m.err;
-}
-
-// The same limit with the signal's default action, as a shell with "ulimit -f" runs the
-// program: the save fails with its message instead of the signal ending the program half-way,
-// and no hidden temporary file is left beside the target.
-TEST_F(ExportCli, FileSizeLimitGivesAMessageNotASignal)
-{
-    const std::string file = LowPassFile();
-    const std::string out = Path("filter.h");
-    WriteFile(out, "the old export\n");
-    rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 1000;
-    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_DFL);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const CliResult r = Run({ "export", file, "--format", "c-double", "-o", out });
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(r.status, 1) << "-1: a signal ended the program";
-    EXPECT_EQ(r.err,
-        "orvane-cli: Could not create File!\n" + std::string(strerror(EFBIG)) + ": " + out + "\n");
-    EXPECT_EQ(ReadFile(out), "the old export\n");
-    EXPECT_EQ(scratch.Entries(),
-        (std::vector<std::string> { ".stderr", ".stdout", "filter.h", "low-pass.txt" }));
 }
 
 // The C name: --name as given, else the output file's name, else orvane_filter; a name that is
