@@ -46,6 +46,8 @@ void CascadeArithmetic::Reset()
         floats[k].d1 = floats[k].d2 = 0.0f;
         fixed[k].x1 = fixed[k].x2 = fixed[k].y1 = fixed[k].y2 = 0;
     }
+    overflow = {};
+    wordCalls = 0;
 }
 
 double CascadeArithmetic::FilterSample(int t, double x)
@@ -111,12 +113,20 @@ int32_t CascadeArithmetic::FilterWord(int32_t x)
         const int64_t y = wraps ? static_cast<int64_t>(static_cast<int32_t>(
                               static_cast<uint32_t>(static_cast<uint64_t>(shifted))))
                                 : std::clamp(shifted, lo, hi);
+        if (y != shifted) {
+            ++(wraps ? overflow.wraps : overflow.saturations);
+            if (overflow.firstSection < 0) {
+                overflow.firstSection = k;
+                overflow.firstSample = wordCalls;
+            }
+        }
         s.x2 = s.x1;
         s.x1 = in;
         s.y2 = s.y1;
         s.y1 = y;
         in = y;
     }
+    ++wordCalls;
     return static_cast<int32_t>(in);
 }
 
@@ -131,4 +141,23 @@ int32_t CascadeArithmetic::InputWord(double x, int wordBits)
     if (r >= full - 1.0)
         return static_cast<int32_t>(full - 1.0);
     return static_cast<int32_t>(r);
+}
+
+CascadeArithmetic::WordState CascadeArithmetic::SectionState(int k) const
+{
+    if (k < 0 || k >= sections)
+        return {};
+    const FixedSection& s = fixed[k];
+    return { s.x1, s.x2, s.y1, s.y2 };
+}
+
+void CascadeArithmetic::SetSectionState(int k, const WordState& state)
+{
+    if (k < 0 || k >= sections)
+        return;
+    FixedSection& s = fixed[k];
+    s.x1 = state.x1;
+    s.x2 = state.x2;
+    s.y1 = state.y1;
+    s.y2 = state.y2;
 }

@@ -46,6 +46,30 @@ public:
 
     const PrecisionFormat& format() const { return fmt; }
 
+    // The state of one fixed-point section as stored words: the last two inputs and outputs.
+    struct WordState
+    {
+        int64_t x1, x2, y1, y2;
+        bool operator==(const WordState&) const = default;
+    };
+    // Fixed point only: the state of section k (0-based) read and set, so that a run can start
+    // from a chosen state (a limit cycle's). Out-of-range k reads zeros and sets nothing.
+    WordState SectionState(int k) const;
+    void SetSectionState(int k, const WordState& state);
+    int sectionCount() const { return sections; }
+
+    // Fixed point only: the outputs that left the word range since the last Reset, saturated
+    // (Q15, qW.F) or wrapped modulo 2^32 (Q31), and the first section (0-based) where one
+    // happened, -1 while none has.
+    struct OverflowCount
+    {
+        long long saturations = 0;
+        long long wraps = 0;
+        int firstSection = -1;
+        long long firstSample = -1; // the FilterWord call, counted from the last Reset
+    };
+    const OverflowCount& overflows() const { return overflow; }
+
 private:
     struct FixedSection
     {
@@ -69,4 +93,6 @@ private:
     double q1[kMaxSections] = {};
     FloatSection floats[kMaxSections] = {};
     FixedSection fixed[kMaxSections] = {};
+    OverflowCount overflow;
+    long long wordCalls = 0;
 };

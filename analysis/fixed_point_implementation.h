@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+// A cascade as it will run in fixed point: its sections ordered and scaled, quantised, and
+// what that implementation does to a signal: the gain from the input to every section's
+// output, the round-off noise at the output and the zero-input limit cycles.
+#pragma once
+
+#include "analysis/limit_cycles.h"
+#include "analysis/roundoff_noise.h"
+#include "quant/quantiser.h"
+#include "quant/section_scaling.h"
+
+struct FixedPointImplementation
+{
+    PrecisionFormat format = kQ15Format;
+    ScaledCascade scaled {}; // the order, the real factors and the scaled sections
+    QuantisedCascade quantised {}; // scaled.design in format
+    // Gains from the cascade's input to each section's output, quantised coefficients, in
+    // implemented order: the peak over frequency (safe for sines) and the impulse response's
+    // absolute sum (safe for any input); infinite from an unstable section on.
+    double peakGain[kMaxSections] = {};
+    double sumGain[kMaxSections] = {};
+    RoundoffNoise noise {};
+    bool cyclesSearched = false;
+    LimitCycleSearch cycles {};
+};
+
+// Orders and scales design (ScaleCascade), quantises the result to format (QuantiseCascade)
+// and measures it (MeasureImplementation); the limit cycles are left unsearched.
+// Returns 0 with out filled; -1 when design has no section or more than kMaxSections, -2 when
+// a coefficient is not finite, -3 when format is not a valid fixed-point format.
+int ImplementCascade(const FilterDesign& design, const PrecisionFormat& format, SectionOrder order,
+    ScaleNorm norm, FixedPointImplementation& out);
+
+// Recomputes the gains and the noise of out.quantised (after its words were changed).
+void MeasureImplementation(FixedPointImplementation& out);
+
+// The largest of the gains of the first count nodes and the node (0-based) where it is.
+double LargestGain(const double* gains, int count, int& node);
+
+// Headroom in bits of a node whose gain is g: log2(1 / g), negative when a full-scale input can
+// overflow it; infinite for a gain of 0.
+double HeadroomBits(double gain);
