@@ -92,12 +92,15 @@ public:
             cycle.initialState[k] = { w.x1, w.x2, w.y1, w.y2 };
         }
         Restore(arithmetic, tortoise);
+        const CascadeArithmetic::OverflowCount before = arithmetic.overflows();
         for (long long i = 0; i < lambda; ++i) {
             arithmetic.FilterWord(0);
             for (int k = 0; k < cycle.nbSections; ++k)
                 cycle.amplitudeLsb = std::max<int64_t>(
                     cycle.amplitudeLsb, std::llabs(arithmetic.SectionState(k).y1));
         }
+        const CascadeArithmetic::OverflowCount& after = arithmetic.overflows();
+        cycle.overflow = after.saturations != before.saturations || after.wraps != before.wraps;
         return cycle;
     }
 

@@ -23,6 +23,9 @@ struct LimitCycle
     int period = 0; // samples after which the state repeats
     // The largest |output word| of any section along the cycle, in LSB.
     int64_t amplitudeLsb = 0;
+    // An output left the word range along the cycle (wrapped or saturated): an overflow
+    // oscillation rather than a granular cycle.
+    bool overflow = false;
     // An initial state (per section, in the cascade's order) that lies on the cycle: run with
     // zero input from it, the state repeats after period samples.
     SectionWords initialState[kMaxSections] = {};
