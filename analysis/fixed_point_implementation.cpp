@@ -3,6 +3,7 @@
 #include "analysis/fixed_point_implementation.h"
 
 #include <cmath>
+#include <cstdio>
 
 int ImplementCascade(const FilterDesign& design, const PrecisionFormat& format, SectionOrder order,
     ScaleNorm norm, FixedPointImplementation& out)
@@ -49,4 +50,37 @@ double LargestGain(const double* gains, int count, int& node)
 double HeadroomBits(double gain)
 {
     return gain > 0 ? -std::log2(gain) : INFINITY;
+}
+
+void SearchImplementationCycles(FixedPointImplementation& impl, const std::atomic<bool>* cancel,
+    std::function<void(double)> progress)
+{
+    LimitCycleOptions options;
+    options.seconds = 0.2 + 0.8 * impl.quantised.nbSections / kMaxOrder;
+    options.cancel = cancel;
+    options.progress = std::move(progress);
+    impl.cycles = SearchLimitCycles(impl.quantised, options);
+    impl.cyclesSearched = true;
+}
+
+std::string LimitCycleText(const FixedPointImplementation& impl)
+{
+    if (!impl.cyclesSearched)
+        return "not searched";
+    const LimitCycleSearch& r = impl.cycles;
+    if (!r.applies)
+        return "does not apply";
+    const LimitCycle& c = r.cascade;
+    if (!c.found)
+        return r.complete ? "none found" : "none found (search cut short)";
+    char text[160];
+    if (c.period == 1) {
+        std::snprintf(text, sizeof text, "found, the dead band: a constant of %lld LSB",
+            static_cast<long long>(c.amplitudeLsb));
+    } else {
+        std::snprintf(text, sizeof text, "found, %s of period %d, amplitude %lld LSB",
+            c.overflow ? "an overflow oscillation" : "a granular cycle", c.period,
+            static_cast<long long>(c.amplitudeLsb));
+    }
+    return text;
 }

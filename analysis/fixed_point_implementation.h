@@ -9,6 +9,10 @@
 #include "quant/quantiser.h"
 #include "quant/section_scaling.h"
 
+#include <atomic>
+#include <functional>
+#include <string>
+
 struct FixedPointImplementation
 {
     PrecisionFormat format = kQ15Format;
@@ -40,3 +44,14 @@ double LargestGain(const double* gains, int count, int& node);
 // Headroom in bits of a node whose gain is g: log2(1 / g), negative when a full-scale input can
 // overflow it; infinite for a gain of 0.
 double HeadroomBits(double gain);
+
+// The limit-cycle search of an implementation, bounded to about a second for the longest
+// cascade (proportionally less for a shorter one), cancellable through cancel and reporting its
+// progress (0 .. 1) through progress, both optional. Sets impl.cycles and impl.cyclesSearched.
+void SearchImplementationCycles(FixedPointImplementation& impl,
+    const std::atomic<bool>* cancel = nullptr, std::function<void(double)> progress = {});
+
+// "found, a granular cycle of period 7, amplitude 12 LSB", "found, the dead band: a constant
+// of 1 LSB", "found, an overflow oscillation of period 50, amplitude 2100834986 LSB", "none
+// found", "none found (search cut short)", "does not apply" or "not searched".
+std::string LimitCycleText(const FixedPointImplementation& impl);

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -200,4 +201,13 @@ int WriteReport(CliSession& session, const QCommandLineParser& parser)
     if (!session.workflow.WriteReportForMode())
         return kExitFailure;
     return WriteReportToStdout(session.state->report, session.messages);
+}
+
+std::string JsonNumber(double x)
+{
+    if (!std::isfinite(x))
+        return "null";
+    char text[64];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, x);
+    return std::string(text, end.ptr);
 }

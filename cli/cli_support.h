@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <string>
 
 enum ExitStatus : int
 {
@@ -77,6 +78,10 @@ struct CliSession
     SystemReportClock clock;
     FilterWorkflow workflow;
 };
+
+// A number as JSON has it: the shortest text that reads back as the same double, whatever the
+// locale; null for a value JSON cannot hold.
+std::string JsonNumber(double x);
 
 // Reads the file at path as the Load command does: a design report is designed again from its
 // request as the panel takes it, a text of sections is set up in the Filter Analyzer (at its

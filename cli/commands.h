@@ -12,3 +12,4 @@ int RunResponseCommand(const QStringList& arguments);
 int RunPlotCommand(const QStringList& arguments);
 int RunQuantizeCommand(const QStringList& arguments);
 int RunExportCommand(const QStringList& arguments);
+int RunImplementCommand(const QStringList& arguments);

@@ -3,6 +3,7 @@
 // the Cortex-M biquad arrays, second-order section rows, CSV or JSON.
 #include "cli/cli_support.h"
 #include "cli/commands.h"
+#include "cli/implementation_option.h"
 #include "workflow/filter_export.h"
 
 #include <QFile>
@@ -33,6 +34,7 @@ int RunExportCommand(const QStringList& arguments)
                            "else orvane_filter."),
             QStringLiteral("NAME") },
     });
+    AddOrderScaleOptions(parser);
     int status = kExitSuccess;
     if (!command.Parse(arguments, 1, status))
         return status;
@@ -43,6 +45,16 @@ int RunExportCommand(const QStringList& arguments)
     if (!format)
         return command.UsageError(QStringLiteral("--format: '%1' is not one of %2")
                                       .arg(name, QString::fromStdString(ExportFormatNames())));
+    SectionOrder order = SectionOrder::kDesigned;
+    ScaleNorm norm = ScaleNorm::kNone;
+    bool implement = false;
+    if (!ReadOrderScaleOptions(command, order, norm, implement, status))
+        return status;
+    if (implement && !ExportTakesImplementation(*format))
+        return command.UsageError(QStringLiteral("--order and --scale apply to c-double, c-float, "
+                                                 "cmsis-df1-f32, cmsis-df2t-f32, cmsis-q15 and "
+                                                 "cmsis-q31, not to %1")
+                                      .arg(name));
 
     std::string cName = kDefaultExportName;
     if (parser.isSet(QStringLiteral("name"))) {
@@ -60,7 +72,10 @@ int RunExportCommand(const QStringList& arguments)
     if (status != kExitSuccess)
         return status;
     FilterExport exported;
-    if (!ExportStateFilter(*session.state, *format, session.messages, exported, cName))
+    const bool made = implement
+        ? ExportStateFilter(*session.state, *format, order, norm, session.messages, exported, cName)
+        : ExportStateFilter(*session.state, *format, session.messages, exported, cName);
+    if (!made)
         return kExitFailure;
 
     if (parser.isSet(QStringLiteral("output"))) {

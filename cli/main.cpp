@@ -29,6 +29,8 @@ const Command kCommands[] = {
     { "quantize", "quantise the cascade of a filter text to float32 or fixed point",
         RunQuantizeCommand },
     { "export", "write the cascade of a filter text as C, arrays or sections", RunExportCommand },
+    { "implement", "order, scale and quantise a cascade for fixed point: noise, limit cycles",
+        RunImplementCommand },
 };
 
 void PrintUsage(FILE* out)

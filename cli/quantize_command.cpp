@@ -16,17 +16,6 @@
 
 namespace {
 
-// A number as JSON has it: the shortest text that reads back as the same double, whatever the
-// locale; null for a value JSON cannot hold.
-std::string JsonNumber(double x)
-{
-    if (!std::isfinite(x))
-        return "null";
-    char text[64];
-    const std::to_chars_result end = std::to_chars(text, text + sizeof text, x);
-    return std::string(text, end.ptr);
-}
-
 // Q15 and Q31 share one shift over the cascade; qW.F words have a fixed point and no shift.
 bool HasShift(const PrecisionFormat& format)
 {

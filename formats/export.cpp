@@ -3,12 +3,15 @@
 // JSON, each with a comment (where the format has one) on its signs, saturation and stability.
 #include "formats/export.h"
 
+#include "analysis/fixed_point_implementation.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -238,8 +241,80 @@ std::string GuardClose(const std::string& macro)
     return "\n#endif /* " + macro + "_H */\n";
 }
 
+// What the comment says of an implemented cascade: the order, the scaling and overallGain;
+// for the fixed forms the noise and the limit cycles of the cascade as the arrays run it.
+std::vector<std::string> ImplementationLines(
+    const ExportSource& source, const ScaledCascade& scaled, const FixedPointImplementation* fixed)
+{
+    std::string sources;
+    for (int k = 0; k < scaled.nbSections; ++k)
+        sources += (k == 0 ? "" : ", ") + std::to_string(scaled.source[k] + 1);
+    std::vector<std::string> lines {
+        std::string("Implementation: sections in ") + SectionOrderName(source.order)
+            + " order (the report's sections " + sources + "),",
+        std::string("scaling ") + ScaleNormName(source.norm)
+            + (source.norm == ScaleNorm::kNone ? ": no factor."
+                                               : ": each stage's numerator holds a factor so that "
+                                                 "the gain from"),
+    };
+    if (source.norm != ScaleNorm::kNone) {
+        lines.push_back(std::string("the input to its output is 1 in the ")
+            + (source.norm == ScaleNorm::kLinf      ? "L-infinity norm (peak over frequency)."
+                    : source.norm == ScaleNorm::kL2 ? "L2 norm (impulse response energy)."
+                                                    : "l1 norm (sum of |impulse response|)."));
+        if (!scaled.scaled)
+            lines.push_back("The scaling does not apply (a section is not stable): factors of 1.");
+    }
+    lines.push_back("overallGain = " + ExactGeneral(scaled.overallGain)
+        + ": the cascade is overallGain times the designed filter;");
+    lines.push_back("multiply the output by 1 / overallGain to restore the designed level.");
+    if (!fixed) {
+        lines.push_back(
+            "Round-off noise and limit cycles: modelled for the fixed-point kernels only.");
+        return lines;
+    }
+    const RoundoffNoise& n = fixed->noise;
+    if (n.applies) {
+        lines.push_back(
+            "Round-off noise at the output: " + Chars(n.totalDbfs, std::chars_format::fixed, 2)
+            + " dB relative to a full-scale sine (truncation, the mean included).");
+    } else {
+        lines.push_back("Round-off noise: does not apply (a quantised section is not stable).");
+    }
+    lines.push_back("Zero-input limit cycles: " + LimitCycleText(*fixed) + ".");
+    return lines;
+}
+
+// The headroom of the scaled cascade as the arrays run it, in place of a rule of thumb.
+std::vector<std::string> HeadroomLines(const FixedPointImplementation& impl, bool q15)
+{
+    const int count = impl.quantised.nbSections;
+    int peakStage = 0;
+    int sumStage = 0;
+    const double peak = LargestGain(impl.peakGain, count, peakStage);
+    const double sum = LargestGain(impl.sumGain, count, sumStage);
+    const auto fixed2 = [](double v) { return Chars(v, std::chars_format::fixed, 2); };
+    std::vector<std::string> lines { "Input headroom, computed for this filter and scaling:" };
+    if (!std::isfinite(peak) || !std::isfinite(sum)) {
+        lines.push_back("    none: a section is not stable.");
+        return lines;
+    }
+    lines.push_back("    largest gain from the input to a stage's output: " + fixed2(peak)
+        + " for sines (stage " + std::to_string(peakStage + 1) + "),");
+    lines.push_back("    " + fixed2(sum) + " for any signal (stage " + std::to_string(sumStage + 1)
+        + "): keep a sine within +-" + Shortest(std::floor(1e4 / std::max(peak, 1e-300)) / 1e4)
+        + " and any");
+    lines.push_back("    signal within +-" + Shortest(std::floor(1e4 / std::max(sum, 1e-300)) / 1e4)
+        + " of full scale (" + fixed2(HeadroomBits(peak)) + " and " + fixed2(HeadroomBits(sum))
+        + " bits of headroom).");
+    lines.push_back(q15 ? std::string("arm_biquad_cascade_df1_q15 saturates an overflow; the fast "
+                                      "kernel's 32-bit accumulator wraps.")
+                        : std::string("The Q31 kernel wraps an overflow without saturation."));
+    return lines;
+}
+
 void WriteCHeader(Text& out, const QuantisedCascade& q, const ExportSource& source,
-    const FilterExport& e, bool single)
+    const FilterExport& e, bool single, const std::vector<std::string>& implementation)
 {
     const char* real = single ? "float" : "double";
     const std::string P = source.name;
@@ -249,6 +324,7 @@ void WriteCHeader(Text& out, const QuantisedCascade& q, const ExportSource& sour
     std::vector<std::string> lines { std::string("Orvane IIR filter: a C99 header in ") + real
         + ", one biquad cascade in transposed direct form II." };
     Append(lines, Description(source, q.nbSections));
+    Append(lines, implementation);
     Append(lines,
         { "", "Sign convention (the Orvane report's and scipy's), with a0 = 1:",
             "    " + kReportSigns + ".", "Each section runs, with its state d1 and d2:",
@@ -348,7 +424,8 @@ int32_t Negated(int32_t word)
 }
 
 void WriteKernelArrays(Text& out, ExportFormat format, const QuantisedCascade& q,
-    const ExportSource& source, const FilterExport& e)
+    const ExportSource& source, const FilterExport& e,
+    const std::vector<std::string>& implementation, const FixedPointImplementation* fixed)
 {
     const KernelForm form = FormOf(format);
     const bool q15 = format == ExportFormat::kCmsisQ15;
@@ -361,6 +438,7 @@ void WriteKernelArrays(Text& out, ExportFormat format, const QuantisedCascade& q
     std::vector<std::string> lines { std::string("Orvane IIR filter: coefficient arrays for ")
         + form.kernel + "." };
     Append(lines, Description(source, q.nbSections));
+    Append(lines, implementation);
     Append(lines,
         { "", "Coefficients per stage: " + coefficients + ", with a1 and a2 NEGATED relative",
             "to the Orvane report and scipy, whose signs are (a0 = 1)", "    " + kReportSigns + ";",
@@ -375,10 +453,12 @@ void WriteKernelArrays(Text& out, ExportFormat format, const QuantisedCascade& q
                 "a word w stands for w * 2^-" + std::to_string(q.fractionBits)
                     + "; each stage's output is accumulator >> (" + std::to_string(bits - 1)
                     + " - postShift)." });
-        if (q15) {
+        if (fixed) {
+            Append(lines, HeadroomLines(*fixed, q15));
+        } else if (q15) {
             Append(lines,
-                { "Input headroom: arm_biquad_cascade_df1_q15 accumulates in 64 bits and",
-                    "saturates its output; arm_biquad_cascade_df1_fast_q15 accumulates in 32 bits",
+                { "Input headroom: arm_biquad_cascade_df1_q15 accumulates in 64 bits and
+                  "saturates its output; arm_biquad_cascade_df1_fast_q15 accumulates in 32 bits",
                     "and wraps: with the fast kernel keep the input within +-0.25." });
         } else {
             Append(lines,
@@ -608,6 +688,21 @@ std::string ExportNameEnd(const ExportFormatInfo& info)
     return "_" + std::string(name == info.extension ? "sections" : name) + "." + info.extension;
 }
 
+bool ExportTakesImplementation(ExportFormat format)
+{
+    switch (format) {
+    case ExportFormat::kCDouble:
+    case ExportFormat::kCFloat:
+    case ExportFormat::kCmsisDf1F32:
+    case ExportFormat::kCmsisDf2tF32:
+    case ExportFormat::kCmsisQ15:
+    case ExportFormat::kCmsisQ31:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::optional<ExportFormat> ParseExportFormat(std::string_view name)
 {
     for (const ExportFormatInfo& info : kFormats) {
@@ -673,12 +768,32 @@ int MakeFilterExport(const ExportSource& source, ExportFormat format, FilterExpo
         return kExportBadRate;
     if (!IsExportName(source.name))
         return kExportBadName;
+    const bool implement = source.implement && ExportTakesImplementation(format);
+    auto scaled = std::make_unique<ScaledCascade>();
+    if (implement) {
+        if (ScaleCascade(*cascade, source.order, source.norm, *scaled) != 0)
+            return kExportNotFinite;
+        cascade = &scaled->design;
+    }
     QuantisedCascade quantised;
     if (QuantiseCascade(*cascade, QuantisationOf(format), quantised) != 0)
         return kExportNotFinite;
 
     int negationsClamped = 0;
     const QuantisedCascade q = CortexFixedCascade(*cascade, quantised, negationsClamped);
+    std::unique_ptr<FixedPointImplementation> fixed;
+    std::vector<std::string> implementation;
+    if (implement) {
+        if (IsFixedPoint(q.format)) {
+            fixed = std::make_unique<FixedPointImplementation>();
+            fixed->format = q.format;
+            fixed->scaled = *scaled;
+            fixed->quantised = q;
+            MeasureImplementation(*fixed);
+            SearchImplementationCycles(*fixed);
+        }
+        implementation = ImplementationLines(source, *scaled, fixed.get());
+    }
     FilterExport e;
     e.format = format;
     e.saturated = q.saturated;
@@ -703,16 +818,16 @@ int MakeFilterExport(const ExportSource& source, ExportFormat format, FilterExpo
     Text text;
     switch (format) {
     case ExportFormat::kCDouble:
-        WriteCHeader(text, q, source, e, false);
+        WriteCHeader(text, q, source, e, false, implementation);
         break;
     case ExportFormat::kCFloat:
-        WriteCHeader(text, q, source, e, true);
+        WriteCHeader(text, q, source, e, true, implementation);
         break;
     case ExportFormat::kCmsisDf1F32:
     case ExportFormat::kCmsisDf2tF32:
     case ExportFormat::kCmsisQ15:
     case ExportFormat::kCmsisQ31:
-        WriteKernelArrays(text, format, q, source, e);
+        WriteKernelArrays(text, format, q, source, e, implementation, fixed.get());
         break;
     case ExportFormat::kSos:
         WriteSos(text, q, source, e);

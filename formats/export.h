@@ -6,6 +6,7 @@
 
 #include "engine/filter_types.h"
 #include "quant/quantiser.h"
+#include "quant/section_scaling.h"
 
 #include <optional>
 #include <span>
@@ -71,7 +72,19 @@ struct ExportSource
     // The C identifier of the C exports (IsExportName): it begins every symbol, and in capitals
     // every macro and the include guard, so that two exported filters live in one program.
     std::string name = kDefaultExportName;
+    // The implementation: with implement set, the sections run in order and scaled for norm
+    // (ScaleCascade), and the comment of a C or Cortex-M file states the order, the scaling,
+    // overallGain, the round-off noise, the limit cycles found and, for Q15 and Q31, the
+    // headroom computed for the scaled cascade. Unset (the default), the cascade is written as
+    // it is.
+    bool implement = false;
+    SectionOrder order = SectionOrder::kDesigned;
+    ScaleNorm norm = ScaleNorm::kNone;
 };
+
+// True for the formats that take an order and a scaling: c-double, c-float and the four
+// Cortex-M forms.
+bool ExportTakesImplementation(ExportFormat format);
 
 // One export: the file's text and what the user must be told of it.
 struct FilterExport

@@ -84,6 +84,24 @@ bool ExportStateFilter(const FilterState& state, ExportFormat format, MessageSin
     return MakeExport(source, format, messages, out);
 }
 
+bool ExportStateFilter(const FilterState& state, ExportFormat format, SectionOrder order,
+    ScaleNorm norm, MessageSink& messages, FilterExport& out, const std::string& name)
+{
+    if (!state.designMade) {
+        messages.ShowMessage("No filter designed!");
+        return false;
+    }
+    ExportSource source;
+    source.cascade = &state.design;
+    source.fs = state.spec.fs;
+    source.request = state.analyzerMode ? nullptr : &state.spec;
+    source.name = name;
+    source.implement = true;
+    source.order = order;
+    source.norm = norm;
+    return MakeExport(source, format, messages, out);
+}
+
 bool ExportTextFilter(const FilterSpec& spec, const FilterDesign& sections, ExportFormat format,
     MessageSink& messages, FilterExport& out, const std::string& name)
 {

@@ -24,6 +24,12 @@ inline constexpr double kExportDefaultFs = 48000;
 bool ExportStateFilter(const FilterState& state, ExportFormat format, MessageSink& messages,
     FilterExport& out, const std::string& name = kDefaultExportName);
 
+// The same with the sections put in order and scaled (ExportSource::implement): the file's
+// comment then states the implementation. Only c-double, c-float and the Cortex-M forms take it.
+bool ExportStateFilter(const FilterState& state, ExportFormat format, SectionOrder order,
+    ScaleNorm norm, MessageSink& messages, FilterExport& out,
+    const std::string& name = kDefaultExportName);
+
 // The same for a filter read from a text as the editor's hand-off reads it: the sections, and a
 // request when the text's header names a type and a kind with a sampling frequency (spec.fs
 // above 0, kind and type 1 or more); otherwise only spec.fs is used, 48000 Hz when it is 0.

@@ -20,6 +20,7 @@ inline constexpr int kFolderCapacity = 260;
 inline constexpr int kDefaultFileNameCapacity = 512;
 
 struct ViewData;
+struct ImplementationHolder;
 
 // What the frequency picture shows.
 enum class FrequencyView : int32_t
@@ -75,4 +76,7 @@ struct FilterState : LargeAllocation
     // What the views derive from the design: the table of a frequency view other than the
     // magnitude and the pole-zero points (workflow/views.h); null until one is asked for.
     std::shared_ptr<ViewData> views;
+    // The Implementation window's choice, implementation and curves
+    // (workflow/implementation_workflow.h); null until the window first opens.
+    std::shared_ptr<ImplementationHolder> implementation;
 };

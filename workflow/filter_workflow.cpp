@@ -9,6 +9,7 @@
 #include "formats/report_writer.h"
 #include "util/cformat.h"
 #include "util/util.h"
+#include "workflow/implementation_workflow.h"
 #include "workflow/preferences.h"
 #include "workflow/request.h"
 #include "workflow/views.h"
@@ -166,6 +167,7 @@ void FilterWorkflow::UpdateDerivedData()
 {
     UpdatePrecision();
     UpdateViewData(st);
+    UpdateImplementationView(st);
 }
 
 RequestUpdate FilterWorkflow::TakeRequest(const FilterSpec& read)

@@ -5,6 +5,7 @@
 // writes from the kernels' published rules. Double must stay within 1e-12 of the cascade, float
 // within 1e-4 of the peak (and equal the float32 arithmetic bit for bit where the expression
 // order is the same), and the fixed-point arrays must give exactly the bit-exact integer model.
+#include "analysis/fixed_point_implementation.h"
 #include "engine/design.h"
 #include "formats/export.h"
 #include "quant/cascade_arithmetic.h"
@@ -656,6 +657,141 @@ INSTANTIATE_TEST_SUITE_P(Kernels, FlippedSigns,
         std::string format = ExportFormatDetails(info.param.format).name;
         std::replace(format.begin(), format.end(), '-', '_');
         return format;
+    });
+
+// After l1 scaling no input within full scale can overflow a stage. The hardest inputs are the
+// sign sequences of each stage's impulse response, reversed, at the largest word: stage k's
+// output then reaches its l1 gain times full scale at the last sample. Each such input (and its
+// negation) runs through the bit-exact model without a saturation or a wrap, and through the
+// exported arrays, compiled and run, with the same words.
+const FilterSpec kWorstCaseFilters[] = {
+    MakeSpec(kCauer, kLowPass, 7, 48000, 3000, 0, 0.5, 60),
+    MakeSpec(kChebyshev, kBandPass, 4, 48000, 1000, 1100, 0.5, 60),
+    MakeSpec(kButterworth, kLowPass, 12, 48000, 2000),
+    MakeSpec(kCauer, kHighPass, 6, 48000, 9000, 0, 1.0, 70),
+};
+
+struct WorstCase
+{
+    const FilterSpec* filter;
+    ExportFormat format;
+    SectionOrder order;
+    const Compiler* compiler;
+};
+
+class WorstCaseInput : public ::testing::TestWithParam<WorstCase>
+{
+};
+
+TEST_P(WorstCaseInput, SaturatesNoStageAfterL1ScalingAndRunsAsTheModel)
+{
+    const WorstCase& c = GetParam();
+    FilterDesign design {};
+    ASSERT_EQ(DesignFilter(*c.filter, design), kDesigned);
+    ExportSource source;
+    source.cascade = &design;
+    source.fs = c.filter->fs;
+    source.request = c.filter;
+    source.implement = true;
+    source.order = c.order;
+    source.norm = ScaleNorm::kL1;
+    FilterExport exported;
+    ASSERT_EQ(MakeFilterExport(source, c.format, exported), kExportMade);
+
+    const bool q15 = c.format == ExportFormat::kCmsisQ15;
+    const int wordBits = q15 ? 16 : 32;
+    FixedPointImplementation impl;
+    ASSERT_EQ(
+        ImplementCascade(design, q15 ? kQ15Format : kQ31Format, c.order, ScaleNorm::kL1, impl), 0);
+    int clamped = 0;
+    const QuantisedCascade q = CortexFixedCascade(impl.scaled.design, impl.quantised, clamped);
+
+    // Each stage's impulse response in long double on the values the words stand for.
+    constexpr int kLength = 4096;
+    const int32_t full = static_cast<int32_t>((int64_t { 1 } << (wordBits - 1)) - 1);
+    std::vector<std::vector<int32_t>> inputs;
+    for (int node = 0; node < q.nbSections; ++node) {
+        std::vector<long double> h(kLength);
+        std::vector<long double> x1(node + 1, 0), x2(node + 1, 0), y1(node + 1, 0), y2(node + 1, 0);
+        for (int n = 0; n < kLength; ++n) {
+            long double x = n == 0 ? 1 : 0;
+            for (int k = 0; k <= node; ++k) {
+                const BIQUAD& v = q.sections[k].values;
+                const long double y
+                    = v.b0 * x + v.b1 * x1[k] + v.b2 * x2[k] - v.a1 * y1[k] - v.a2 * y2[k];
+                x2[k] = x1[k];
+                x1[k] = x;
+                y2[k] = y1[k];
+                y1[k] = y;
+                x = y;
+            }
+            h[n] = x;
+        }
+        for (int sign : { 1, -1 }) {
+            std::vector<int32_t> in(kLength);
+            for (int n = 0; n < kLength; ++n)
+                in[n] = (h[kLength - 1 - n] < 0 ? -sign : sign) * full;
+            inputs.push_back(in);
+        }
+    }
+
+    CascadeArithmetic model(q);
+    std::ostringstream input;
+    input << inputs.size() << " " << kLength << "\n";
+    std::vector<int32_t> expected;
+    for (size_t s = 0; s < inputs.size(); ++s) {
+        model.Reset();
+        for (int32_t word : inputs[s]) {
+            expected.push_back(model.FilterWord(word));
+            input << word << "\n";
+        }
+        EXPECT_EQ(model.overflows().saturations, 0)
+            << "signal " << s << ", first at stage " << model.overflows().firstSection + 1;
+        EXPECT_EQ(model.overflows().wraps, 0) << "signal " << s;
+    }
+
+    testfiles::ScratchFolder scratch { "orvane-worst-case" };
+    ASSERT_TRUE(scratch.Created());
+    const std::string dir = scratch.Path();
+    testfiles::WriteFile(dir + "/export.h", exported.text);
+    testfiles::WriteFile(dir + "/program.c",
+        std::string(kProgramHead) + "#define WORD_BITS " + std::to_string(wordBits)
+            + "\n#define STRIDE " + (q15 ? "6" : "5") + "\n" + kFixedKernelProgram);
+    testfiles::WriteFile(dir + "/input.txt", input.str());
+    const std::string compile = c.compiler->command + kStrict + " -o " + dir + "/program " + dir
+        + "/program.c 2> " + dir + "/compile.txt";
+    ASSERT_EQ(std::system(compile.c_str()), 0) << testfiles::ReadFile(dir + "/compile.txt");
+    ASSERT_EQ(
+        std::system((dir + "/program < " + dir + "/input.txt > " + dir + "/output.txt").c_str()),
+        0);
+    const std::vector<std::string> lines
+        = exportread::Lines(testfiles::ReadFile(dir + "/output.txt"));
+    ASSERT_EQ(lines.size(), expected.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+        ASSERT_EQ(std::strtol(lines[i].c_str(), nullptr, 10), expected[i]) << "line " << i;
+}
+
+std::vector<WorstCase> WorstCases()
+{
+    std::vector<WorstCase> cases;
+    for (const FilterSpec& f : kWorstCaseFilters)
+        for (ExportFormat format : { ExportFormat::kCmsisQ15, ExportFormat::kCmsisQ31 })
+            cases.push_back({ &f, format, f.order % 2 ? SectionOrder::kDesigned : SectionOrder::kUp,
+                &kCompilers[1] });
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(L1Scaled, WorstCaseInput, ::testing::ValuesIn(WorstCases()),
+    [](const ::testing::TestParamInfo<WorstCase>& info) {
+        const FilterSpec& f = *info.param.filter;
+        std::string format = ExportFormatDetails(info.param.format).name;
+        std::replace(format.begin(), format.end(), '-', '_');
+        std::string type = FilterTypeName(f.type);
+        type.erase(std::remove(type.begin(), type.end(), ' '), type.end());
+        return std::string(f.kind == kCauer   ? "Cauer"
+                       : f.kind == kChebyshev ? "Chebyshev"
+                                              : "Butterworth")
+            + type + std::to_string(f.order) + "_" + format;
     });
 
 } // namespace

@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: MIT
+// orvane-cli implement: the cascade of a filter text as a fixed-point kernel runs it, with its
+// sections ordered and scaled: per section the scaled coefficients, the stored words, the peak
+// gain from the input and the round-off noise it adds; the output noise and the limit cycles
+// found on silence; as a table or JSON.
+#include "cli/cli_support.h"
+#include "cli/commands.h"
+#include "cli/implementation_option.h"
+#include "util/cformat.h"
+#include "workflow/implementation_workflow.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+// A figure in dB, or text where it does not apply.
+std::string Db(bool applies, double value, const char* unit)
+{
+    if (!applies || std::isnan(value))
+        return "n/a";
+    if (std::isinf(value))
+        return value > 0 ? "inf" : "-inf";
+    return FormatC("%.2f %s", value, unit);
+}
+
+double GainDb(double gain)
+{
+    return 20 * std::log10(gain);
+}
+
+std::string Text(const FixedPointImplementation& impl)
+{
+    const QuantisedCascade& q = impl.quantised;
+    const ScaledCascade& s = impl.scaled;
+    const RoundoffNoise& noise = impl.noise;
+    std::string out = FormatC("precision: %s\n", PrecisionFormatName(q.format).c_str());
+    out += FormatC("order: %s\n", SectionOrderName(s.order));
+    out += FormatC("scale: %s\n", ScaleNormName(s.norm));
+    out += FormatC("shift: %d\n", q.shift);
+    out += FormatC(
+        "overall gain: %.10g (%s)\n", s.overallGain, Db(true, GainDb(s.overallGain), "dB").c_str());
+    out += "section  source  pole radius  scale         peak gain    headroom     noise\n";
+    for (int k = 0; k < q.nbSections; ++k) {
+        const bool bounded = std::isfinite(impl.peakGain[k]);
+        out += FormatC("%-8d %-7d %-12.6f %-13.6g %-12s %-12s %s\n", k + 1, s.source[k] + 1,
+            q.sections[k].poleRadius, s.scale[k],
+            Db(bounded, GainDb(impl.peakGain[k]), "dB").c_str(),
+            bounded ? FormatC("%.2f bits", HeadroomBits(impl.peakGain[k])).c_str() : "n/a",
+            Db(noise.applies, noise.sectionDbfs[k], "dBFS").c_str());
+    }
+    out += "output noise: " + Db(noise.applies, noise.totalDbfs, "dBFS") + "\n";
+    out += "signal-to-noise ratio: " + Db(noise.applies, -noise.totalDbfs, "dB")
+        + " for a full-scale sine\n";
+    out += "limit cycle: " + LimitCycleText(impl) + "\n";
+    if (impl.cycles.applies && impl.cycles.cascade.found) {
+        const LimitCycle& c = impl.cycles.cascade;
+        out += "limit cycle initial state (x1, x2, y1, y2 per section):";
+        for (int k = 0; k < c.nbSections; ++k) {
+            const SectionWords& w = c.initialState[k];
+            out += FormatC(" [%lld, %lld, %lld, %lld]", static_cast<long long>(w.x1),
+                static_cast<long long>(w.x2), static_cast<long long>(w.y1),
+                static_cast<long long>(w.y2));
+        }
+        out += "\n";
+    }
+    out += FormatC("status: %s\n", SectionStatusName(q.worstStatus));
+    for (const std::string& line : ImplementationStatusLines(impl))
+        out += "note: " + line + "\n";
+    return out;
+}
+
+std::string Json(const FixedPointImplementation& impl)
+{
+    const QuantisedCascade& q = impl.quantised;
+    const ScaledCascade& s = impl.scaled;
+    const RoundoffNoise& noise = impl.noise;
+    std::string out
+        = FormatC("{\n  \"precision\": \"%s\",\n", PrecisionFormatName(q.format).c_str());
+    out += FormatC("  \"order\": \"%s\",\n", SectionOrderName(s.order));
+    out += FormatC("  \"scale\": \"%s\",\n", ScaleNormName(s.norm));
+    out += FormatC("  \"shift\": %d,\n", q.shift);
+    out += "  \"overallGain\": " + JsonNumber(s.overallGain) + ",\n";
+    out += "  \"outputNoiseDbfs\": " + (noise.applies ? JsonNumber(noise.totalDbfs) : "null")
+        + ",\n";
+    out += "  \"sections\": [";
+    for (int k = 0; k < q.nbSections; ++k) {
+        const BIQUAD& b = s.design.biquads[k];
+        const BiquadWords& w = q.sections[k].words;
+        out += k == 0 ? "\n" : ",\n";
+        out += "    {\n";
+        out += FormatC("      \"source\": %d,\n", s.source[k] + 1);
+        out += "      \"b\": [" + JsonNumber(b.b0) + ", " + JsonNumber(b.b1) + ", "
+            + JsonNumber(b.b2) + "],\n";
+        out += "      \"a\": [1, " + JsonNumber(b.a1) + ", " + JsonNumber(b.a2) + "],\n";
+        out += FormatC("      \"bInt\": [%d, %d, %d],\n", w.b0, w.b1, w.b2);
+        out += FormatC("      \"aInt\": [%d, %d],\n", w.a1, w.a2);
+        out += "      \"scale\": " + JsonNumber(s.scale[k]) + ",\n";
+        out += "      \"peakGainDb\": "
+            + (std::isfinite(impl.peakGain[k]) ? JsonNumber(GainDb(impl.peakGain[k])) : "null")
+            + ",\n";
+        out += "      \"noiseDbfs\": "
+            + (noise.applies ? JsonNumber(noise.sectionDbfs[k]) : std::string("null")) + "\n";
+        out += "    }";
+    }
+    out += q.nbSections > 0 ? "\n  ],\n" : "],\n";
+    const LimitCycleSearch& r = impl.cycles;
+    if (!impl.cyclesSearched || !r.applies) {
+        out += "  \"limitCycle\": null\n}\n";
+        return out;
+    }
+    const LimitCycle& c = r.cascade;
+    out += "  \"limitCycle\": {\n";
+    out += FormatC("    \"found\": %s,\n", c.found ? "true" : "false");
+    if (!c.found) {
+        out += "    \"period\": null,\n    \"amplitudeLsb\": null,\n    \"initialState\": null\n";
+    } else {
+        out += FormatC("    \"period\": %d,\n", c.period);
+        out += FormatC("    \"amplitudeLsb\": %lld,\n", static_cast<long long>(c.amplitudeLsb));
+        out += "    \"initialState\": [";
+        for (int k = 0; k < c.nbSections; ++k) {
+            const SectionWords& w = c.initialState[k];
+            out += FormatC("%s[%lld, %lld, %lld, %lld]", k == 0 ? "" : ", ",
+                static_cast<long long>(w.x1), static_cast<long long>(w.x2),
+                static_cast<long long>(w.y1), static_cast<long long>(w.y2));
+        }
+        out += "]\n";
+    }
+    out += "  }\n}\n";
+    return out;
+}
+
+} // namespace
+
+int RunImplementCommand(const QStringList& arguments)
+{
+    CommandParser command("implement",
+        QStringLiteral("Reads a filter text as the analyze command does and implements its biquad "
+                       "cascade for a fixed-point direct-form-I kernel (64-bit accumulator, "
+                       "output truncated and saturated, or wrapped in Q31): the sections in the "
+                       "chosen order, each scaled so that the gain from the input to its output "
+                       "is 1 in the chosen norm, quantised. It prints the shift, the overall gain "
+                       "(the product of the scale factors), per section its source section, pole "
+                       "radius, scale factor, peak gain from the input, headroom and round-off "
+                       "noise, the output noise in dB relative to a full-scale sine, and the "
+                       "largest zero-input limit cycle found by a bounded search."),
+        QStringLiteral("FILE"));
+    QCommandLineParser& parser = command.Parser();
+    parser.addPositionalArgument(
+        QStringLiteral("FILE"), QStringLiteral("The filter text to read."));
+    parser.addOption({ QStringLiteral("precision"),
+        QStringLiteral("Fixed-point format (required): q15, q31 or qW.F (a W-bit word, 8 to 32, "
+                       "with F fractional bits, 0 to W - 1)."),
+        QStringLiteral("fmt") });
+    AddOrderScaleOptions(parser);
+    parser.addOption({ QStringLiteral("json"),
+        QStringLiteral("Print one JSON object (precision, order, scale, shift, overallGain, "
+                       "outputNoiseDbfs, sections with source, b, a, bInt, aInt, scale, "
+                       "peakGainDb and noiseDbfs, limitCycle with found, period, amplitudeLsb "
+                       "and initialState; figures that do not apply as null).") });
+    int status = kExitSuccess;
+    if (!command.Parse(arguments, 1, status))
+        return status;
+    if (!parser.isSet(QStringLiteral("precision")))
+        return command.UsageError(QStringLiteral("--precision: the number format is missing"));
+    ImplementationChoice choice;
+    {
+        const QByteArray text = parser.value(QStringLiteral("precision")).toUtf8();
+        std::string error;
+        if (ParsePrecisionFormat(
+                std::string_view(text.constData(), text.size()), choice.format, error)
+            != 0)
+            return command.UsageError(
+                QStringLiteral("--precision: %1").arg(QString::fromStdString(error)));
+        if (!IsFixedPoint(choice.format))
+            return command.UsageError(
+                QStringLiteral("--precision: '%1' is not a fixed-point format: q15, q31 or qW.F")
+                    .arg(QString::fromUtf8(text)));
+    }
+    bool given = false;
+    if (!ReadOrderScaleOptions(command, choice.order, choice.norm, given, status))
+        return status;
+
+    CliSession session;
+    session.workflow.SetResponseSweep(false);
+    status = LoadFilterFile(parser.positionalArguments().at(0), session.workflow);
+    if (status != kExitSuccess)
+        return status;
+    auto impl = std::make_unique<FixedPointImplementation>();
+    if (!ImplementStateFilter(*session.state, choice, session.messages, *impl))
+        return kExitFailure;
+    SearchImplementationCycles(*impl);
+    const bool json = parser.isSet(QStringLiteral("json"));
+    if (json) {
+        // The status stays beside the object, on standard error.
+        for (const std::string& line : ImplementationStatusLines(*impl))
+            session.messages.ShowMessage(line.c_str());
+    }
+    const std::string out = json ? Json(*impl) : Text(*impl);
+    if (fwrite(out.data(), 1, out.size(), stdout) != out.size() || fflush(stdout) != 0) {
+        session.messages.ShowMessage("Could not write to standard output");
+        return kExitFailure;
+    }
+    return kExitSuccess;
+}

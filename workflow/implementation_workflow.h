@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+// The fixed-point implementation of the current filter (section order, scaling, quantisation,
+// round-off noise and limit cycles), as the Implementation window, orvane-cli implement and the
+// exports with --order and --scale all make it, and the window's choice with its preference
+// group "Implementation".
+#pragma once
+
+#include "analysis/fixed_point_implementation.h"
+#include "formats/message_sink.h"
+#include "workflow/filter_state.h"
+
+#include <string>
+#include <vector>
+
+struct ImplementationChoice
+{
+    PrecisionFormat format = kQ15Format; // Q15, Q31 or qW.F
+    SectionOrder order = SectionOrder::kDesigned;
+    ScaleNorm norm = ScaleNorm::kNone;
+    bool operator==(const ImplementationChoice&) const = default;
+};
+
+// Implements the state's design, or its analysed sections in the Filter Analyzer, with choice;
+// the limit cycles are left unsearched. False after a message when there is nothing to
+// implement: "No filter designed!" (no design or analysis yet), "No filter present!" (no
+// section), "No coherent filter present!" (more than 18), or a message naming the coefficient
+// that is not a finite number or the format that is not fixed point.
+bool ImplementStateFilter(const FilterState& state, const ImplementationChoice& choice,
+    MessageSink& messages, FixedPointImplementation& out);
+
+// One line each, what a user must be told of an implementation besides its table: the status
+// of the quantised cascade and why the noise and limit-cycle figures do not apply, when they
+// do not. Empty when all is well.
+std::vector<std::string> ImplementationStatusLines(const FixedPointImplementation& impl);
+
+// The window's part of the state: its choice, the implementation of the current filter and
+// the curves it adds to the magnitude picture, and a serial that counts the updates.
+struct ImplementationView
+{
+    bool shown = false; // the Implementation window is open
+    ImplementationChoice choice;
+    bool valid = false; // impl holds the current design's implementation
+    FixedPointImplementation impl;
+    double fs = 0; // Hz
+    // The implemented quantised cascade's magnitude (dB, including overallGain) and the output
+    // noise density (dBFS, RoundoffNoise) at the frequencies freq (Hz, 0 .. fs/2).
+    std::vector<double> freq;
+    std::vector<double> magnitudeDb;
+    std::vector<double> noiseDb;
+    uint64_t serial = 0;
+};
+
+// What FilterState::implementation points to.
+struct ImplementationHolder
+{
+    ImplementationView view;
+};
+
+// The state's implementation view, created on first use.
+ImplementationView& ImplementationViewOf(FilterState& state);
+// The view when the window is open and it holds the valid design's implementation; else null.
+const ImplementationView* CurrentImplementationView(const FilterState& state);
+// Opens or closes the view; open, it is computed now and follows every design, analysis and
+// Load (UpdateImplementationView from the workflow's derived data).
+void ShowImplementation(FilterState& state, bool shown);
+// Sets the choice and computes the view again.
+void ChooseImplementation(FilterState& state, const ImplementationChoice& choice);
+// The view's part of FilterWorkflow::UpdateDerivedData; does nothing while the window is closed.
+void UpdateImplementationView(FilterState& state);
+
+// The preference group "Implementation": "Precision", "Order" and "Scale" hold the names of
+// the choice. Restoring an unknown or missing name keeps the default (q15, designed, none).
+void StoreImplementationPreferences(const ImplementationChoice& choice);
+ImplementationChoice RestoreImplementationPreferences();
