@@ -6,15 +6,23 @@
 #include "cli/cli_support.h"
 #include "cli/commands.h"
 #include "cli/implementation_option.h"
+#include "cli/precision_option.h"
 #include "util/cformat.h"
 #include "workflow/implementation_workflow.h"
 
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
+
+// Q15 and Q31 share one shift over the cascade; qW.F words have a fixed point and no shift.
+bool HasShift(const PrecisionFormat& format)
+{
+    return format.kind == PrecisionKind::kQ15 || format.kind == PrecisionKind::kQ31;
+}
 
 // A figure in dB, or text where it does not apply.
 std::string Db(bool applies, double value, const char* unit)
@@ -23,7 +31,8 @@ std::string Db(bool applies, double value, const char* unit)
         return "n/a";
     if (std::isinf(value))
         return value > 0 ? "inf" : "-inf";
-    return FormatC("%.2f %s", value, unit);
+    // Two decimals, without the sign of a negative zero.
+    return FormatC("%.2f %s", std::fabs(value) < 0.005 ? 0.0 : value, unit);
 }
 
 double GainDb(double gain)
@@ -39,7 +48,7 @@ std::string Text(const FixedPointImplementation& impl)
     std::string out = FormatC("precision: %s\n", PrecisionFormatName(q.format).c_str());
     out += FormatC("order: %s\n", SectionOrderName(s.order));
     out += FormatC("scale: %s\n", ScaleNormName(s.norm));
-    out += FormatC("shift: %d\n", q.shift);
+    out += HasShift(q.format) ? FormatC("shift: %d\n", q.shift) : std::string("shift: none\n");
     out += FormatC(
         "overall gain: %.10g (%s)\n", s.overallGain, Db(true, GainDb(s.overallGain), "dB").c_str());
     out += "section  source  pole radius  scale         peak gain    headroom     noise\n";
@@ -48,7 +57,7 @@ std::string Text(const FixedPointImplementation& impl)
         out += FormatC("%-8d %-7d %-12.6f %-13.6g %-12s %-12s %s\n", k + 1, s.source[k] + 1,
             q.sections[k].poleRadius, s.scale[k],
             Db(bounded, GainDb(impl.peakGain[k]), "dB").c_str(),
-            bounded ? FormatC("%.2f bits", HeadroomBits(impl.peakGain[k])).c_str() : "n/a",
+            Db(bounded, HeadroomBits(impl.peakGain[k]), "bits").c_str(),
             Db(noise.applies, noise.sectionDbfs[k], "dBFS").c_str());
     }
     out += "output noise: " + Db(noise.applies, noise.totalDbfs, "dBFS") + "\n";
@@ -81,7 +90,8 @@ std::string Json(const FixedPointImplementation& impl)
         = FormatC("{\n  \"precision\": \"%s\",\n", PrecisionFormatName(q.format).c_str());
     out += FormatC("  \"order\": \"%s\",\n", SectionOrderName(s.order));
     out += FormatC("  \"scale\": \"%s\",\n", ScaleNormName(s.norm));
-    out += FormatC("  \"shift\": %d,\n", q.shift);
+    out += "  \"shift\": " + (HasShift(q.format) ? FormatC("%d", q.shift) : std::string("null"))
+        + ",\n";
     out += "  \"overallGain\": " + JsonNumber(s.overallGain) + ",\n";
     out += "  \"outputNoiseDbfs\": " + (noise.applies ? JsonNumber(noise.totalDbfs) : "null")
         + ",\n";
@@ -150,10 +160,7 @@ int RunImplementCommand(const QStringList& arguments)
     QCommandLineParser& parser = command.Parser();
     parser.addPositionalArgument(
         QStringLiteral("FILE"), QStringLiteral("The filter text to read."));
-    parser.addOption({ QStringLiteral("precision"),
-        QStringLiteral("Fixed-point format (required): q15, q31 or qW.F (a W-bit word, 8 to 32, "
-                       "with F fractional bits, 0 to W - 1)."),
-        QStringLiteral("fmt") });
+    AddPrecisionOption(parser);
     AddOrderScaleOptions(parser);
     parser.addOption({ QStringLiteral("json"),
         QStringLiteral("Print one JSON object (precision, order, scale, shift, overallGain, "
@@ -163,22 +170,17 @@ int RunImplementCommand(const QStringList& arguments)
     int status = kExitSuccess;
     if (!command.Parse(arguments, 1, status))
         return status;
-    if (!parser.isSet(QStringLiteral("precision")))
+    std::optional<PrecisionFormat> format;
+    if (!ReadPrecisionOption(command, format, status))
+        return status;
+    if (!format)
         return command.UsageError(QStringLiteral("--precision: the number format is missing"));
+    if (!IsFixedPoint(*format))
+        return command.UsageError(
+            QStringLiteral("--precision: '%1' is not a fixed-point format: q15, q31 or qW.F")
+                .arg(QString::fromStdString(PrecisionFormatName(*format))));
     ImplementationChoice choice;
-    {
-        const QByteArray text = parser.value(QStringLiteral("precision")).toUtf8();
-        std::string error;
-        if (ParsePrecisionFormat(
-                std::string_view(text.constData(), text.size()), choice.format, error)
-            != 0)
-            return command.UsageError(
-                QStringLiteral("--precision: %1").arg(QString::fromStdString(error)));
-        if (!IsFixedPoint(choice.format))
-            return command.UsageError(
-                QStringLiteral("--precision: '%1' is not a fixed-point format: q15, q31 or qW.F")
-                    .arg(QString::fromUtf8(text)));
-    }
+    choice.format = *format;
     bool given = false;
     if (!ReadOrderScaleOptions(command, choice.order, choice.norm, given, status))
         return status;

@@ -293,7 +293,8 @@ std::vector<std::string> HeadroomLines(const FixedPointImplementation& impl, boo
     int sumStage = 0;
     const double peak = LargestGain(impl.peakGain, count, peakStage);
     const double sum = LargestGain(impl.sumGain, count, sumStage);
-    const auto fixed2 = [](double v) { return Chars(v, std::chars_format::fixed, 2); };
+    // Rounded to two decimals, without the sign of a negative zero.
+    const auto fixed2 = [](double v) { return Chars(std::fabs(v) < 0.005 ? 0.0 : v, std::chars_format::fixed, 2); };
     std::vector<std::string> lines { "Input headroom, computed for this filter and scaling:" };
     if (!std::isfinite(peak) || !std::isfinite(sum)) {
         lines.push_back("    none: a section is not stable.");
@@ -457,8 +458,8 @@ void WriteKernelArrays(Text& out, ExportFormat format, const QuantisedCascade& q
             Append(lines, HeadroomLines(*fixed, q15));
         } else if (q15) {
             Append(lines,
-                { "Input headroom: arm_biquad_cascade_df1_q15 accumulates in 64 bits and
-                  "saturates its output; arm_biquad_cascade_df1_fast_q15 accumulates in 32 bits",
+                { "Input headroom: arm_biquad_cascade_df1_q15 accumulates in 64 bits and",
+                    "saturates its output; arm_biquad_cascade_df1_fast_q15 accumulates in 32 bits",
                     "and wraps: with the fast kernel keep the input within +-0.25." });
         } else {
             Append(lines,

@@ -99,6 +99,7 @@ TEST_F(ImplementCli, JsonHasExactlyTheKeysAndTheScaledSections)
         EXPECT_EQ(o["order"].toString().toStdString(), c.order);
         EXPECT_EQ(o["scale"].toString().toStdString(), c.scale);
         const int shift = o["shift"].toInt();
+        EXPECT_EQ(o["shift"].isNull(), c.wordBits == 24); // qW.F has no shift
         const int fractionBits = c.wordBits == 24 ? 20 : c.wordBits - 1 - shift;
         const QJsonArray sections = o["sections"].toArray();
         ASSERT_EQ(sections.size(), design.nbSections);
@@ -254,7 +255,7 @@ TEST_F(ImplementCli, WrongOptionsExitWithTwoAndSayWhy)
         EXPECT_EQ(r.out, "");
     }
     // The qW.F limits are those of quantize, word for word.
-    const CliResult quantize = Run({ "quantize", file, "--format", "q40.3" });
+    const CliResult quantize = Run({ "quantize", file, "--precision", "q40.3" });
     const CliResult implement = Run({ "implement", file, "--precision", "q40.3" });
     // The reason after the option's name: "Word length W = 40 in \"q40.3\" is outside ...".
     const auto reason = [](const std::string& err) {
