@@ -5,6 +5,49 @@
 #include <cmath>
 #include <cstdio>
 
+namespace {
+
+// The quantised cascade's worst case at each section's output, relative to the largest word:
+// the l1 gain of the quantised node (its response to the worst input within full scale) plus
+// the bound on the truncations up to it, each of less than one LSB through the l1 gain of its
+// path to that node. True with node and excess (> 1) for the first node that can exceed the
+// word; false when none can or a section is not stable.
+bool WorstCaseExcess(const QuantisedCascade& q, int& node, double& excess)
+{
+    const int count = q.nbSections;
+    BIQUAD values[kMaxSections];
+    for (int k = 0; k < count; ++k)
+        values[k] = q.sections[k].values;
+    double gains[kMaxSections];
+    if (!NodeNorms(values, count, ScaleNorm::kL1, gains))
+        return false;
+    const double lsb = std::ldexp(1.0, -(q.format.wordBits - 1));
+    double errors[kMaxSections] = {};
+    for (int j = 0; j < count; ++j) {
+        BIQUAD path[kMaxSections];
+        path[0] = { values[j].a1, values[j].a2, 1.0, 0.0, 0.0 };
+        for (int k = j + 1; k < count; ++k)
+            path[k - j] = values[k];
+        double norms[kMaxSections];
+        if (!NodeNorms(path, count - j, ScaleNorm::kL1, norms))
+            return false;
+        for (int k = j; k < count; ++k)
+            errors[k] += norms[k - j] * lsb;
+    }
+    const double top = 1 - lsb; // the largest positive word
+    for (int k = 0; k < count; ++k) {
+        const double need = (gains[k] * top + errors[k]) / top;
+        if (need > 1) {
+            node = k;
+            excess = need;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 int ImplementCascade(const FilterDesign& design, const PrecisionFormat& format, SectionOrder order,
     ScaleNorm norm, FixedPointImplementation& out)
 {
@@ -17,6 +60,25 @@ int ImplementCascade(const FilterDesign& design, const PrecisionFormat& format, 
         return scaled;
     if (QuantiseCascade(impl.scaled.design, format, impl.quantised) != 0)
         return -2;
+    if (norm == ScaleNorm::kL1 && impl.scaled.scaled) {
+        // Up to one pass per section, each lowering the first factor whose node needs it.
+        for (int pass = 0; pass < impl.quantised.nbSections; ++pass) {
+            int node = 0;
+            double excess = 1;
+            if (!WorstCaseExcess(impl.quantised, node, excess))
+                break;
+            ScaledCascade& sc = impl.scaled;
+            const double factor = (1 - 0x1p-20) / excess;
+            sc.scale[node] *= factor;
+            sc.overallGain *= factor;
+            BIQUAD& b = sc.design.biquads[node];
+            b.b0 *= factor;
+            b.b1 *= factor;
+            b.b2 *= factor;
+            if (QuantiseCascade(sc.design, format, impl.quantised) != 0)
+                return -2;
+        }
+    }
     MeasureImplementation(impl);
     out = impl;
     return 0;

@@ -30,6 +30,11 @@ struct FixedPointImplementation
 
 // Orders and scales design (ScaleCascade), quantises the result to format (QuantiseCascade)
 // and measures it (MeasureImplementation); the limit cycles are left unsearched.
+// With l1 scaling the promise is that no input within full scale overflows a section, and the
+// quantised cascade must keep it too: where a quantised node's l1 gain plus the bound of the
+// truncations before it (each under one LSB, through the l1 gain of its path) exceeds the
+// largest word, that section's factor is lowered by the excess (out.scaled.scale and
+// overallGain include it) and the cascade is quantised again.
 // Returns 0 with out filled; -1 when design has no section or more than kMaxSections, -2 when
 // a coefficient is not finite, -3 when format is not a valid fixed-point format.
 int ImplementCascade(const FilterDesign& design, const PrecisionFormat& format, SectionOrder order,

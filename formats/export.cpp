@@ -294,7 +294,9 @@ std::vector<std::string> HeadroomLines(const FixedPointImplementation& impl, boo
     const double peak = LargestGain(impl.peakGain, count, peakStage);
     const double sum = LargestGain(impl.sumGain, count, sumStage);
     // Rounded to two decimals, without the sign of a negative zero.
-    const auto fixed2 = [](double v) { return Chars(std::fabs(v) < 0.005 ? 0.0 : v, std::chars_format::fixed, 2); };
+    const auto fixed2 = [](double v) {
+        return Chars(std::fabs(v) < 0.005 ? 0.0 : v, std::chars_format::fixed, 2);
+    };
     std::vector<std::string> lines { "Input headroom, computed for this filter and scaling:" };
     if (!std::isfinite(peak) || !std::isfinite(sum)) {
         lines.push_back("    none: a section is not stable.");
@@ -771,9 +773,19 @@ int MakeFilterExport(const ExportSource& source, ExportFormat format, FilterExpo
         return kExportBadName;
     const bool implement = source.implement && ExportTakesImplementation(format);
     auto scaled = std::make_unique<ScaledCascade>();
+    std::unique_ptr<FixedPointImplementation> fixed;
     if (implement) {
-        if (ScaleCascade(*cascade, source.order, source.norm, *scaled) != 0)
+        // The fixed forms take the implementation's factors, which keep l1's promise for the
+        // quantised words too; the float forms the factors of the norm alone.
+        const PrecisionFormat words = QuantisationOf(format);
+        if (IsFixedPoint(words)) {
+            fixed = std::make_unique<FixedPointImplementation>();
+            if (ImplementCascade(*cascade, words, source.order, source.norm, *fixed) != 0)
+                return kExportNotFinite;
+            *scaled = fixed->scaled;
+        } else if (ScaleCascade(*cascade, source.order, source.norm, *scaled) != 0) {
             return kExportNotFinite;
+        }
         cascade = &scaled->design;
     }
     QuantisedCascade quantised;
@@ -782,13 +794,10 @@ int MakeFilterExport(const ExportSource& source, ExportFormat format, FilterExpo
 
     int negationsClamped = 0;
     const QuantisedCascade q = CortexFixedCascade(*cascade, quantised, negationsClamped);
-    std::unique_ptr<FixedPointImplementation> fixed;
     std::vector<std::string> implementation;
     if (implement) {
-        if (IsFixedPoint(q.format)) {
-            fixed = std::make_unique<FixedPointImplementation>();
-            fixed->format = q.format;
-            fixed->scaled = *scaled;
+        if (fixed) {
+            // The arrays' cascade, with any word whose negation does not fit replaced.
             fixed->quantised = q;
             MeasureImplementation(*fixed);
             SearchImplementationCycles(*fixed);
