@@ -22,14 +22,18 @@ int RunAnalyzeCommand(const QStringList& arguments)
     parser.addOption({ { QStringLiteral("o"), QStringLiteral("output") },
         QStringLiteral("Write the report to this file instead of standard output."),
         QStringLiteral("file") });
+    parser.addOption(FileFsOption());
     int status = kExitSuccess;
     if (!command.Parse(arguments, 1, status))
+        return status;
+    double fileFs = 0;
+    if (!ReadFileFs(command, fileFs, status))
         return status;
 
     CliSession session;
     // The report needs no response: nothing is swept.
     session.workflow.SetResponseSweep(false);
-    status = LoadFilterFile(parser.positionalArguments().at(0), session.workflow);
+    status = LoadFilterFile(parser.positionalArguments().at(0), session.workflow, fileFs);
     if (status != kExitSuccess)
         return status;
     return WriteReport(session, parser);

@@ -160,10 +160,40 @@ CliSession::CliSession()
     , workflow(*state, nullptr, messages, clock)
 { }
 
-int LoadFilterFile(const QString& path, FilterWorkflow& workflow)
+QCommandLineOption FileFsOption()
+{
+    return { QStringLiteral("fs"),
+        QStringLiteral("Sampling frequency in Hz of a file that states none (section rows, a "
+                       "transfer function, CSV, a C array); a file's own value is used first."),
+        QStringLiteral("hz") };
+}
+
+bool ReadFileFs(CommandParser& command, double& fs, int& status)
+{
+    if (!command.ReadNumber("fs", fs, status))
+        return false;
+    if (command.Parser().isSet(QStringLiteral("fs")) && !(fs > 0 && fs < 1e10)) {
+        status = command.UsageError(QStringLiteral("--fs: %1 is not above 0 and below 1e10")
+                                        .arg(command.Parser().value(QStringLiteral("fs"))));
+        return false;
+    }
+    return true;
+}
+
+int LoadFilterFile(const QString& path, FilterWorkflow& workflow, double fs)
 {
     LoadedFilter loaded {};
-    switch (workflow.ReadFilterFile(QFile::encodeName(path).constData(), loaded)) {
+    const LoadOutcome outcome = workflow.ReadFilterFile(QFile::encodeName(path).constData(), loaded);
+    if (outcome == LoadOutcome::kSections && loaded.imported && !(loaded.fs > 0)) {
+        if (!(fs > 0)) {
+            fprintf(stderr,
+                "orvane-cli: %s holds no sampling frequency: give it with --fs\n",
+                path.toLocal8Bit().constData());
+            return kExitUsage;
+        }
+        loaded.fs = fs;
+    }
+    switch (outcome) {
     case LoadOutcome::kDesignReport:
         workflow.State().analyzerMode = 0;
         return workflow.DesignRequest(workflow.LoadedRequest(loaded.spec))

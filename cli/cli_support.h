@@ -88,7 +88,16 @@ std::string JsonNumber(double x);
 // "fs =" value, or 48000 Hz). Returns kExitSuccess, or kExitFailure after the message of the
 // failure ("Could not open File ...", "Could not read the File", "Not a valid Orvane filter
 // File" or the design sequence's message).
-int LoadFilterFile(const QString& path, FilterWorkflow& workflow);
+// Sections read from another form (formats/filter_import.h) take the text's sampling frequency,
+// else fs (above 0: the --fs option); with neither it returns kExitUsage after saying so.
+int LoadFilterFile(const QString& path, FilterWorkflow& workflow, double fs = 0);
+
+// The --fs option of the commands that read a filter file: the sampling frequency of a file that
+// states none.
+QCommandLineOption FileFsOption();
+// Reads --fs into fs (left alone when absent); false with status kExitUsage when it is not a
+// number above 0.
+bool ReadFileFs(CommandParser& command, double& fs, int& status);
 
 // Writes the report's bytes to standard output; kExitFailure when that fails.
 int WriteReportToStdout(const ReportBuffer& report, MessageSink& messages);

@@ -13,3 +13,4 @@ int RunPlotCommand(const QStringList& arguments);
 int RunQuantizeCommand(const QStringList& arguments);
 int RunExportCommand(const QStringList& arguments);
 int RunImplementCommand(const QStringList& arguments);
+int RunImportCommand(const QStringList& arguments);

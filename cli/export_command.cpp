@@ -35,8 +35,12 @@ int RunExportCommand(const QStringList& arguments)
             QStringLiteral("NAME") },
     });
     AddOrderScaleOptions(parser);
+    parser.addOption(FileFsOption());
     int status = kExitSuccess;
     if (!command.Parse(arguments, 1, status))
+        return status;
+    double fileFs = 0;
+    if (!ReadFileFs(command, fileFs, status))
         return status;
     if (!parser.isSet(QStringLiteral("format")))
         return command.UsageError(QStringLiteral("missing --format"));
@@ -68,7 +72,7 @@ int RunExportCommand(const QStringList& arguments)
     }
 
     CliSession session;
-    status = LoadFilterFile(parser.positionalArguments().at(0), session.workflow);
+    status = LoadFilterFile(parser.positionalArguments().at(0), session.workflow, fileFs);
     if (status != kExitSuccess)
         return status;
     FilterExport exported;

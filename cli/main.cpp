@@ -31,6 +31,8 @@ const Command kCommands[] = {
     { "export", "write the cascade of a filter text as C, arrays or sections", RunExportCommand },
     { "implement", "order, scale and quantise a cascade for fixed point: noise, limit cycles",
         RunImplementCommand },
+    { "import", "read a filter of another tool (sections, b/a, arrays) and write its report",
+        RunImportCommand },
 };
 
 void PrintUsage(FILE* out)

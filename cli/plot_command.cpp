@@ -100,6 +100,7 @@ void ApplyViews(FilterWorkflow& workflow, const PlotViews& views)
 struct StateRequest
 {
     QString file;
+    double fileFs = 0; // --fs: for a file that states no sampling frequency
     std::optional<PrecisionFormat> precision;
     PlotViews views;
     bool log = false;
@@ -116,7 +117,7 @@ int PrepareState(FilterWorkflow& workflow, const StateRequest& request, double& 
     // The file is read and designed without a sweep: the response is swept once below, over
     // the range the picture shows.
     workflow.SetResponseSweep(false);
-    const int status = LoadFilterFile(request.file, workflow);
+    const int status = LoadFilterFile(request.file, workflow, request.fileFs);
     workflow.SetResponseSweep(true);
     if (status != kExitSuccess)
         return status;
@@ -215,6 +216,7 @@ int RunPlotCommand(const QStringList& arguments)
     });
     AddPrecisionOption(parser);
     parser.addOptions(ViewOptions());
+    parser.addOption(FileFsOption());
     int status = kExitSuccess;
     if (!command.Parse(arguments, 1, status))
         return status;
@@ -266,6 +268,8 @@ int RunPlotCommand(const QStringList& arguments)
 
     StateRequest request;
     request.file = parser.positionalArguments().at(0);
+    if (!ReadFileFs(command, request.fileFs, status))
+        return status;
     request.precision = precision;
     request.views = views;
     request.log = parser.isSet(QStringLiteral("log"));

@@ -133,8 +133,12 @@ int RunQuantizeCommand(const QStringList& arguments)
                        "b, a as [1, a1, a2], bInt, aInt, poleRadius and status, saturated, "
                        "passbandDeviationDb, "
                        "stopbandAttenuationDb; undefined figures as null).") });
+    parser.addOption(FileFsOption());
     int status = kExitSuccess;
     if (!command.Parse(arguments, 1, status))
+        return status;
+    double fileFs = 0;
+    if (!ReadFileFs(command, fileFs, status))
         return status;
     std::optional<PrecisionFormat> format;
     if (!ReadPrecisionOption(command, format, status))
@@ -143,7 +147,7 @@ int RunQuantizeCommand(const QStringList& arguments)
         return command.UsageError(QStringLiteral("--precision: the number format is missing"));
 
     CliSession session;
-    status = LoadFilterFile(parser.positionalArguments().at(0), session.workflow);
+    status = LoadFilterFile(parser.positionalArguments().at(0), session.workflow, fileFs);
     if (status != kExitSuccess)
         return status;
     auto result = std::make_unique<PrecisionResult>();

@@ -136,8 +136,12 @@ int RunResponseCommand(const QStringList& arguments)
     });
     AddPrecisionOption(parser);
     parser.addOption(QuantityOption());
+    parser.addOption(FileFsOption());
     int status = kExitSuccess;
     if (!command.Parse(arguments, 1, status))
+        return status;
+    double fileFs = 0;
+    if (!ReadFileFs(command, fileFs, status))
         return status;
     std::optional<PrecisionFormat> precision;
     FrequencyView quantity = FrequencyView::kMagnitude;
@@ -172,7 +176,7 @@ int RunResponseCommand(const QStringList& arguments)
     // The columns are computed point by point from the cascade; only the quantised column is
     // prepared on the swept grid.
     session.workflow.SetResponseSweep(precision.has_value());
-    status = LoadFilterFile(parser.positionalArguments().at(0), session.workflow);
+    status = LoadFilterFile(parser.positionalArguments().at(0), session.workflow, fileFs);
     if (status != kExitSuccess)
         return status;
     const FilterState& filter = *session.state;

@@ -362,10 +362,36 @@ LoadOutcome FilterWorkflow::ReadFilterFile(const char* path, LoadedFilter& filte
     // The system's message, and why on the next line: bytes that are no text are told so
     // before anything the reader found in the part before their first NUL.
     const std::string notText = NotTextReason(report.reportText, static_cast<size_t>(total));
-    if (!notText.empty())
+    if (!notText.empty()) {
         reason = notText;
-    else if (cut)
-        reason += FormatC(" (only the first %d bytes of the File are read)", kLoadLimit);
+    } else {
+        // Neither a report nor a text of sections: the forms of other tools (section rows, a
+        // transfer function, the exports) are tried.
+        ImportedFilter imported;
+        std::string importReason;
+        const ImportStatus status = ImportFilterText(
+            std::string_view(report.reportText, static_cast<size_t>(total)), imported,
+            importReason);
+        if (status == ImportStatus::kImported) {
+            filter.design = imported.design;
+            filter.fs = imported.fs;
+            filter.imported = true;
+            filter.form = imported.form;
+            return LoadOutcome::kSections;
+        }
+        // A text with nothing of a report (no header, no "Biquad section" block) is told where
+        // the importer stopped too; a form it recognised is told its own fault alone.
+        FilterDesign blocks {};
+        double blocksFs = 0;
+        const bool reportLike = std::strncmp(report.reportText, "Orvane", 6) == 0
+            || ReadBiquadSections(report.reportText, blocks, blocksFs) != 0;
+        if (status == ImportStatus::kRefused)
+            reason = importReason;
+        else if (!reportLike && total > 0)
+            reason += "; nor is it a filter of another tool: " + importReason;
+        if (cut)
+            reason += FormatC(" (only the first %d bytes of the File are read)", kLoadLimit);
+    }
     messages.get().ShowMessage(NotAFilterMessage(reason).c_str());
     return LoadOutcome::kNotAFilter;
 }

@@ -8,6 +8,7 @@
 #include "analysis/response.h"
 #include "engine/validate.h"
 #include "formats/message_sink.h"
+#include "formats/filter_import.h"
 #include "formats/report_clock.h"
 #include "formats/report_reader.h"
 #include "workflow/display_rules.h"
@@ -62,6 +63,10 @@ struct LoadedFilter
     FilterSpec spec; // the request of a design report (ripple or attenuation 0 when not stated)
     FilterDesign design; // the sections of a text of sections
     double fs; // Hz: the text's "fs =" value, 0 when it has none
+    // The sections came from another form (formats/filter_import.h): an export, section rows,
+    // a transfer function. Without fs in the text, the caller asks for it instead of assuming one.
+    bool imported;
+    ImportForm form; // of imported sections
 };
 
 // The longest file text Load reads; the rest of a longer file is ignored.
@@ -112,7 +117,10 @@ public:
     bool TakeSections(const FilterDesign& sections, double fs);
 
     // Reads at most kLoadLimit bytes of the file at path into the report buffer and recognises
-    // them; the outcome's message is shown for the failures. filter is cleared first.
+    // them: a report as the reader takes it, else any form the importer knows (then kSections
+    // with filter.imported set). The outcome's message is shown for the failures, for a text
+    // that is not a filter with the importer's reason on its second line. filter is cleared
+    // first.
     LoadOutcome ReadFilterFile(const char* path, LoadedFilter& filter);
     // A loaded design report's request as the panel takes it: the ripple of a Butterworth report
     // and the attenuation of a Butterworth or Chebyshev report, which the report does not state,
