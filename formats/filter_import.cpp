@@ -656,7 +656,8 @@ std::optional<Failure> ImportC(std::string_view text, ImportedFilter& filter)
             na1 = s[4];
             na2 = s[5];
         }
-        double c6[6] = { b0, b1, b2, 1.0, -na1, -na2 };
+        // 0 - x turns the sign back without making -0 of a 0 word.
+        double c6[6] = { b0, b1, b2, 1.0, 0.0 - na1, 0.0 - na2 };
         if (wordBits > 0) {
             for (int i : { 0, 1, 2, 4, 5 })
                 c6[i] = std::ldexp(c6[i], -fractionBits);
@@ -964,7 +965,7 @@ std::vector<std::pair<int, std::string_view>> Lines(std::string_view text)
 
 bool IsBlankLine(std::string_view line)
 {
-    return line.find_first_not_of(" \t\r\f\v") == std::string_view::npos;
+    return line.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
 }
 
 // A CSV text is one whose first line that is not blank nor a '#' comment names b0 .. a2 in
@@ -1440,10 +1441,11 @@ ImportStatus ImportFilterText(std::string_view text, ImportedFilter& filter, std
 {
     filter = ImportedFilter {};
     reason.clear();
-    // The text up to its first NUL: a binary file ends the text there.
-    const size_t nul = text.find('\0');
-    if (nul != std::string_view::npos)
-        text = text.substr(0, nul);
+        const size_t nul = text.find('\0');
+    if (nul != std::string_view::npos) {
+        reason = FormatC("line %d: a NUL byte: the file is not a text", LineAt(text, nul));
+        return ImportStatus::kNotAFilter;
+    }
     if (IsBlankLine(text)) {
         reason = "line 1: the text is empty";
         return ImportStatus::kNotAFilter;

@@ -141,7 +141,9 @@ TEST_F(ExportCli, UnreadableFileFailsWithLoadsMessage)
     const CliResult n = Run({ "export", notAFilter, "--format", "sos" });
     EXPECT_EQ(n.status, 1);
     EXPECT_EQ(n.err,
-        "orvane-cli: Not a valid Orvane filter File\nno \"Biquad section\" block was found\n");
+        "orvane-cli: Not a valid Orvane filter File\nno \"Biquad section\" block was found; nor is "
+        "it a filter of another tool: line 1: 'nothing of a filter here' is neither a row of "
+        "numbers, a list in brackets nor an assignment of one\n");
 }
 
 TEST_F(ExportCli, TroubledFiltersAreExportedWithWarnings)

@@ -451,9 +451,15 @@ void CommandsTest::loadRejectedTextChangesNothing_data()
         gap += " Biquad section " + QByteArray::number(k) + " :\n"
             + (k == 3 ? unit.left(unit.indexOf(" b2")) : unit);
     QTest::newRow("plain text in synthesizer") << QByteArray(
-        "just some words\n") << false << QStringLiteral("no \"Biquad section\" block was found");
+        "just some words\n") << false << QStringLiteral(
+               "no \"Biquad section\" block was found; nor is it a filter of another tool: line "
+               "1: 'just some words' is neither a row of numbers, a list in brackets nor an "
+               "assignment of one");
     QTest::newRow("plain text in analyzer") << QByteArray(
-        "just some words\n") << true << QStringLiteral("no \"Biquad section\" block was found");
+        "just some words\n") << true << QStringLiteral(
+               "no \"Biquad section\" block was found; nor is it a filter of another tool: line "
+               "1: 'just some words' is neither a row of numbers, a list in brackets nor an "
+               "assignment of one");
     QTest::newRow("empty file") << QByteArray() << false << QStringLiteral("the File is empty");
     QTest::newRow("binary bytes") << (QByteArray("\x00\xff\x01", 3) + "Biquad section"
         + QByteArray("\x00\x80", 2))
