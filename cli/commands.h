@@ -14,3 +14,4 @@ int RunQuantizeCommand(const QStringList& arguments);
 int RunExportCommand(const QStringList& arguments);
 int RunImplementCommand(const QStringList& arguments);
 int RunImportCommand(const QStringList& arguments);
+int RunCheckCommand(const QStringList& arguments);

@@ -33,6 +33,8 @@ const Command kCommands[] = {
         RunImplementCommand },
     { "import", "read a filter of another tool (sections, b/a, arrays) and write its report",
         RunImportCommand },
+    { "check", "check a filter text against a requirement and print the margin",
+        RunCheckCommand },
 };
 
 void PrintUsage(FILE* out)
