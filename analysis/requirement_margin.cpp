@@ -115,6 +115,6 @@ RequirementMargin MeasureMargin(const FilterDesign& cascade, const OrderRequirem
     m.passbandDeviationDb = m.passMaxDb - m.passMinDb;
     m.stopbandAttenuationDb = m.passMaxDb - m.stopMaxDb;
     m.marginDb = std::min(r.ripple - m.passbandDeviationDb, m.stopbandAttenuationDb - r.attenuation);
-    m.meets = m.marginDb >= 0;
+    m.meets = m.marginDb >= -kMarginToleranceDb;
     return m;
 }

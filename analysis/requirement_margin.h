@@ -7,9 +7,13 @@
 #include "engine/filter_types.h"
 #include "engine/min_order.h"
 
+// The accuracy of the extremes: a margin down to -1e-6 dB is a design on its limit (an
+// equiripple design puts its ripple exactly there), and meets it, as the order search confirms.
+inline constexpr double kMarginToleranceDb = 1e-6;
+
 struct RequirementMargin
 {
-    bool meets = false; // margin not below 0
+    bool meets = false; // margin not below -kMarginToleranceDb
     double passMaxDb = 0; // largest magnitude over the pass band(s), dB
     double passMinDb = 0; // smallest magnitude over the pass band(s), dB
     double stopMaxDb = 0; // largest magnitude over the stop band(s), dB

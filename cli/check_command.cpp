@@ -26,8 +26,9 @@ int RunCheckCommand(const QStringList& arguments)
             "magnitude in dB over the pass band, the stop-band attenuation the pass band's "
             "largest magnitude minus the stop band's largest, the margin the smaller of ripple "
             "- deviation and attenuation - required attenuation (negative when missed). The "
-            "extremes are found on a dense grid and each refined to 1e-6 dB. Exit status 0 when "
-            "the requirement is met, 1 when not, 2 for wrong options."),
+            "extremes are found on a dense grid and each refined to 1e-6 dB; a margin down to "
+            "-1e-6 dB meets the requirement. Exit status 0 when the requirement is met, 1 when "
+            "not, 2 for wrong options."),
         QStringLiteral("FILE"));
     QCommandLineParser& parser = command.Parser();
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The filter file."));
