@@ -114,7 +114,8 @@ RequirementMargin MeasureMargin(const FilterDesign& cascade, const OrderRequirem
         m.stopMaxDb = std::max(m.stopMaxDb, Extreme(cascade, r.fs, lo, hi, 1));
     m.passbandDeviationDb = m.passMaxDb - m.passMinDb;
     m.stopbandAttenuationDb = m.passMaxDb - m.stopMaxDb;
-    m.marginDb = std::min(r.ripple - m.passbandDeviationDb, m.stopbandAttenuationDb - r.attenuation);
+    m.marginDb
+        = std::min(r.ripple - m.passbandDeviationDb, m.stopbandAttenuationDb - r.attenuation);
     m.meets = m.marginDb >= -kMarginToleranceDb;
     return m;
 }

@@ -83,15 +83,14 @@ int RunCheckCommand(const QStringList& arguments)
         || !ReadFileFs(command, fileFs, status))
         return status;
     if (!(request.ripple > 0))
-        return command.UsageError(
-            QStringLiteral("--ripple: %1 is not above 0").arg(parser.value(QStringLiteral("ripple"))));
+        return command.UsageError(QStringLiteral("--ripple: %1 is not above 0")
+                                      .arg(parser.value(QStringLiteral("ripple"))));
     std::optional<PrecisionFormat> precision;
     if (parser.isSet(QStringLiteral("precision"))) {
         const QByteArray text = parser.value(QStringLiteral("precision")).toUtf8();
         PrecisionFormat read;
         std::string error;
-        if (ParsePrecisionFormat(std::string_view(text.constData(), text.size()), read, error)
-            != 0)
+        if (ParsePrecisionFormat(std::string_view(text.constData(), text.size()), read, error) != 0)
             return command.UsageError(
                 QStringLiteral("--precision: %1").arg(QString::fromStdString(error)));
         precision = read;
@@ -120,15 +119,21 @@ int RunCheckCommand(const QStringList& arguments)
         cascade = QuantisedDesign(quantised);
     }
     const RequirementMargin m = MeasureMargin(cascade, requirement);
+    // Six decimals; a value that rounds to zero is written 0.000000, never -0.000000.
+    const auto number = [](double v) {
+        const std::string text = FormatC("%.6f", v);
+        return text == "-0.000000" ? std::string("0.000000") : text;
+    };
+    const std::string deviation = number(m.passbandDeviationDb);
+    const std::string attained = number(m.stopbandAttenuationDb);
+    const std::string margin = number(m.marginDb);
+    const char* meets = m.meets ? "true" : "false";
     const std::string text = parser.isSet(QStringLiteral("json"))
-        ? FormatC("{\"meets\": %s, \"passband_deviation_db\": %.6f, "
-                  "\"stopband_attenuation_db\": %.6f, \"margin_db\": %.6f}\n",
-              m.meets ? "true" : "false", m.passbandDeviationDb, m.stopbandAttenuationDb,
-              m.marginDb)
-        : FormatC("meets,passband_deviation_db,stopband_attenuation_db,margin_db\n%s,%.6f,%.6f,"
-                  "%.6f\n",
-              m.meets ? "true" : "false", m.passbandDeviationDb, m.stopbandAttenuationDb,
-              m.marginDb);
+        ? FormatC("{\"meets\": %s, \"passband_deviation_db\": %s, "
+                  "\"stopband_attenuation_db\": %s, \"margin_db\": %s}\n",
+            meets, deviation.c_str(), attained.c_str(), margin.c_str())
+        : FormatC("meets,passband_deviation_db,stopband_attenuation_db,margin_db\n%s,%s,%s,%s\n",
+            meets, deviation.c_str(), attained.c_str(), margin.c_str());
     if (fwrite(text.data(), 1, text.size(), stdout) != text.size() || fflush(stdout) != 0) {
         session.messages.ShowMessage("Could not write the check to standard output");
         return kExitFailure;

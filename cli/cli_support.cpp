@@ -183,11 +183,11 @@ bool ReadFileFs(CommandParser& command, double& fs, int& status)
 int LoadFilterFile(const QString& path, FilterWorkflow& workflow, double fs)
 {
     LoadedFilter loaded {};
-    const LoadOutcome outcome = workflow.ReadFilterFile(QFile::encodeName(path).constData(), loaded);
+    const LoadOutcome outcome
+        = workflow.ReadFilterFile(QFile::encodeName(path).constData(), loaded);
     if (outcome == LoadOutcome::kSections && loaded.imported && !(loaded.fs > 0)) {
         if (!(fs > 0)) {
-            fprintf(stderr,
-                "orvane-cli: %s holds no sampling frequency: give it with --fs\n",
+            fprintf(stderr, "orvane-cli: %s holds no sampling frequency: give it with --fs\n",
                 path.toLocal8Bit().constData());
             return kExitUsage;
         }

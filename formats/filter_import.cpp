@@ -37,8 +37,7 @@ Failure NotAFilter(int line, const std::string& what)
 
 Failure Refused(int line, const std::string& what)
 {
-    return { ImportStatus::kRefused,
-        line > 0 ? FormatC("line %d: ", line) + what : what };
+    return { ImportStatus::kRefused, line > 0 ? FormatC("line %d: ", line) + what : what };
 }
 
 bool IsIdentifierChar(char c)
@@ -108,7 +107,9 @@ double ReadNumber(std::string_view text, size_t& at)
 
 int LineAt(std::string_view text, size_t at)
 {
-    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + std::min(at, text.size()), '\n'));
+    return 1
+        + static_cast<int>(
+            std::count(text.begin(), text.begin() + std::min(at, text.size()), '\n'));
 }
 
 // The text of line (from 1), cut to 60 characters, for a message.
@@ -185,8 +186,9 @@ std::optional<Failure> AppendSection(FilterDesign& design, const double (&c)[6],
     if (c[3] == 0)
         return Refused(line, "a0 is 0: a section needs a0 not 0");
     if (design.nbSections >= kMaxSections)
-        return Refused(line, FormatC("more than %d sections; a cascade holds at most %d",
-                                 kMaxSections, kMaxSections));
+        return Refused(line,
+            FormatC(
+                "more than %d sections; a cascade holds at most %d", kMaxSections, kMaxSections));
     const double a0 = c[3];
     BIQUAD& s = design.biquads[design.nbSections++];
     s = { c[4], c[5], c[0], c[1], c[2] };
@@ -324,8 +326,7 @@ std::optional<Failure> ScanC(std::string_view text, CText& out)
             continue;
         }
         lineStart = false;
-        if (std::isdigit(static_cast<unsigned char>(c))
-            || (c == '.' && IsNumberStart(text, at))) {
+        if (std::isdigit(static_cast<unsigned char>(c)) || (c == '.' && IsNumberStart(text, at))) {
             CToken t { CToken::kNumber, {}, 0, false, line };
             const size_t start = at;
             t.value = ReadNumber(text, at);
@@ -342,13 +343,13 @@ std::optional<Failure> ScanC(std::string_view text, CText& out)
             const size_t start = at;
             while (at < text.size() && IsIdentifierChar(text[at]))
                 ++at;
-            target->push_back(
-                { CToken::kIdentifier, std::string(text.substr(start, at - start)), 0, false, line });
+            target->push_back({ CToken::kIdentifier, std::string(text.substr(start, at - start)), 0,
+                false, line });
             continue;
         }
         if (std::strchr("{}[]()=,;*+-<>&.:!~?|^%\"'\\", c) == nullptr)
-            return NotAFilter(line,
-                "'" + LineText(text, line) + "' holds a character that no C array has");
+            return NotAFilter(
+                line, "'" + LineText(text, line) + "' holds a character that no C array has");
         target->push_back({ CToken::kPunct, std::string(1, c), 0, false, line });
         ++at;
     }
@@ -360,7 +361,8 @@ std::optional<Failure> ScanC(std::string_view text, CText& out)
 std::optional<long long> DefineEndingWith(const CText& c, std::string_view suffix)
 {
     for (const auto& [name, body] : c.defines) {
-        if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        if (name.size() < suffix.size()
+            || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
             continue;
         double sign = 1;
         for (const CToken& t : body) {
@@ -380,7 +382,8 @@ std::optional<long long> DefineEndingWith(const CText& c, std::string_view suffi
 
 // An initialiser item: numbers joined by + and -, in parentheses or not, a cast "(type)" or a
 // #define constant; null with what set when it is anything else.
-std::optional<double> EvaluateItem(const std::vector<CToken>& item, const CText& c, std::string& what)
+std::optional<double> EvaluateItem(
+    const std::vector<CToken>& item, const CText& c, std::string& what)
 {
     double total = 0;
     double sign = 1;
@@ -517,8 +520,8 @@ std::optional<long long> PostShift(const CText& c)
         return shift;
     const std::vector<CToken>& t = c.tokens;
     for (size_t i = 0; i + 1 < t.size(); ++i) {
-        if (t[i].kind != CToken::kIdentifier || t[i].text.rfind("arm_biquad_cascade_df1_init_q", 0) != 0
-            || t[i + 1].text != "(")
+        if (t[i].kind != CToken::kIdentifier
+            || t[i].text.rfind("arm_biquad_cascade_df1_init_q", 0) != 0 || t[i + 1].text != "(")
             continue;
         size_t k = i + 2;
         int depth = 1;
@@ -612,7 +615,8 @@ std::optional<Failure> ImportC(std::string_view text, ImportedFilter& filter)
             "the element type '" + type
                 + "' is none of the Cortex-M kernels' (float32_t, float64_t, q15_t, q31_t)");
     }
-    const std::vector<double>& v = array.rows.empty() ? std::vector<double> {} : array.rows[0].values;
+    const std::vector<double>& v
+        = array.rows.empty() ? std::vector<double> {} : array.rows[0].values;
     if (v.empty() || v.size() % static_cast<size_t>(perStage) != 0)
         return Refused(array.line,
             FormatC("the array %s holds %d numbers, not a whole number of stages of %d",
@@ -630,13 +634,13 @@ std::optional<Failure> ImportC(std::string_view text, ImportedFilter& filter)
                 "the post shift of the fixed-point words is not in the text (a #define "
                 "..._POST_SHIFT or the init call's last argument)");
         if (*shift < 0 || *shift >= wordBits - 1)
-            return Refused(array.line, FormatC("post shift %lld lies outside 0 .. %d", *shift, wordBits - 2));
+            return Refused(
+                array.line, FormatC("post shift %lld lies outside 0 .. %d", *shift, wordBits - 2));
         fractionBits = wordBits - 1 - static_cast<int>(*shift);
         const double limit = std::ldexp(1.0, wordBits - 1);
         for (double w : v)
             if (w != std::floor(w) || w < -limit || w >= limit)
-                return Refused(array.line,
-                    FormatC("%.17g is not a %d-bit word", w, wordBits));
+                return Refused(array.line, FormatC("%.17g is not a %d-bit word", w, wordBits));
     }
     for (int k = 0; k < stages; ++k) {
         const double* s = v.data() + static_cast<size_t>(k) * perStage;
@@ -873,8 +877,8 @@ std::optional<Failure> ImportJson(std::string_view text, ImportedFilter& filter)
         return NotAFilter(parser.ErrorLine(), parser.Error());
     if (root.kind != Json::kObject)
         return NotAFilter(root.line, "a JSON value that is not an object");
-    if (const Json* fs = root.Member("fs"); fs && fs->kind == Json::kNumber && std::isfinite(fs->number)
-        && fs->number > 0 && fs->number < 1e10)
+    if (const Json* fs = root.Member("fs"); fs && fs->kind == Json::kNumber
+        && std::isfinite(fs->number) && fs->number > 0 && fs->number < 1e10)
         filter.fs = fs->number;
     FilterDesign& design = filter.design;
     if (const Json* sections = root.Member("sections")) {
@@ -935,7 +939,8 @@ std::vector<std::string> SplitCells(std::string_view line)
     size_t start = 0;
     for (;;) {
         const size_t comma = line.find(',', start);
-        std::string cell(line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        std::string cell(line.substr(
+            start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
         const size_t first = cell.find_first_not_of(" \t\r\"'");
         const size_t last = cell.find_last_not_of(" \t\r\"'");
         cells.push_back(first == std::string::npos ? "" : cell.substr(first, last - first + 1));
@@ -1088,7 +1093,8 @@ public:
                     continue;
                 }
                 SkipSpaceAndComments(false);
-                if (at < text.size() && text[at] == '=' && (at + 1 >= text.size() || text[at + 1] != '=')) {
+                if (at < text.size() && text[at] == '='
+                    && (at + 1 >= text.size() || text[at + 1] != '=')) {
                     ++at;
                     Matrix m;
                     m.name = word;
@@ -1382,7 +1388,8 @@ std::optional<Failure> ImportNumeric(std::string_view text, ImportedFilter& filt
                 std::string("a transfer function needs both b and a; the text has only ")
                     + (b ? "b" : "a"));
         filter.form = ImportForm::kTransferFunction;
-        if (auto failure = SectionsFromPolynomials(Flatten(*b), Flatten(*a), b->line, filter.design))
+        if (auto failure
+            = SectionsFromPolynomials(Flatten(*b), Flatten(*a), b->line, filter.design))
             return failure;
         ScaleFirstNumerator(filter.design, gain);
         return std::nullopt;
@@ -1441,7 +1448,7 @@ ImportStatus ImportFilterText(std::string_view text, ImportedFilter& filter, std
 {
     filter = ImportedFilter {};
     reason.clear();
-        const size_t nul = text.find('\0');
+    const size_t nul = text.find('\0');
     if (nul != std::string_view::npos) {
         reason = FormatC("line %d: a NUL byte: the file is not a text", LineAt(text, nul));
         return ImportStatus::kNotAFilter;

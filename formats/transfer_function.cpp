@@ -153,8 +153,8 @@ Cx CascadeAt(const FilterDesign& design, Cx x)
         const BIQUAD& s = design.biquads[k];
         const Cx num = static_cast<long double>(s.b0)
             + x * (static_cast<long double>(s.b1) + x * static_cast<long double>(s.b2));
-        const Cx den = 1.0L
-            + x * (static_cast<long double>(s.a1) + x * static_cast<long double>(s.a2));
+        const Cx den
+            = 1.0L + x * (static_cast<long double>(s.a1) + x * static_cast<long double>(s.a2));
         h *= num / den;
     }
     return h;
@@ -192,8 +192,7 @@ bool CheckFactoring(const std::vector<double>& b, const std::vector<double>& a,
             continue;
         const long double exact = 20 * std::log10(std::abs(nb / na));
         const long double cascade = 20 * std::log10(std::abs(CascadeAt(design, x)));
-        const long double uncertainty
-            = kUnitRoundoff * (sumA / std::abs(na) + sumB / std::abs(nb));
+        const long double uncertainty = kUnitRoundoff * (sumA / std::abs(na) + sumB / std::abs(nb));
         points.push_back({ w, exact, cascade, uncertainty });
         if (std::isfinite(exact))
             peak = std::max(peak, exact);
@@ -371,8 +370,8 @@ namespace {
 // The cascade of the given roots of b and a (delays leading zeros of b), poles paired with their
 // nearest zeros; false with reason set when it needs more sections than a cascade holds.
 bool BuildSections(const std::vector<double>& b, const std::vector<double>& a,
-    const std::vector<Cx>& zeros, const std::vector<Cx>& poles, size_t delays,
-    FilterDesign& design, std::string& reason)
+    const std::vector<Cx>& zeros, const std::vector<Cx>& poles, size_t delays, FilterDesign& design,
+    std::string& reason)
 {
     std::vector<Quadratic> zeroFactors = Factors(zeros);
     std::vector<Quadratic> poleFactors = Factors(poles);
@@ -409,7 +408,7 @@ bool BuildSections(const std::vector<double>& b, const std::vector<double>& a,
                 continue;
             const long double d = zeroFactors[j].hasRoot
                 ? std::min(std::abs(zeroFactors[j].root - pole.root),
-                      std::abs(std::conj(zeroFactors[j].root) - pole.root))
+                    std::abs(std::conj(zeroFactors[j].root) - pole.root))
                 : std::numeric_limits<long double>::max();
             if (best == zeroFactors.size() || d < bestDistance) {
                 best = j;
@@ -431,8 +430,7 @@ bool BuildSections(const std::vector<double>& b, const std::vector<double>& a,
     if (sections.empty())
         sections.emplace_back(Quadratic {}, Quadratic {});
 
-    const long double gain
-        = static_cast<long double>(b[delays]) / static_cast<long double>(a[0]);
+    const long double gain = static_cast<long double>(b[delays]) / static_cast<long double>(a[0]);
     design = FilterDesign {};
     design.nbSections = static_cast<int32_t>(sections.size());
     for (size_t k = 0; k < sections.size(); ++k) {

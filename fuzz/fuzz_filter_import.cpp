@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         memcpy(text.get(), data, size);
     ImportedFilter filter;
     std::string reason;
-    const ImportStatus status = ImportFilterText(std::string_view(text.get(), size), filter, reason);
+    const ImportStatus status
+        = ImportFilterText(std::string_view(text.get(), size), filter, reason);
     if (status != ImportStatus::kImported) {
         Check(!reason.empty());
         Check(filter.design.nbSections == 0);

@@ -5,6 +5,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <algorithm>
 #include <memory>
@@ -117,6 +118,20 @@ QString QtDialogs::GetOpenFileName(const FileDialogRequest& request)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
+}
+
+double UiDialogs::AskSamplingFrequency(QWidget*, double)
+{
+    return 0;
+}
+
+double QtDialogs::AskSamplingFrequency(QWidget* owner, double suggested)
+{
+    bool accepted = false;
+    const double fs = QInputDialog::getDouble(owner, QStringLiteral("Orvane"),
+        QStringLiteral("The file states no sampling frequency.\nSampling frequency (Hz):"),
+        suggested > 0 ? suggested : 48000, 1e-3, 1e10 - 1, 3, &accepted);
+    return accepted ? fs : 0;
 }
 
 QString UiDialogs::GetSaveFileNameAndFilter(

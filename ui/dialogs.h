@@ -64,6 +64,9 @@ public:
     // default shows GetSaveFileName and answers request.selectedFilter (or the first filter).
     virtual QString GetSaveFileNameAndFilter(
         const FileDialogRequest& request, QString& selectedFilter);
+    // Asks for the sampling frequency, in Hz, of a loaded file that states none, offering
+    // suggested; 0 when the user cancelled. The default answers 0.
+    virtual double AskSamplingFrequency(QWidget* owner, double suggested);
 };
 
 // The application's box: caption "Orvane", an OK button and the exclamation icon unless
@@ -98,4 +101,5 @@ public:
     QString GetSaveFileName(const FileDialogRequest& request) override;
     QString GetSaveFileNameAndFilter(
         const FileDialogRequest& request, QString& selectedFilter) override;
+    double AskSamplingFrequency(QWidget* owner, double suggested) override;
 };

@@ -158,6 +158,13 @@ void COrvaneDlg::OnLoad()
         = workflow.ReadFilterFile(QFile::encodeName(path).constData(), loaded);
     if (outcome != LoadOutcome::kDesignReport && outcome != LoadOutcome::kSections)
         return;
+    // Sections of another tool's file without a sampling frequency: the user gives it, or
+    // the Load ends here with nothing changed.
+    if (outcome == LoadOutcome::kSections && loaded.imported && !(loaded.fs > 0)) {
+        loaded.fs = dialogs.AskSamplingFrequency(this, app.spec.fs);
+        if (!(loaded.fs > 0))
+            return;
+    }
     CopyPath(app.loadFolder, sizeof app.loadFolder, FolderOf(path));
     app.prefs.WriteFileInPath(app.loadFolder);
 

@@ -73,8 +73,8 @@ TEST_F(ImportCli, EveryCommandThatReadsAFilterTakesTheForms)
         { "quantize", Path("ba.m"), "--fs", "8000", "--format", "q15" },
         { "export", Path("ba.m"), "--fs", "8000", "--format", "sos" },
         { "plot", Path("ba.m"), "--fs", "8000", "-o", Path("ba.png") },
-        { "check", Path("ba.m"), "--fs", "8000", "--type", "low-pass", "--fc1", "500",
-            "--stop1", "3000", "--ripple", "3", "--attenuation", "3" },
+        { "check", Path("ba.m"), "--fs", "8000", "--type", "low-pass", "--fc1", "500", "--stop1",
+            "3000", "--ripple", "3", "--attenuation", "3" },
     };
     for (const std::vector<std::string>& arguments : commands) {
         const CliResult r = Run(arguments);
@@ -184,10 +184,10 @@ TEST_F(ImportCli, CheckJsonAndUsageErrors)
             "20" },
         { "check", file, "--type", "low-pass", "--fc1", "1000", "--stop1", "900", "--ripple", "1",
             "--attenuation", "20" },
-        { "check", file, "--type", "low-pass", "--fc1", "1000", "--stop1", "1400", "--ripple",
-            "1", "--attenuation", "20", "--precision", "q99" },
-        { "check", file, "--type", "band-pass", "--fc1", "1000", "--stop1", "500", "--ripple",
-            "1", "--attenuation", "20" },
+        { "check", file, "--type", "low-pass", "--fc1", "1000", "--stop1", "1400", "--ripple", "1",
+            "--attenuation", "20", "--precision", "q99" },
+        { "check", file, "--type", "band-pass", "--fc1", "1000", "--stop1", "500", "--ripple", "1",
+            "--attenuation", "20" },
     };
     for (const std::vector<std::string>& arguments : wrong) {
         const CliResult r = Run(arguments);
@@ -216,8 +216,8 @@ TEST_F(ImportCli, CheckOfEachOrderFoundByOrderMeets)
             "50" },
     };
     for (const Requirement& q : requirements) {
-        std::vector<std::string> order = { "order", "--kind", "all", "--ripple", q.ripple,
-            "--attenuation", q.attenuation };
+        std::vector<std::string> order
+            = { "order", "--kind", "all", "--ripple", q.ripple, "--attenuation", q.attenuation };
         order.insert(order.end(), q.edges.begin(), q.edges.end());
         // A kind that needs more than 16 has an empty order (and exit status 1): skipped.
         const CliResult found = Run(order);

@@ -66,7 +66,8 @@ struct ReferenceCase
 };
 
 class ScipyForms : public ::testing::TestWithParam<ReferenceCase>
-{ };
+{
+};
 
 // The response of the imported cascade matches scipy's response of the same file, within
 // 1e-6 dB wherever it lies within 100 dB of the peak (below, scipy's own double evaluation of a
@@ -122,8 +123,7 @@ TEST(ImportTransferFunction, HighOrderPolynomialsAreRefusedWithTheReason)
     std::string reason;
     EXPECT_EQ(ImportFilterText(ReadText(DataPath("ellip28_ba_refused.txt")), filter, reason),
         ImportStatus::kRefused);
-    EXPECT_NE(reason.find("give the filter as second-order sections"), std::string::npos)
-        << reason;
+    EXPECT_NE(reason.find("give the filter as second-order sections"), std::string::npos) << reason;
     EXPECT_EQ(filter.design.nbSections, 0);
 }
 
@@ -191,7 +191,8 @@ struct ExportFormCase
 };
 
 class ExportsReadBack : public ::testing::TestWithParam<ExportFormCase>
-{ };
+{
+};
 
 // Every export reads back to the coefficients it was written from: the decimal forms bit for
 // bit, the float forms as the float32 values, the fixed-point arrays as the stored words times
@@ -226,8 +227,9 @@ TEST_P(ExportsReadBack, ToItsCoefficients)
         const QuantisedCascade runs = CortexFixedCascade(design, quantised, clamped);
         for (int k = 0; k < design.nbSections; ++k) {
             const BIQUAD& read = filter.design.biquads[k];
-            const BIQUAD& expected
-                = precision.kind == PrecisionKind::kDouble ? design.biquads[k] : runs.sections[k].values;
+            const BIQUAD& expected = precision.kind == PrecisionKind::kDouble
+                ? design.biquads[k]
+                : runs.sections[k].values;
             EXPECT_TRUE(SameBits(read.b0, expected.b0)) << "section " << k + 1 << " b0";
             EXPECT_TRUE(SameBits(read.b1, expected.b1)) << "section " << k + 1 << " b1";
             EXPECT_TRUE(SameBits(read.b2, expected.b2)) << "section " << k + 1 << " b2";
@@ -273,7 +275,8 @@ struct BadCase
 };
 
 class BadInput : public ::testing::TestWithParam<BadCase>
-{ };
+{
+};
 
 TEST_P(BadInput, IsRefusedWithItsReason)
 {
@@ -319,7 +322,10 @@ const BadCase kBadCases[] = {
         "1 0 0 1 0 0\n1 0 0 1 0 0\n1 0 0 1 0 0\n1 0 0 1 0 0\n1 0 0 1 0 0\n1 0 0 1 0 0\n"
         "1 0 0 1 0 0\n",
         ImportStatus::kRefused, "line 19: more than 18 sections" },
-    { "Binary", "\x7f" "ELF\x02\x01", ImportStatus::kNotAFilter, "line 1" },
+    { "Binary",
+        "\x7f"
+        "ELF\x02\x01",
+        ImportStatus::kNotAFilter, "line 1" },
 };
 
 INSTANTIATE_TEST_SUITE_P(Import, BadInput, ::testing::ValuesIn(kBadCases),

@@ -169,6 +169,7 @@ private slots:
     void saveBeforeDesign();
     void saveDesignLoadsBackToSameFilter();
     void saveAnalysisLoadsBackToSameFilter();
+    void loadImportsSectionRowsIntoTheAnalyzer();
     void saveDialogFolders();
     void saveAddsTheTextExtension_data();
     void saveAddsTheTextExtension();
@@ -626,6 +627,38 @@ void CommandsTest::saveAnalysisLoadsBackToSameFilter()
     Click(w.dialog->Control(Ctl::Load));
     QVERIFY(SameSections(w.app->design, design));
     QVERIFY(std::fabs(w.app->spec.fs - 8000) < 1e-9);
+}
+
+// Section rows of another tool enter the Filter Analyzer; without a sampling frequency in the
+// file the user is asked for one, and a cancelled question leaves everything as it was.
+void CommandsTest::loadImportsSectionRowsIntoTheAnalyzer()
+{
+    TestWindow w(*store);
+    Click(w.dialog->Control(Ctl::Create));
+    const FilterDesign before = w.app->design;
+    WriteFile(File(QStringLiteral("rows.txt")), QByteArray("0.5 1 0.5 1 -0.25 0.125\n"));
+    w.dialogs.openPaths << File(QStringLiteral("rows.txt"));
+    Click(w.dialog->Control(Ctl::Load));
+    QCOMPARE(w.dialogs.fsQuestions.size(), 1);
+    QCOMPARE(w.app->analyzerMode, 0);
+    QVERIFY(SameSections(w.app->design, before));
+
+    w.dialogs.fsAnswers << 8000.0;
+    w.dialogs.openPaths << File(QStringLiteral("rows.txt"));
+    Click(w.dialog->Control(Ctl::Load));
+    QCOMPARE(w.app->analyzerMode, 1);
+    QCOMPARE(w.app->design.nbSections, 1);
+    QCOMPARE(w.app->design.biquads[0].a1, -0.25);
+    QCOMPARE(w.app->design.biquads[0].b1, 1.0);
+    QVERIFY(std::fabs(w.app->spec.fs - 8000) < 1e-9);
+
+    WriteFile(File(QStringLiteral("ba.m")), QByteArray("Fs = 16000;\nb = [1 2 1];\na = [4 -1 0.5];\n"));
+    w.dialogs.openPaths << File(QStringLiteral("ba.m"));
+    Click(w.dialog->Control(Ctl::Load));
+    QCOMPARE(w.dialogs.fsQuestions.size(), 2);
+    QCOMPARE(w.app->analyzerMode, 1);
+    QVERIFY(std::fabs(w.app->spec.fs - 16000) < 1e-9);
+    QVERIFY(std::fabs(w.app->design.biquads[0].b0 - 0.25) < 1e-15);
 }
 
 void CommandsTest::saveDialogFolders()

@@ -49,6 +49,12 @@ public:
                                                 : request.selectedFilter;
         return GetSaveFileName(request);
     }
+    // The sampling frequency from fsAnswers; cancelled (0) when none is queued.
+    double AskSamplingFrequency(QWidget*, double suggested) override
+    {
+        fsQuestions << suggested;
+        return fsAnswers.isEmpty() ? 0 : fsAnswers.dequeue();
+    }
     QStringList Texts() const
     {
         QStringList texts;
@@ -64,6 +70,8 @@ public:
     QQueue<QString> openPaths;
     QQueue<QString> savePaths;
     QQueue<QString> saveFilters;
+    QVector<double> fsQuestions;
+    QQueue<double> fsAnswers;
 };
 
 // A settings store in a temporary XDG configuration folder, seeded with values before the
