@@ -693,14 +693,16 @@ struct Json
     double number = 0;
     std::string string;
     std::vector<Json> items;
-    std::vector<std::pair<std::string, Json>> members;
+    // An object's members: names[i] names values[i] (a vector of pairs would need Json complete).
+    std::vector<std::string> names;
+    std::vector<Json> values;
     int line = 0;
 
     const Json* Member(std::string_view key) const
     {
-        for (const auto& [name, value] : members)
-            if (name == key)
-                return &value;
+        for (size_t k = 0; k < names.size(); ++k)
+            if (names[k] == key)
+                return &values[k];
         return nullptr;
     }
 };
@@ -787,7 +789,8 @@ private:
                 Json value;
                 if (!Value(value, depth + 1))
                     return false;
-                out.members.emplace_back(std::move(key), std::move(value));
+                out.names.push_back(std::move(key));
+                out.values.push_back(std::move(value));
                 Skip();
                 if (at < text.size() && text[at] == ',') {
                     ++at;

@@ -70,7 +70,7 @@ TEST_F(ImportCli, EveryCommandThatReadsAFilterTakesTheForms)
     const std::vector<std::vector<std::string>> commands = {
         { "analyze", Path("ba.m"), "--fs", "8000" },
         { "response", Path("ba.m"), "--fs", "8000", "--points", "3" },
-        { "quantize", Path("ba.m"), "--fs", "8000", "--format", "q15" },
+        { "quantize", Path("ba.m"), "--fs", "8000", "--precision", "q15" },
         { "export", Path("ba.m"), "--fs", "8000", "--format", "sos" },
         { "plot", Path("ba.m"), "--fs", "8000", "-o", Path("ba.png") },
         { "check", Path("ba.m"), "--fs", "8000", "--type", "low-pass", "--fc1", "500", "--stop1",
