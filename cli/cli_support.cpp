@@ -53,7 +53,8 @@ CommandParser::CommandParser(
     parser.addHelpOption();
 }
 
-bool CommandParser::Parse(const QStringList& arguments, int expectedPositional, int& status)
+bool CommandParser::Parse(
+    const QStringList& arguments, int expectedPositional, int& status, bool moreAllowed)
 {
     if (!parser.parse(arguments)) {
         status = UsageError(parser.errorText());
@@ -85,7 +86,7 @@ bool CommandParser::Parse(const QStringList& arguments, int expectedPositional, 
             }
     }
     const qsizetype given = parser.positionalArguments().size();
-    if (given != expectedPositional) {
+    if (given != expectedPositional && !(moreAllowed && given > expectedPositional)) {
         status = UsageError(given > expectedPositional
                 ? QStringLiteral("unexpected argument '%1'")
                       .arg(parser.positionalArguments().at(expectedPositional))

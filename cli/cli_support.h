@@ -47,7 +47,9 @@ public:
     // Parses the arguments. Returns false with status set when the command must end here:
     // kExitSuccess after printing --help, kExitUsage after printing a parse error or when the
     // number of positional arguments is not expectedPositional.
-    bool Parse(const QStringList& arguments, int expectedPositional, int& status);
+    // With moreAllowed, expectedPositional is the least number and more are accepted.
+    bool Parse(const QStringList& arguments, int expectedPositional, int& status,
+        bool moreAllowed = false);
 
     // Prints "orvane-cli <command>: <text>" on standard error; returns kExitUsage.
     int UsageError(const QString& text) const;

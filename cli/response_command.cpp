@@ -12,8 +12,10 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -122,11 +124,15 @@ int RunResponseCommand(const QStringList& arguments)
                        "after a header line, at N points evenly spaced from 0 to fmax; with "
                        "--quantity, its phase or group delay instead. With --precision a column "
                        "\"quantised_db\" gives the magnitude of the cascade quantised to that "
-                       "format."),
-        QStringLiteral("FILE"));
+                       "format.\nWith several files, one column per file follows frequency_hz, "
+                       "named after the quantity with _1, _2, ... in the order given (and "
+                       "quantised_db_1, ... with --precision); fmax defaults to half the first "
+                       "file's sampling frequency."),
+        QStringLiteral("FILE [FILE ...]"));
     QCommandLineParser& parser = command.Parser();
-    parser.addPositionalArgument(
-        QStringLiteral("FILE"), QStringLiteral("The filter text to read."));
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+        QStringLiteral("The filter text to read; several for columns side by side."),
+        QStringLiteral("FILE [FILE ...]"));
     parser.addOptions({
         { QStringLiteral("points"), QStringLiteral("Number of points, 2 or more (default 1024)."),
             QStringLiteral("n") },
@@ -138,7 +144,7 @@ int RunResponseCommand(const QStringList& arguments)
     parser.addOption(QuantityOption());
     parser.addOption(FileFsOption());
     int status = kExitSuccess;
-    if (!command.Parse(arguments, 1, status))
+    if (!command.Parse(arguments, 1, status, true))
         return status;
     double fileFs = 0;
     if (!ReadFileFs(command, fileFs, status))
@@ -172,33 +178,50 @@ int RunResponseCommand(const QStringList& arguments)
                 .arg(points)
                 .arg(std::numeric_limits<double>::max() / (points - 1), 0, 'g', 6));
 
-    CliSession session;
-    // The columns are computed point by point from the cascade; only the quantised column is
-    // prepared on the swept grid.
-    session.workflow.SetResponseSweep(precision.has_value());
-    status = LoadFilterFile(parser.positionalArguments().at(0), session.workflow, fileFs);
-    if (status != kExitSuccess)
-        return status;
-    const FilterState& filter = *session.state;
-    StderrMessages& messages = session.messages;
+    // One session per file, each read as the analyze command reads it. The columns are computed
+    // point by point from each cascade; only the quantised columns are prepared on the swept grid.
+    const QStringList files = parser.positionalArguments();
+    std::vector<std::unique_ptr<CliSession>> sessions;
+    std::vector<std::unique_ptr<ResponseColumn>> columns;
+    std::vector<std::unique_ptr<QuantisedColumn>> quantisedColumns;
+    StderrMessages messages;
+    for (const QString& file : files) {
+        auto session = std::make_unique<CliSession>();
+        session->workflow.SetResponseSweep(precision.has_value());
+        status = LoadFilterFile(file, session->workflow, fileFs);
+        if (status != kExitSuccess)
+            return status;
+        auto quantised = std::make_unique<QuantisedColumn>();
+        if (precision && !quantised->Prepare(*session, *precision))
+            return kExitFailure;
+        const FilterState& filter = *session->state;
+        columns.push_back(
+            std::make_unique<ResponseColumn>(quantity, filter.design, filter.spec.fs));
+        quantisedColumns.push_back(std::move(quantised));
+        sessions.push_back(std::move(session));
+    }
     if (!parser.isSet(QStringLiteral("fmax")))
-        fmax = filter.spec.fs / 2;
+        fmax = sessions.front()->state->spec.fs / 2;
 
-    QuantisedColumn quantised;
-    if (precision && !quantised.Prepare(session, *precision))
-        return kExitFailure;
-
-    ResponseColumn column(quantity, filter.design, filter.spec.fs);
-    std::string csv = FormatC("frequency_hz,%s", column.Name());
-    csv += precision ? QuantisedColumn::Header() : "";
+    // One file: "frequency_hz,<quantity>[,quantised_db]"; several: each name with _1, _2, ...
+    std::string csv = "frequency_hz";
+    const bool several = columns.size() > 1;
+    for (size_t k = 0; k < columns.size(); ++k) {
+        const std::string suffix = several ? "_" + std::to_string(k + 1) : std::string();
+        csv += FormatC(",%s", columns[k]->Name()) + suffix;
+        if (precision)
+            csv += QuantisedColumn::Header() + suffix;
+    }
     csv += "\n";
     for (int i = 0; i < points; ++i) {
         const double f = fmax * i / (points - 1);
         AppendGeneralC(csv, f, 12);
-        csv += ',';
-        column.AppendValue(csv, f);
-        if (precision)
-            quantised.AppendValue(csv, f);
+        for (size_t k = 0; k < columns.size(); ++k) {
+            csv += ',';
+            columns[k]->AppendValue(csv, f);
+            if (precision)
+                quantisedColumns[k]->AppendValue(csv, f);
+        }
         csv += '\n';
         if (csv.size() > 65536 || i + 1 == points) {
             if (fwrite(csv.data(), 1, csv.size(), stdout) != csv.size()) {

@@ -112,6 +112,41 @@ TEST_F(ImportCli, NotAFilterNamesTheLineAndFails)
     EXPECT_NE(c.err.find("not a whole number of stages of 5"), std::string::npos) << c.err;
 }
 
+// Several files side by side: frequency_hz, then each file's column named with _1, _2, _3, each
+// equal to the column of the file's own run.
+TEST_F(ImportCli, ResponseOfThreeFilesIsThreeSingleRuns)
+{
+    const std::string data = std::string(ORVANE_CLI_TEST_DIR) + "/data/check/";
+    const std::vector<std::string> files
+        = { data + "ellip_lp5.txt", data + "cheby1_hp6.txt", data + "butter_bp4.txt" };
+    for (const char* quantity : { "magnitude", "group-delay" }) {
+        std::vector<std::vector<std::string>> single;
+        for (const std::string& file : files) {
+            const CliResult r = Run({ "response", file, "--points", "17", "--quantity", quantity });
+            ASSERT_EQ(r.status, 0) << r.err;
+            single.push_back(Split(r.out, '\n'));
+        }
+        std::vector<std::string> arguments = { "response" };
+        arguments.insert(arguments.end(), files.begin(), files.end());
+        arguments.insert(arguments.end(), { "--points", "17", "--quantity", quantity });
+        const CliResult all = Run(arguments);
+        ASSERT_EQ(all.status, 0) << all.err;
+        const std::vector<std::string> lines = Split(all.out, '\n');
+        ASSERT_EQ(lines.size(), 18U);
+        const std::string name = Split(single[0][0], ',')[1];
+        EXPECT_EQ(lines[0], "frequency_hz," + name + "_1," + name + "_2," + name + "_3");
+        for (size_t i = 1; i < lines.size(); ++i) {
+            const std::vector<std::string> cells = Split(lines[i], ',');
+            ASSERT_EQ(cells.size(), 4U);
+            for (size_t k = 0; k < 3; ++k) {
+                const std::vector<std::string> own = Split(single[k][i], ',');
+                EXPECT_EQ(cells[0], own[0]);
+                EXPECT_EQ(cells[k + 1], own[1]) << "file " << k + 1 << ", line " << i;
+            }
+        }
+    }
+}
+
 struct CheckCase
 {
     std::string file;
