@@ -369,9 +369,9 @@ LoadOutcome FilterWorkflow::ReadFilterFile(const char* path, LoadedFilter& filte
         // transfer function, the exports) are tried.
         ImportedFilter imported;
         std::string importReason;
-        const ImportStatus status = ImportFilterText(
-            std::string_view(report.reportText, static_cast<size_t>(total)), imported,
-            importReason);
+        const ImportStatus status
+            = ImportFilterText(std::string_view(report.reportText, static_cast<size_t>(total)),
+                imported, importReason);
         if (status == ImportStatus::kImported) {
             filter.design = imported.design;
             filter.fs = imported.fs;

@@ -102,7 +102,9 @@ TEST_F(ImportCli, NotAFilterNamesTheLineAndFails)
     WriteFile(Path("notes.txt"), "1 2 1 1 -0.5 0.25\nsee the attached plot\n");
     const CliResult r = Run({ "analyze", Path("notes.txt"), "--fs", "1000" });
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("Not a valid Orvane filter File\nline 2: 'see the attached plot'"),
+    EXPECT_NE(
+        r.err.find("Not a valid Orvane filter File\nno \"Biquad section\" block was found; nor is "
+                   "it a filter of another tool: line 2: 'see the attached plot'"),
         std::string::npos)
         << r.err;
     WriteFile(Path("cmsis.h"),

@@ -451,13 +451,15 @@ void CommandsTest::loadRejectedTextChangesNothing_data()
     for (int k = 1; k <= 5; ++k)
         gap += " Biquad section " + QByteArray::number(k) + " :\n"
             + (k == 3 ? unit.left(unit.indexOf(" b2")) : unit);
-    QTest::newRow("plain text in synthesizer") << QByteArray(
-        "just some words\n") << false << QStringLiteral(
+    QTest::newRow("plain text in synthesizer")
+        << QByteArray("just some words\n") << false
+        << QStringLiteral(
                "no \"Biquad section\" block was found; nor is it a filter of another tool: line "
                "1: 'just some words' is neither a row of numbers, a list in brackets nor an "
                "assignment of one");
-    QTest::newRow("plain text in analyzer") << QByteArray(
-        "just some words\n") << true << QStringLiteral(
+    QTest::newRow("plain text in analyzer")
+        << QByteArray("just some words\n") << true
+        << QStringLiteral(
                "no \"Biquad section\" block was found; nor is it a filter of another tool: line "
                "1: 'just some words' is neither a row of numbers, a list in brackets nor an "
                "assignment of one");
@@ -652,7 +654,8 @@ void CommandsTest::loadImportsSectionRowsIntoTheAnalyzer()
     QCOMPARE(w.app->design.biquads[0].b1, 1.0);
     QVERIFY(std::fabs(w.app->spec.fs - 8000) < 1e-9);
 
-    WriteFile(File(QStringLiteral("ba.m")), QByteArray("Fs = 16000;\nb = [1 2 1];\na = [4 -1 0.5];\n"));
+    WriteFile(
+        File(QStringLiteral("ba.m")), QByteArray("Fs = 16000;\nb = [1 2 1];\na = [4 -1 0.5];\n"));
     w.dialogs.openPaths << File(QStringLiteral("ba.m"));
     Click(w.dialog->Control(Ctl::Load));
     QCOMPARE(w.dialogs.fsQuestions.size(), 2);
