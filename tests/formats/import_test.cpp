@@ -210,7 +210,7 @@ TEST_P(ExportsReadBack, ToItsCoefficients)
         ASSERT_EQ(MakeFilterExport(source, c.format, e), kExportMade);
         const ImportedFilter filter = Import(e.text);
         EXPECT_EQ(filter.form, c.form);
-        EXPECT_EQ(filter.fs, c.format == ExportFormat::kCsv ? 0.0 : source.fs);
+        EXPECT_EQ(filter.fs, source.fs);
         ASSERT_EQ(filter.design.nbSections, design.nbSections);
 
         PrecisionFormat precision = kDoubleFormat;
