@@ -5,7 +5,7 @@
 #include "engine/design.h"
 #include "plot/graphical.h"
 #include "plot/headless_host.h"
-#include "plot/png_writer.h"
+#include "cli/png_writer.h"
 #include "workflow/views.h"
 
 #include <QBuffer>

@@ -7,7 +7,7 @@
 #include "formats/report_writer.h"
 #include "plot/graphical.h"
 #include "plot/headless_host.h"
-#include "plot/png_writer.h"
+#include "cli/png_writer.h"
 #include "plot/pole_zero_plot.h"
 #include "util/safe_save.h"
 #include "util/util.h"

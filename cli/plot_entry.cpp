@@ -8,11 +8,13 @@
 
 #include <QGuiApplication>
 #include <cstdio>
+#include <exception>
 #include <type_traits>
 
-extern "C" __attribute__((visibility("default"))) int OrvaneCliPlot(int* argc, char** argv)
+namespace {
+
+int RunPlot(int* argc, char** argv)
 {
-    static_assert(std::is_same_v<decltype(&OrvaneCliPlot), PlotModuleEntry>);
     // The pictures are drawn off-screen only, so no display is ever needed.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     SilenceQtMessages();
@@ -27,4 +29,22 @@ extern "C" __attribute__((visibility("default"))) int OrvaneCliPlot(int* argc, c
     arguments.removeAt(1);
     arguments[0] = QStringLiteral("orvane-cli plot");
     return RunPlotCommand(arguments);
+}
+
+} // namespace
+
+// The entry point is called from C linkage: no exception may leave it. One that escapes the
+// command (memory refused, a thread the system would not start) ends the command with a message
+// and exit status 1.
+extern "C" __attribute__((visibility("default"))) int OrvaneCliPlot(int* argc, char** argv)
+{
+    static_assert(std::is_same_v<decltype(&OrvaneCliPlot), PlotModuleEntry>);
+    try {
+        return RunPlot(argc, argv);
+    } catch (const std::exception& error) {
+        fprintf(stderr, "orvane-cli: plot failed: %s\n", error.what());
+    } catch (...) {
+        fputs("orvane-cli: plot failed\n", stderr);
+    }
+    return kExitFailure;
 }

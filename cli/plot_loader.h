@@ -4,12 +4,15 @@
 // running process and calls its entry point.
 #pragma once
 
+#include "cli/plot_module_path.h"
+
 #include <string>
 
 // The module's file name.
-inline constexpr const char* kPlotModuleName = "orvane-cli-plot.so";
-// Where an installation keeps it, relative to the folder of orvane-cli (bin/).
-inline constexpr const char* kPlotModuleInstalled = "../libexec/orvane/orvane-cli-plot.so";
+inline constexpr const char* kPlotModuleName = ORVANE_PLOT_MODULE_NAME;
+// Where an installation keeps it, relative to the folder of orvane-cli (made by CMake from the
+// install destinations).
+inline constexpr const char* kPlotModuleInstalled = ORVANE_PLOT_MODULE_INSTALLED;
 // The entry point the module exports: int OrvaneCliPlot(int* argc, char** argv), with the
 // program's arguments (argv[1] is "plot"); argc and argv must live until it returns.
 inline constexpr const char* kPlotModuleEntry = "OrvaneCliPlot";

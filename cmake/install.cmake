@@ -37,9 +37,9 @@ endmacro()
 # Before any file: the prefix and whether it can be written.
 orvane_install_step(check)
 
-install(TARGETS orvane orvane-cli RUNTIME DESTINATION bin COMPONENT Programs)
+install(TARGETS orvane orvane-cli RUNTIME DESTINATION ${ORVANE_BIN_DESTINATION} COMPONENT Programs)
 # A module is loaded, not run: installed without the executable bits, as shared objects are.
-install(TARGETS orvane-cli-plot LIBRARY DESTINATION libexec/orvane COMPONENT Programs
+install(TARGETS orvane-cli-plot LIBRARY DESTINATION ${ORVANE_MODULE_DESTINATION} COMPONENT Programs
   PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
 install(FILES ${ORVANE_HELP_FILE} DESTINATION Doc COMPONENT Prefix)

@@ -419,8 +419,8 @@ KernelForm FormOf(ExportFormat format)
     }
 }
 
-// The negation of an a word as the array holds it. CortexFixedCascade has replaced every word
-// of -2^(W-1), so the negation fits W bits; INT32_MIN is still kept from overflowing.
+// The negation of an a word as the array holds it. The quantiser keeps the a words of Q15 and
+// Q31 above -2^(W-1), so the negation fits W bits; INT32_MIN is still kept from overflowing.
 int32_t Negated(int32_t word)
 {
     return word == INT32_MIN ? INT32_MAX : -word;
@@ -469,10 +469,9 @@ void WriteKernelArrays(Text& out, ExportFormat format, const QuantisedCascade& q
                     "within +-0.25 of full scale." });
         }
         Append(lines,
-            { "A report word of -2^" + std::to_string(bits - 1) + " has no negation in "
-                    + std::to_string(bits) + " bits: the array then holds 2^"
-                    + std::to_string(bits - 1) + " - 1,",
-                "counted below as a saturated coefficient." });
+            { "The shift is chosen on these words: a1 and a2 are held above -2^"
+                    + std::to_string(bits - 1) + ", so that",
+                "their negations fit " + std::to_string(bits) + " bits." });
     } else {
         lines.push_back("The coefficients are the nearest floats (9 significant digits).");
         if (format == ExportFormat::kCmsisDf2tF32) {
@@ -723,45 +722,6 @@ std::string ExportFormatNames()
     return names;
 }
 
-QuantisedCascade CortexFixedCascade(
-    const FilterDesign& design, const QuantisedCascade& cascade, int& clamped)
-{
-    clamped = 0;
-    QuantisedCascade out = cascade;
-    if (cascade.format.kind != PrecisionKind::kQ15 && cascade.format.kind != PrecisionKind::kQ31)
-        return out;
-    const int64_t lowest = -(int64_t { 1 } << (cascade.format.wordBits - 1));
-    out.worstStatus = SectionStatus::kStable;
-    const int count = std::clamp(out.nbSections, 0, kMaxSections);
-    for (int k = 0; k < count; ++k) {
-        QuantisedSection& s = out.sections[k];
-        const BIQUAD& ideal = design.biquads[k];
-        bool changed = false;
-        for (const auto& [word, value] :
-            { std::pair { &s.words.a1, ideal.a1 }, std::pair { &s.words.a2, ideal.a2 } }) {
-            if (*word != lowest)
-                continue;
-            *word = static_cast<int32_t>(lowest + 1);
-            ++clamped;
-            changed = true;
-            const bool clampedBefore
-                = std::round(std::ldexp(value, out.fractionBits)) < static_cast<double>(lowest);
-            if (!clampedBefore) {
-                ++s.saturated;
-                ++out.saturated;
-            }
-        }
-        if (changed) {
-            s.values.a1 = std::ldexp(static_cast<double>(s.words.a1), -out.fractionBits);
-            s.values.a2 = std::ldexp(static_cast<double>(s.words.a2), -out.fractionBits);
-            s.poleRadius = PoleRadius(s.values.a1, s.values.a2);
-            s.status = WordStatus(s.words.a1, s.words.a2, out.fractionBits);
-        }
-        out.worstStatus = std::max(out.worstStatus, s.status);
-    }
-    return out;
-}
-
 int MakeFilterExport(const ExportSource& source, ExportFormat format, FilterExport& out)
 {
     const FilterDesign* cascade = source.cascade;
@@ -788,16 +748,14 @@ int MakeFilterExport(const ExportSource& source, ExportFormat format, FilterExpo
         }
         cascade = &scaled->design;
     }
-    QuantisedCascade quantised;
-    if (QuantiseCascade(*cascade, QuantisationOf(format), quantised) != 0)
+    // The cascade the window draws for this number format: the arrays hold its words.
+    QuantisedCascade q;
+    if (QuantiseCascade(*cascade, QuantisationOf(format), q) != 0)
         return kExportNotFinite;
-
-    int negationsClamped = 0;
-    const QuantisedCascade q = CortexFixedCascade(*cascade, quantised, negationsClamped);
     std::vector<std::string> implementation;
     if (implement) {
         if (fixed) {
-            // The arrays' cascade, with any word whose negation does not fit replaced.
+            // The arrays' cascade: their words are the negations of q's a words.
             fixed->quantised = q;
             MeasureImplementation(*fixed);
             SearchImplementationCycles(*fixed);
@@ -809,21 +767,6 @@ int MakeFilterExport(const ExportSource& source, ExportFormat format, FilterExpo
     e.saturated = q.saturated;
     e.worstStatus = q.worstStatus;
     e.warnings = QuantisationWarnings(q);
-    if (negationsClamped > 0) {
-        const int bits = q.format.wordBits;
-        for (int k = 0; k < q.nbSections; ++k) {
-            const BiquadWords& before = quantised.sections[k].words;
-            const BiquadWords& after = q.sections[k].words;
-            for (const auto& [name, was, now] : { std::tuple { "a1", before.a1, after.a1 },
-                     std::tuple { "a2", before.a2, after.a2 } }) {
-                if (was != now) {
-                    e.warnings.push_back("Section " + std::to_string(k + 1) + ": -" + name + " = 2^"
-                        + std::to_string(bits - 1) + " does not fit in " + std::to_string(bits)
-                        + " bits, the array holds " + std::to_string(-now));
-                }
-            }
-        }
-    }
 
     Text text;
     switch (format) {

@@ -94,7 +94,8 @@ struct FilterExport
     // One line each, the file's comment holds them too: saturated coefficients, marginal or
     // unstable sections and all-zero numerators of the quantised cascade.
     std::vector<std::string> warnings;
-    // Coefficients clamped to the format's range, including negated words that do not fit.
+    // Coefficients clamped to the format's range (for Q15 and Q31 the a words to the range
+    // whose negations fit, as the arrays hold them).
     int saturated = 0;
     // Stability of the cascade as the file's coefficients run it.
     SectionStatus worstStatus = SectionStatus::kStable;
@@ -115,14 +116,3 @@ enum ExportError : int
 // with 17 significant digits, which give each double back exactly). Returns kExportMade with out
 // filled, or one of the errors above with out untouched.
 int MakeFilterExport(const ExportSource& source, ExportFormat format, FilterExport& out);
-
-// The cascade that the Cortex-M fixed-point arrays run. Those kernels add a1 y1 and a2 y2, so the
-// arrays hold -A1 and -A2; a word A = -2^(W-1) has no negation in W bits, and its array entry is
-// then 2^(W-1) - 1. Returns cascade (the quantisation of design) with each such word replaced by
-// -(2^(W-1) - 1), its value, pole radius and status updated, so that the arrays and the returned
-// cascade run the same arithmetic. A replaced coefficient counts as saturated, once: one that
-// the quantiser had already clamped (round(c 2^F) below -2^(W-1)) is not counted again.
-// clamped receives the number of replaced words. For formats other than Q15 and Q31 cascade is
-// returned unchanged and clamped is 0.
-QuantisedCascade CortexFixedCascade(
-    const FilterDesign& design, const QuantisedCascade& cascade, int& clamped);

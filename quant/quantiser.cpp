@@ -24,13 +24,14 @@ struct Word
     bool saturated;
 };
 
-// round(c 2^F) with halves away from zero, clamped to W bits. c 2^F is exact (a power-of-two
+// round(c 2^F) with halves away from zero, clamped to W bits; with negated, to the words whose
+// negation fits W bits too (-2^(W-1) + 1 .. 2^(W-1) - 1). c 2^F is exact (a power-of-two
 // scaling of a finite double that at worst overflows to infinity, which is then clamped).
-Word QuantiseWord(double c, int wordBits, int fractionBits)
+Word QuantiseWord(double c, int wordBits, int fractionBits, bool negated)
 {
     const double r = std::round(std::ldexp(c, fractionBits));
-    const double lo = -std::ldexp(1.0, wordBits - 1);
     const double hi = std::ldexp(1.0, wordBits - 1) - 1.0;
+    const double lo = negated ? -hi : -hi - 1.0;
     if (r < lo)
         return { static_cast<int64_t>(lo), true };
     if (r > hi)
@@ -69,13 +70,24 @@ double Coefficient(const BIQUAD& b, int i)
 
 constexpr int kCoefficients = 5;
 
-// Saturated coefficients of the first count sections at W bits and F fractional bits.
-int CountSaturated(const FilterDesign& design, int count, int wordBits, int fractionBits)
+// Whether coefficient i (in the order a1, a2, b0, b1, b2) is stored negated by the kernels of
+// format: the Q15 and Q31 kernels add a1 y1 and a2 y2, so they hold -a1 and -a2, and an a word
+// must have a negation in W bits. The shift is thereby chosen on the words those kernels store,
+// and the window's quantised curve and the Cortex-M arrays are one cascade.
+bool StoredNegated(const PrecisionFormat& format, int i)
+{
+    return i < 2 && (format.kind == PrecisionKind::kQ15 || format.kind == PrecisionKind::kQ31);
+}
+
+// Saturated coefficients of the first count sections at F fractional bits.
+int CountSaturated(
+    const FilterDesign& design, int count, const PrecisionFormat& format, int fractionBits)
 {
     int saturated = 0;
     for (int k = 0; k < count; ++k) {
         for (int i = 0; i < kCoefficients; ++i)
-            saturated += QuantiseWord(Coefficient(design.biquads[k], i), wordBits, fractionBits)
+            saturated += QuantiseWord(Coefficient(design.biquads[k], i), format.wordBits,
+                fractionBits, StoredNegated(format, i))
                              .saturated;
     }
     return saturated;
@@ -174,7 +186,7 @@ int QuantiseCascade(
         q.shift = kMaxShift;
         q.shiftSaturates = true;
         for (int s = 0; s <= kMaxShift; ++s) {
-            if (CountSaturated(design, count, format.wordBits, format.wordBits - 1 - s) == 0) {
+            if (CountSaturated(design, count, format, format.wordBits - 1 - s) == 0) {
                 q.shift = s;
                 q.shiftSaturates = false;
                 break;
@@ -194,7 +206,8 @@ int QuantiseCascade(
             bool saturated = false;
             double value = c;
             if (fixed) {
-                const Word w = QuantiseWord(c, format.wordBits, q.fractionBits);
+                const Word w
+                    = QuantiseWord(c, format.wordBits, q.fractionBits, StoredNegated(format, i));
                 *Coefficient(section.words, i) = static_cast<int32_t>(w.q);
                 saturated = w.saturated;
                 value = std::ldexp(static_cast<double>(w.q), -q.fractionBits);

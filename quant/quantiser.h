@@ -20,7 +20,9 @@ enum class SectionStatus
 
 // The integer words of one fixed-point section, in the order of BIQUAD and in the report's sign
 // (a0 = 1, y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2). Each lies in -2^(W-1) .. 2^(W-1) - 1 and
-// stands for word * 2^-F. Kernels that add a1 y1 and a2 y2 need the a words negated.
+// stands for word * 2^-F. Kernels that add a1 y1 and a2 y2 need the a words negated: in Q15 and
+// Q31, the formats of those kernels, a1 and a2 lie in -2^(W-1) + 1 .. 2^(W-1) - 1, so that their
+// negations fit the word as well.
 struct BiquadWords
 {
     int32_t a1;
@@ -61,7 +63,10 @@ struct QuantisedCascade
 //   to +-FLT_MAX;
 // - Q15, Q31: word q = clamp(round(c 2^(W-1-s)), -2^(W-1), 2^(W-1) - 1), rounding halves away
 //   from zero, with s the smallest shift in 0 .. 7 at which no coefficient of the cascade is
-//   clamped (s = 7 with the clamped ones counted when there is none);
+//   clamped (s = 7 with the clamped ones counted when there is none). The kernels of these
+//   formats store -a1 and -a2, so a1 and a2 are clamped to -2^(W-1) + 1 .. 2^(W-1) - 1: the shift
+//   is chosen on the words the kernels store (a1 = -1.0 takes s = 1 where b0 = -1.0 takes s = 0),
+//   and the Cortex-M arrays hold exactly the negations of these words;
 // - qW.F: the same with 2^F and no shift.
 // A clamped coefficient counts as saturated; a value is word 2^-F. Each section then gets its
 // pole radius (PoleRadius), status (WordStatus on the words for fixed point, ValueStatus on the

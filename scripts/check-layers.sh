@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Checks that dependencies point one way: every include and every library a folder links names
-# a folder at or below it, the engine's stage headers stay inside the engine, the numerical core
+# a folder at or below it (cli/ beside app/: neither app/ nor ui/), the engine's stage headers stay inside the engine, the numerical core
 # has no Qt, the workflow only QtCore and the plotter no widgets. Prints each breach; exits 1 when
 # there is one.
 #   scripts/check-layers.sh [source root]
@@ -58,6 +58,17 @@ for folder in "${layers[@]}"; do
     done
   done < <(grep -rnE 'target_link_libraries' "$folder" --include=CMakeLists.txt 2>/dev/null)
 done
+
+# The command-line tool stands beside the application, not above the window: cli/ uses neither
+# app/ nor ui/ (its headers or its libraries).
+while IFS= read -r hit; do
+  breach "$hit: cli/ uses the application or the window"
+done < <({
+  grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"(ui|app)/' cli \
+    --include='*.cpp' --include='*.h' 2>/dev/null
+  grep -rnE 'target_link_libraries.*orvane_(ui|app|editor|help)\b' cli \
+    --include=CMakeLists.txt 2>/dev/null
+})
 
 # The engine's stage headers in the tests: the engine's own tests only.
 while IFS= read -r hit; do

@@ -1,34 +1,58 @@
 // SPDX-License-Identifier: MIT
-// Large buffers mapped directly from the kernel.
+// Large buffers mapped directly from the kernel (or, under the sanitizers, from the heap).
 #include "util/large_memory.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <sys/mman.h>
 
-// Under AddressSanitizer the leak checker scans the heap, not memory mapped here: a record in
-// such memory (the state) that holds the only pointer to a heap block (its views) would make
-// that block look leaked. The mapped memory is therefore registered as a root region.
-#if defined(__SANITIZE_ADDRESS__)
-#define ORVANE_LEAK_CHECKER 1
+// Under the sanitizers the memory comes from the normal allocator: AddressSanitizer then puts
+// redzones around the largest arrays too, and its leak checker scans them as any heap block.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ORVANE_NORMAL_ALLOCATOR 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORVANE_LEAK_CHECKER 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)                            \
+    || __has_feature(memory_sanitizer)
+#define ORVANE_NORMAL_ALLOCATOR 1
 #endif
-#endif
-#ifdef ORVANE_LEAK_CHECKER
-#include <sanitizer/lsan_interface.h>
 #endif
 
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
-constexpr std::size_t kSmallPage = 4096;
 
 // value rounded up to a whole number of steps.
 std::uintptr_t RoundUp(std::uintptr_t value, std::size_t step)
 {
     return (value + step - 1) / step * step;
 }
+
+} // namespace
+
+#ifdef ORVANE_NORMAL_ALLOCATOR
+
+void* AllocateLargeMemory(std::size_t bytes) noexcept
+{
+    if (bytes == 0 || bytes > SIZE_MAX - 2 * kHugePage)
+        return nullptr;
+    const std::size_t length = RoundUp(bytes, 64);
+    void* memory = std::aligned_alloc(64, length);
+    if (memory)
+        std::memset(memory, 0, length);
+    return memory;
+}
+
+void FreeLargeMemory(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
+#else
+
+namespace {
+
+constexpr std::size_t kSmallPage = 4096;
 
 std::size_t MappedLength(std::size_t bytes)
 {
@@ -58,12 +82,14 @@ void* AllocateLargeMemory(std::size_t bytes) noexcept
     if (reservedEnd > end)
         munmap(reinterpret_cast<void*>(end), reservedEnd - end);
     void* memory = reinterpret_cast<void*>(aligned);
-    // Advice only: where transparent huge pages are off, or MAP_POPULATE's equivalent is
-    // refused, the memory is the same, faulted in page by page.
+    // Advice only: where transparent huge pages are off, or populating is refused (or the
+    // kernel headers of the build predate the advice), the memory is the same, faulted in page
+    // by page.
+#ifdef MADV_HUGEPAGE
     madvise(memory, length, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
     madvise(memory, RoundUp(bytes, kSmallPage), MADV_POPULATE_WRITE);
-#ifdef ORVANE_LEAK_CHECKER
-    __lsan_register_root_region(memory, bytes);
 #endif
     return memory;
 }
@@ -72,8 +98,7 @@ void FreeLargeMemory(void* memory, std::size_t bytes) noexcept
 {
     if (!memory)
         return;
-#ifdef ORVANE_LEAK_CHECKER
-    __lsan_unregister_root_region(memory, bytes);
-#endif
     munmap(memory, MappedLength(bytes));
 }
+
+#endif

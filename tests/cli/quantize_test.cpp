@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // orvane-cli quantize, response --format and plot --format end to end: the text and the JSON
-// object (read back by a small JSON reader) against the library's quantiser and figures, the
+// object (read back by the tests' JSON reader) against the library's quantiser and figures, the
 // quantised_db column against the library's evaluation of the quantised sections, the overlay in
 // the PNG, and the wrong options with exit status 2 and a message naming the value.
 #include "analysis/precision_response.h"
@@ -8,6 +8,8 @@
 #include "engine/design.h"
 #include "formats/report_reader.h"
 #include "plot/graphical.h"
+#include "tests/support/cli_process.h"
+#include "tests/support/json_reader.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -25,181 +27,20 @@
 
 namespace {
 
-// --- A small JSON reader: objects, arrays, strings without escapes beyond \" and \\, numbers,
-// true, false and null. A malformed text gives a value of type kError.
-
-struct JsonValue
-{
-    enum Type
-    {
-        kError,
-        kNull,
-        kBool,
-        kNumber,
-        kString,
-        kArray,
-        kObject
-    } type
-        = kError;
-    double number = 0;
-    bool boolean = false;
-    std::string text;
-    std::vector<JsonValue> items;
-    std::map<std::string, JsonValue> members;
-    std::vector<std::string> order; // keys in the order written
-
-    bool Has(const std::string& key) const { return members.count(key) != 0; }
-    const JsonValue& operator[](const std::string& key) const { return members.at(key); }
-    const JsonValue& operator[](size_t i) const { return items.at(i); }
-};
-
-class JsonReader
-{
-public:
-    explicit JsonReader(const std::string& text)
-        : s(text)
-    { }
-
-    // The one value of the whole text (blanks around it allowed).
-    JsonValue ReadDocument()
-    {
-        JsonValue v = Value();
-        Blanks();
-        if (pos != s.size())
-            v.type = JsonValue::kError;
-        return v;
-    }
-
-private:
-    void Blanks()
-    {
-        while (
-            pos < s.size() && (s[pos] == ' ' || s[pos] == '\n' || s[pos] == '\r' || s[pos] == '\t'))
-            ++pos;
-    }
-    bool Take(char c)
-    {
-        Blanks();
-        if (pos < s.size() && s[pos] == c) {
-            ++pos;
-            return true;
-        }
-        return false;
-    }
-    bool Word(const char* w)
-    {
-        const std::string word(w);
-        if (s.compare(pos, word.size(), word) != 0)
-            return false;
-        pos += word.size();
-        return true;
-    }
-    bool String(std::string& out)
-    {
-        if (!Take('"'))
-            return false;
-        while (pos < s.size() && s[pos] != '"') {
-            if (s[pos] == '\\' && pos + 1 < s.size())
-                ++pos;
-            out += s[pos++];
-        }
-        return Take('"');
-    }
-    JsonValue Value()
-    {
-        JsonValue v;
-        Blanks();
-        if (pos >= s.size())
-            return v;
-        const char c = s[pos];
-        if (c == '{') {
-            ++pos;
-            v.type = JsonValue::kObject;
-            if (Take('}'))
-                return v;
-            do {
-                std::string key;
-                if (!String(key) || !Take(':'))
-                    return JsonValue {};
-                JsonValue member = Value();
-                if (member.type == JsonValue::kError || v.Has(key))
-                    return JsonValue {};
-                v.order.push_back(key);
-                v.members[key] = member;
-            } while (Take(','));
-            return Take('}') ? v : JsonValue {};
-        }
-        if (c == '[') {
-            ++pos;
-            v.type = JsonValue::kArray;
-            if (Take(']'))
-                return v;
-            do {
-                JsonValue item = Value();
-                if (item.type == JsonValue::kError)
-                    return JsonValue {};
-                v.items.push_back(item);
-            } while (Take(','));
-            return Take(']') ? v : JsonValue {};
-        }
-        if (c == '"') {
-            v.type = String(v.text) ? JsonValue::kString : JsonValue::kError;
-            return v;
-        }
-        if (Word("null")) {
-            v.type = JsonValue::kNull;
-            return v;
-        }
-        if (Word("true") || Word("false")) {
-            v.type = JsonValue::kBool;
-            v.boolean = s[pos - 1] == 'e' && s[pos - 2] == 'u';
-            return v;
-        }
-        // JSON's number: -? int frac? exp?, with strtod for the value.
-        const size_t start = pos;
-        if (s[pos] == '-')
-            ++pos;
-        auto digits = [&] {
-            const size_t from = pos;
-            while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9')
-                ++pos;
-            return pos > from;
-        };
-        if (!digits())
-            return v;
-        if (pos < s.size() && s[pos] == '.') {
-            ++pos;
-            if (!digits())
-                return v;
-        }
-        if (pos < s.size() && (s[pos] == 'e' || s[pos] == 'E')) {
-            ++pos;
-            if (pos < s.size() && (s[pos] == '+' || s[pos] == '-'))
-                ++pos;
-            if (!digits())
-                return v;
-        }
-        v.type = JsonValue::kNumber;
-        v.number = std::strtod(s.substr(start, pos - start).c_str(), nullptr);
-        return v;
-    }
-
-    const std::string& s;
-    size_t pos = 0;
-};
+using testjson::Json;
+using testjson::ReadJsonDocument;
 
 TEST(JsonReaderTest, ReadsWhatItMustAndRefusesTheRest)
 {
-    const JsonValue v
-        = JsonReader(R"({"a": [1, -2.5e-3, null], "b": {"c": "x\"y"}, "t": true})").ReadDocument();
-    ASSERT_EQ(v.type, JsonValue::kObject);
+    const Json v = ReadJsonDocument(R"({"a": [1, -2.5e-3, null], "b": {"c": "x\"y"}, "t": true})");
+    ASSERT_EQ(v.kind, Json::Kind::kObject);
     EXPECT_EQ(v["a"][1].number, -2.5e-3);
-    EXPECT_EQ(v["a"][2].type, JsonValue::kNull);
+    EXPECT_EQ(v["a"][2].kind, Json::Kind::kNull);
     EXPECT_EQ(v["b"]["c"].text, "x\"y");
-    EXPECT_TRUE(v["t"].boolean);
+    EXPECT_TRUE(v["t"].flag);
     for (const char* bad :
         { "{", "[1,]", "{\"a\" 1}", "01x", "{\"a\": 1} 2", "nan", "1.e5", "{\"a\": 1, \"a\": 2}" })
-        EXPECT_EQ(JsonReader(bad).ReadDocument().type, JsonValue::kError) << bad;
+        EXPECT_EQ(ReadJsonDocument(bad).kind, Json::Kind::kError) << bad;
 }
 
 // --- Running the tool ------------------------------------------------------------------------
@@ -214,17 +55,14 @@ struct CliRun
 class QuantizeCommand : public ::testing::Test
 {
 protected:
+    // orvane-cli through the tests' one runner of child processes.
     CliRun Cli(const QStringList& arguments)
     {
-        QProcess process;
-        process.start(QStringLiteral(ORVANE_CLI_PATH), arguments);
-        CliRun run;
-        if (!process.waitForFinished(120000))
-            return run;
-        run.out = process.readAllStandardOutput().toStdString();
-        run.err = process.readAllStandardError().toStdString();
-        run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        return run;
+        std::vector<std::string> list;
+        for (const QString& a : arguments)
+            list.push_back(a.toStdString());
+        const CliResult r = RunProgram(ORVANE_CLI_PATH, list, dir.path().toStdString());
+        return { r.status, r.out, r.err };
     }
     QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
     void Write(const char* name, const std::string& text)
@@ -360,7 +198,7 @@ TEST_F(QuantizeCommand, TextWarnsOfZeroNumeratorsAndMarginalSections)
     // JSON keeps the object clean; the warnings go to standard error.
     const CliRun json = Cli({ "quantize", Path("narrow.txt"), "--precision", "q15", "--json" });
     ASSERT_EQ(json.status, 0);
-    EXPECT_EQ(JsonReader(json.out).ReadDocument().type, JsonValue::kObject);
+    EXPECT_EQ(ReadJsonDocument(json.out).kind, Json::Kind::kObject);
     EXPECT_NE(json.err.find("warning: Section 1: the numerator quantises to all zeros in q15"),
         std::string::npos)
         << json.err;
@@ -405,8 +243,8 @@ TEST_P(QuantizeJson, ObjectHoldsTheLibrarysResult)
         DesignFile("filter.txt", kBandPassCauer);
     const CliRun run = Cli({ "quantize", Path("filter.txt"), "--precision", c.format, "--json" });
     ASSERT_EQ(run.status, 0) << run.err;
-    const JsonValue v = JsonReader(run.out).ReadDocument();
-    ASSERT_EQ(v.type, JsonValue::kObject) << run.out;
+    const Json v = ReadJsonDocument(run.out);
+    ASSERT_EQ(v.kind, Json::Kind::kObject) << run.out;
 
     FilterSpec spec;
     FilterDesign design;
@@ -423,18 +261,18 @@ TEST_P(QuantizeJson, ObjectHoldsTheLibrarysResult)
     const bool fixed = IsFixedPoint(format);
     const std::vector<std::string> keys = { "format", "shift", "sections", "saturated",
         "passbandDeviationDb", "stopbandAttenuationDb" };
-    EXPECT_EQ(v.order, keys);
+    EXPECT_EQ(v.keys, keys);
     EXPECT_EQ(v["format"].text, PrecisionFormatName(format));
     // Q15 and Q31 share a shift; qW.F words have none.
     if (format.kind == PrecisionKind::kQ15 || format.kind == PrecisionKind::kQ31) {
-        ASSERT_EQ(v["shift"].type, JsonValue::kNumber);
+        ASSERT_EQ(v["shift"].kind, Json::Kind::kNumber);
         EXPECT_EQ(v["shift"].number, q.shift);
     } else {
-        EXPECT_EQ(v["shift"].type, JsonValue::kNull);
+        EXPECT_EQ(v["shift"].kind, Json::Kind::kNull);
     }
     ASSERT_EQ(v["sections"].items.size(), size_t(q.nbSections));
     for (int k = 0; k < q.nbSections; ++k) {
-        const JsonValue& js = v["sections"][k];
+        const Json& js = v["sections"][k];
         const QuantisedSection& s = q.sections[k];
         const double b[3] = { s.values.b0, s.values.b1, s.values.b2 };
         const double a[2] = { s.values.a1, s.values.a2 };
@@ -459,10 +297,10 @@ TEST_P(QuantizeJson, ObjectHoldsTheLibrarysResult)
         EXPECT_EQ(js["status"].text, SectionStatusName(s.status));
     }
     EXPECT_EQ(v["saturated"].number, q.saturated);
-    ASSERT_EQ(v["passbandDeviationDb"].type,
-        figures.passbandDefined ? JsonValue::kNumber : JsonValue::kNull);
-    ASSERT_EQ(v["stopbandAttenuationDb"].type,
-        figures.stopbandDefined ? JsonValue::kNumber : JsonValue::kNull);
+    ASSERT_EQ(v["passbandDeviationDb"].kind,
+        figures.passbandDefined ? Json::Kind::kNumber : Json::Kind::kNull);
+    ASSERT_EQ(v["stopbandAttenuationDb"].kind,
+        figures.stopbandDefined ? Json::Kind::kNumber : Json::Kind::kNull);
     if (figures.passbandDefined) {
         EXPECT_NEAR(v["passbandDeviationDb"].number, figures.passbandDeviationDb,
             1e-12 * std::max(1.0, figures.passbandDeviationDb));
@@ -483,10 +321,10 @@ TEST_F(QuantizeCommand, UndefinedFigureIsNull)
     Write("flat.txt", "Biquad section 1\na0 = 1 a1 = 0 a2 = 0 b0 = 0.5 b1 = 0 b2 = 0\n");
     const CliRun json = Cli({ "quantize", Path("flat.txt"), "--precision", "q15", "--json" });
     ASSERT_EQ(json.status, 0) << json.err;
-    const JsonValue v = JsonReader(json.out).ReadDocument();
-    ASSERT_EQ(v.type, JsonValue::kObject);
-    EXPECT_EQ(v["stopbandAttenuationDb"].type, JsonValue::kNull);
-    ASSERT_EQ(v["passbandDeviationDb"].type, JsonValue::kNumber);
+    const Json v = ReadJsonDocument(json.out);
+    ASSERT_EQ(v.kind, Json::Kind::kObject);
+    EXPECT_EQ(v["stopbandAttenuationDb"].kind, Json::Kind::kNull);
+    ASSERT_EQ(v["passbandDeviationDb"].kind, Json::Kind::kNumber);
     EXPECT_NEAR(v["passbandDeviationDb"].number, 0.0, 1e-12);
     const CliRun text = Cli({ "quantize", Path("flat.txt"), "--precision", "q15" });
     EXPECT_NE(text.out.find("stopband attenuation: undefined\n"), std::string::npos) << text.out;
@@ -640,7 +478,7 @@ TEST_F(QuantizeCommand, PlainQFormatHasNoShift)
     EXPECT_EQ(text.out.find("shift"), std::string::npos) << text.out;
     const CliRun json = Cli({ "quantize", Path("lp.txt"), "--precision", "q16.14", "--json" });
     ASSERT_EQ(json.status, 0) << json.err;
-    EXPECT_EQ(JsonReader(json.out).ReadDocument()["shift"].type, JsonValue::kNull) << json.out;
+    EXPECT_EQ(ReadJsonDocument(json.out)["shift"].kind, Json::Kind::kNull) << json.out;
 }
 
 struct BadOption

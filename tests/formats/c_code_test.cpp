@@ -64,8 +64,8 @@ TEST_P(ReportCode, CompiledCodeFiltersLikeFilterSample)
     std::ofstream(folder + "/harness.c", std::ios::binary) << harness;
 
     const std::string compile = std::string(ORVANE_SYSTEM_CC)
-        + " -std=c99 -O0 -Wall -Wextra -pedantic -Werror -o " + folder + "/filter " + folder
-        + "/harness.c -lm 2> " + folder + "/output.txt";
+        + " -std=c99 -O0 -ffp-contract=off -Wall -Wextra -pedantic -Werror -o " + folder
+        + "/filter " + folder + "/harness.c -lm 2> " + folder + "/output.txt";
     ASSERT_EQ(system(compile.c_str()), 0) << ReadWholeFile(folder + "/output.txt");
     ASSERT_EQ(system((folder + "/filter > " + folder + "/output.txt").c_str()), 0);
 

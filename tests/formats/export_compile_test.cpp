@@ -214,10 +214,13 @@ struct Compiler
     std::string command; // compiler and flags, before the output and source arguments
 };
 
+// The exports state that they are compiled without fused multiply-adds, as the library's models
+// are: without -ffp-contract=off a compiler may contract b0 * x + b1 * x1 (GCC does wherever FMA
+// is available) and the outputs would part from the models'.
 const Compiler kCompilers[] = {
-    { "C99_O0", std::string(ORVANE_SYSTEM_CC) + " -x c -std=c99 -O0" },
-    { "C99_O2", std::string(ORVANE_SYSTEM_CC) + " -x c -std=c99 -O2" },
-    { "Cxx_O2", std::string(ORVANE_SYSTEM_CXX) + " -x c++ -std=c++17 -O2" },
+    { "C99_O0", std::string(ORVANE_SYSTEM_CC) + " -x c -std=c99 -O0 -ffp-contract=off" },
+    { "C99_O2", std::string(ORVANE_SYSTEM_CC) + " -x c -std=c99 -O2 -ffp-contract=off" },
+    { "Cxx_O2", std::string(ORVANE_SYSTEM_CXX) + " -x c++ -std=c++17 -O2 -ffp-contract=off" },
 };
 const char kStrict[] = " -Wall -Wextra -pedantic -Werror";
 
@@ -237,10 +240,10 @@ const Filter kFilters[] = {
         false },
     { "EllipticBandStop5", MakeSpec(kCauer, kBandStop, 5, 44100, 1000, 3000, 0.5, 60), {}, 2000,
         false },
-    // -2 as a1 quantises to the lowest word, whose negation the arrays cannot hold.
-    { "NegationClamped", {}, { { -2.0, 0.5, 0.5, 0.25, 0.125 } }, 4800, true },
-    // a1 = -1000 is clamped to the lowest word by the quantiser and then has no negation.
-    { "ClampedWithoutNegation", {}, { { -1000.0, 0.5, 0.5, 0.0, 0.0 } }, 4800, true },
+    // -2 as a1 would be the lowest word at s = 1, whose negation the arrays cannot hold: s = 2.
+    { "NegatedAWordShifted", {}, { { -2.0, 0.5, 0.5, 0.25, 0.125 } }, 4800, true },
+    // a1 = -1000 fits no shift and is clamped to the lowest word that has a negation.
+    { "ClampedAWord", {}, { { -1000.0, 0.5, 0.5, 0.0, 0.0 } }, 4800, true },
     // b0 = 300 saturates at every shift.
     { "SaturatedAtEveryShift", {}, { { -0.5, 0.25, 300, 0.5, 0.25 }, { 1.2, 0.5, 0.1, 0, 0 } },
         4800, true },
@@ -485,11 +488,10 @@ TEST_P(CompiledExport, RunsTheCascade)
         std::vector<std::string> lines;
         ASSERT_TRUE(CompileAndRun(exported.text, program, input.str(), lines));
 
-        // The integer model on the cascade the arrays hold.
+        // The integer model on the quantised cascade, the one the window draws.
         QuantisedCascade q;
         ASSERT_EQ(QuantiseCascade(cascade, q15 ? kQ15Format : kQ31Format, q), 0);
-        int clamped = 0;
-        CascadeArithmetic model(CortexFixedCascade(cascade, q, clamped));
+        CascadeArithmetic model(q);
         size_t line = 0;
         for (size_t s = 0; s < signals.size(); ++s) {
             model.Reset();
@@ -703,8 +705,8 @@ TEST_P(WorstCaseInput, SaturatesNoStageAfterL1ScalingAndRunsAsTheModel)
     FixedPointImplementation impl;
     ASSERT_EQ(
         ImplementCascade(design, q15 ? kQ15Format : kQ31Format, c.order, ScaleNorm::kL1, impl), 0);
-    int clamped = 0;
-    const QuantisedCascade q = CortexFixedCascade(impl.scaled.design, impl.quantised, clamped);
+    // The quantiser's words are the arrays' words (their negated a words always fit).
+    const QuantisedCascade& q = impl.quantised;
 
     // Each stage's impulse response in long double on the values the words stand for.
     constexpr int kLength = 4096;

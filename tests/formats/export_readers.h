@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The tests' own small readers of the export texts: section rows (numpy and MATLAB), CSV, a
-// minimal JSON reader, and the coefficient initialisers of the C exports. Numbers are read with
-// std::from_chars, which ignores the process locale.
+// The tests' own small readers of the export texts: section rows (numpy and MATLAB), CSV, JSON
+// (tests/support/json_reader.h), and the coefficient initialisers of the C exports. Numbers are
+// read with std::from_chars, which ignores the process locale.
 #pragma once
+
+#include "tests/support/json_reader.h"
 
 #include <array>
 #include <charconv>
@@ -151,163 +153,9 @@ inline std::optional<std::vector<Row>> ReadCsv(const std::string& text)
     return rows;
 }
 
-// A JSON value: enough of the grammar for the export (objects, arrays, strings without escapes,
-// numbers, null, true, false).
-struct Json
-{
-    enum class Kind
-    {
-        kNull,
-        kBool,
-        kNumber,
-        kString,
-        kArray,
-        kObject
-    };
-    Kind kind = Kind::kNull;
-    bool flag = false;
-    double number = 0;
-    std::string text;
-    std::vector<Json> items;
-    // An object's members in order: their keys, and their values in values. (A vector of
-    // pairs would hold the incomplete Json; a vector of Json may.)
-    std::vector<std::string> keys;
-    std::vector<Json> values;
-
-    const Json* Find(const std::string& key) const
-    {
-        for (size_t i = 0; i < keys.size(); ++i) {
-            if (keys[i] == key)
-                return &values[i];
-        }
-        return nullptr;
-    }
-    const std::vector<std::string>& Keys() const { return keys; }
-};
-
-class JsonReader
-{
-public:
-    explicit JsonReader(std::string_view text)
-        : s(text)
-    { }
-
-    // The whole text as one value; nothing when it is not JSON of that subset.
-    std::optional<Json> Read()
-    {
-        Json value;
-        if (!Value(value))
-            return std::nullopt;
-        Blanks();
-        if (p != s.size())
-            return std::nullopt;
-        return value;
-    }
-
-private:
-    void Blanks()
-    {
-        while (p < s.size() && (s[p] == ' ' || s[p] == '\n' || s[p] == '\t' || s[p] == '\r'))
-            ++p;
-    }
-    bool Take(char c)
-    {
-        Blanks();
-        if (p < s.size() && s[p] == c) {
-            ++p;
-            return true;
-        }
-        return false;
-    }
-    bool Word(std::string_view word)
-    {
-        if (s.substr(p, word.size()) != word)
-            return false;
-        p += word.size();
-        return true;
-    }
-    bool String(std::string& out)
-    {
-        if (!Take('"'))
-            return false;
-        const size_t end = s.find('"', p);
-        if (end == std::string_view::npos || s.substr(p, end - p).find('\\') != std::string::npos)
-            return false;
-        out = std::string(s.substr(p, end - p));
-        p = end + 1;
-        return true;
-    }
-    bool Value(Json& v)
-    {
-        Blanks();
-        if (p >= s.size())
-            return false;
-        const char c = s[p];
-        if (c == '{') {
-            v.kind = Json::Kind::kObject;
-            ++p;
-            if (Take('}'))
-                return true;
-            do {
-                std::string key;
-                Json member;
-                if (!String(key) || !Take(':') || !Value(member))
-                    return false;
-                v.keys.push_back(key);
-                v.values.push_back(member);
-            } while (Take(','));
-            return Take('}');
-        }
-        if (c == '[') {
-            v.kind = Json::Kind::kArray;
-            ++p;
-            if (Take(']'))
-                return true;
-            do {
-                Json item;
-                if (!Value(item))
-                    return false;
-                v.items.push_back(item);
-            } while (Take(','));
-            return Take(']');
-        }
-        if (c == '"') {
-            v.kind = Json::Kind::kString;
-            return String(v.text);
-        }
-        if (Word("null")) {
-            v.kind = Json::Kind::kNull;
-            return true;
-        }
-        if (Word("true") || Word("false")) {
-            v.kind = Json::Kind::kBool;
-            v.flag = s[p - 1] == 'e' && s[p - 2] == 'u';
-            return true;
-        }
-        // A JSON number: no leading '+', no leading zeros before other digits, no bare point.
-        const size_t start = p;
-        if (p < s.size() && s[p] == '-')
-            ++p;
-        if (p >= s.size() || s[p] < '0' || s[p] > '9')
-            return false;
-        if (s[p] == '0' && p + 1 < s.size() && s[p + 1] >= '0' && s[p + 1] <= '9')
-            return false;
-        while (p < s.size() && std::string_view("0123456789.eE+-").find(s[p]) != std::string::npos)
-            ++p;
-        const std::string_view digits = s.substr(start, p - start);
-        if (digits.find(".e") != std::string::npos || digits.back() == '.')
-            return false;
-        const std::optional<double> number = Number(digits);
-        if (!number)
-            return false;
-        v.kind = Json::Kind::kNumber;
-        v.number = *number;
-        return true;
-    }
-
-    std::string_view s;
-    size_t p = 0;
-};
+// JSON: the tests' one reader.
+using testjson::Json;
+using testjson::JsonReader;
 
 // The values of the C initialiser that follows the first occurrence of name and "= {", in order,
 // up to its closing "};": float literals (with the f suffix) give floats, "(-2147483647 - 1)" is

@@ -457,40 +457,34 @@ const TroubleCase kTroubles[] = {
             "    32767, 0, 128, 64, 128, -64\n" },
         { "Section 1: 1 coefficient saturated",
             "No shift up to s = 7 holds every coefficient in q15" } },
-    // a1 = -2 quantises at s = 1 to the word -32768, whose negation needs 17 bits: the array
-    // holds 32767, and the section (already unstable) stays unstable.
-    // The radii are those of the stored a1 = -32767 / 2^14 and a1 = -(2^31 - 1) / 2^30 (numpy's
-    // roots of z^2 + a1 z + a2).
-    { "Q15NegationOfLowestWord", { { -2.0, 0.5, 0.5, 0.25, 0.125 } }, ExportFormat::kCmsisQ15, 1,
+    // a1 = -2 would be the word -32768 at s = 1, whose negation (what the array holds) needs 17
+    // bits: the shift is chosen on the negated words, so s = 2 holds every coefficient exactly
+    // (words of 2^13: -16384, 4096, 4096, 2048, 1024). The section is unstable as designed: the
+    // roots of z^2 - 2 z + 0.5 are 1 +- sqrt(0.5) (numpy's roots: 1.70710678).
+    { "Q15NegatedAWordTakesOneMoreShift", { { -2.0, 0.5, 0.5, 0.25, 0.125 } },
+        ExportFormat::kCmsisQ15, 0, SectionStatus::kUnstable,
+        { "Saturated coefficients: 0", "#define ORVANE_FILTER_POST_SHIFT 2\n",
+            "    4096, 0, 2048, 1024, 16384, -4096\n", "Stability: unstable" },
+        { "Section 1: unstable, a pole outside the unit circle (radius 1.70710678)" } },
+    // The same in Q31 (words of 2^29).
+    { "Q31NegatedAWordTakesOneMoreShift", { { -2.0, 0.5, 0.5, 0.25, 0.125 } },
+        ExportFormat::kCmsisQ31, 0, SectionStatus::kUnstable,
+        { "Saturated coefficients: 0", "#define ORVANE_FILTER_POST_SHIFT 2\n",
+            "    268435456, 134217728, 67108864, 1073741824, -268435456\n" },
+        { "Section 1: unstable, a pole outside the unit circle (radius 1.70710678)" } },
+    // Both a words at -2: s = 2, both negations 2^30 (roots 1 +- sqrt(3)).
+    { "Q31BothNegatedAWords", { { -2.0, -2.0, 0.5, 0.0, 0.0 } }, ExportFormat::kCmsisQ31, 0,
         SectionStatus::kUnstable,
-        { "Saturated coefficients: 1", "    8192, 0, 4096, 2048, 32767, -8192\n",
-            "Stability: unstable" },
-        { "Section 1: 1 coefficient saturated",
-            "Section 1: unstable, a pole outside the unit circle (radius 1.7070331)",
-            "Section 1: -a1 = 2^15 does not fit in 16 bits, the array holds 32767" } },
-    { "Q31NegationOfLowestWord", { { -2.0, 0.5, 0.5, 0.25, 0.125 } }, ExportFormat::kCmsisQ31, 1,
+        { "Saturated coefficients: 0", "    268435456, 0, 0, 1073741824, 1073741824\n" },
+        { "Section 1: unstable, a pole outside the unit circle (radius 2.73205081)" } },
+    // a1 = -1000 fits no shift: at s = 7 it is clamped to -(2^15 - 1), whose negation the array
+    // holds: one saturated coefficient. (Radius of a1 = -32767 / 2^8, a2 = 0.5: numpy's roots.)
+    { "Q15ClampedAWord", { { -1000.0, 0.5, 0.5, 0.0, 0.0 } }, ExportFormat::kCmsisQ15, 1,
         SectionStatus::kUnstable,
-        { "Saturated coefficients: 1",
-            "    536870912, 268435456, 134217728, 2147483647, -536870912\n" },
-        { "Section 1: 1 coefficient saturated",
-            "Section 1: unstable, a pole outside the unit circle (radius 1.70710678)",
-            "Section 1: -a1 = 2^31 does not fit in 32 bits, the array holds 2147483647" } },
-    // Both a words at -2^31: a2 = -2 at s = 1.
-    { "Q31BothNegationsClamped", { { -2.0, -2.0, 0.5, 0.0, 0.0 } }, ExportFormat::kCmsisQ31, 2,
-        SectionStatus::kUnstable, { "Saturated coefficients: 2", "2147483647, 2147483647\n" },
-        { "Section 1: 2 coefficients saturated",
-            "Section 1: unstable, a pole outside the unit circle (radius 2.73205081)",
-            "Section 1: -a1 = 2^31 does not fit in 32 bits, the array holds 2147483647",
-            "Section 1: -a2 = 2^31 does not fit in 32 bits, the array holds 2147483647" } },
-    // a1 = -1000 is clamped by the quantiser to -2^15 (s = 7) and then has no negation: it is
-    // still one saturated coefficient. (Radius of a1 = -32767 / 2^8, a2 = 0.5: numpy's roots.)
-    { "Q15ClampedWordWithoutNegation", { { -1000.0, 0.5, 0.5, 0.0, 0.0 } }, ExportFormat::kCmsisQ15,
-        1, SectionStatus::kUnstable,
         { "Saturated coefficients: 1", "    128, 0, 0, 0, 32767, -128\n" },
         { "Section 1: 1 coefficient saturated",
             "Section 1: unstable, a pole outside the unit circle (radius 127.992187)",
-            "No shift up to s = 7 holds every coefficient in q15",
-            "Section 1: -a1 = 2^15 does not fit in 16 bits, the array holds 32767" } },
+            "No shift up to s = 7 holds every coefficient in q15" } },
     // Beyond the float range the value saturates to the largest float.
     { "FloatBeyondRange", { { -0.5, 0.25, 1e39, 0.0, 0.0 } }, ExportFormat::kCFloat, 1,
         SectionStatus::kStable, { "Saturated coefficients: 1", "3.40282347e+38f" },
@@ -538,29 +532,31 @@ TEST_P(ExportTrouble, IsExportedCountedAndTold)
 INSTANTIATE_TEST_SUITE_P(Cases, ExportTrouble, ::testing::ValuesIn(kTroubles),
     [](const ::testing::TestParamInfo<TroubleCase>& info) { return std::string(info.param.name); });
 
-// The cascade the fixed arrays run differs from the quantiser's only in the replaced words.
-TEST(CortexFixedCascade, ReplacesOnlyTheLowestAWords)
+// The Cortex-M arrays hold exactly the negated a words and the b words of the cascade the
+// window draws for that number format (QuantiseCascade), section by section.
+TEST(CortexArrays, HoldTheQuantisedCascadeOfTheWindow)
 {
     FilterDesign design {};
     design.nbSections = 2;
-    design.biquads[0] = { -2.0, 0.5, 0.5, 0.25, 0.125 };
-    design.biquads[1] = { -1.0, 0.5, -2.0, 0.0, 0.0 }; // b0 at the lowest word stays
-    QuantisedCascade q;
-    ASSERT_EQ(QuantiseCascade(design, kQ15Format, q), 0);
-    ASSERT_EQ(q.sections[0].words.a1, -32768);
-    ASSERT_EQ(q.sections[1].words.b0, -32768);
-    int clamped = -1;
-    const QuantisedCascade r = CortexFixedCascade(design, q, clamped);
-    EXPECT_EQ(clamped, 1);
-    EXPECT_EQ(r.sections[0].words.a1, -32767);
-    EXPECT_NEAR(r.sections[0].values.a1, -32767.0 / 16384.0, 0.0);
-    EXPECT_EQ(r.sections[0].saturated, q.sections[0].saturated + 1);
-    EXPECT_EQ(r.sections[1].words.b0, -32768);
-
-    QuantisedCascade f;
-    ASSERT_EQ(QuantiseCascade(design, kFloat32Format, f), 0);
-    CortexFixedCascade(design, f, clamped);
-    EXPECT_EQ(clamped, 0);
+    design.biquads[0] = { -1.0, 0.5, 0.5, 0.25, 0.125 };
+    design.biquads[1] = { 0.25, -1.0, -1.0, 0.0, 0.5 };
+    const ExportCase c { "ArraysOfTheWindowsCascade", {}, {}, 48000 };
+    for (const auto& [format, precision] : { std::pair { ExportFormat::kCmsisQ15, kQ15Format },
+             std::pair { ExportFormat::kCmsisQ31, kQ31Format } }) {
+        QuantisedCascade q;
+        ASSERT_EQ(QuantiseCascade(design, precision, q), 0);
+        const std::string text = Exported(c, design, format).text;
+        const bool q15 = format == ExportFormat::kCmsisQ15;
+        for (int k = 0; k < q.nbSections; ++k) {
+            const BiquadWords& w = q.sections[k].words;
+            std::string row = "    " + std::to_string(w.b0) + (q15 ? ", 0, " : ", ")
+                + std::to_string(w.b1) + ", " + std::to_string(w.b2) + ", "
+                + std::to_string(-static_cast<int64_t>(w.a1)) + ", "
+                + std::to_string(-static_cast<int64_t>(w.a2));
+            EXPECT_NE(text.find(row), std::string::npos) << row << "\n" << text;
+        }
+        EXPECT_NE(text.find("POST_SHIFT " + std::to_string(q.shift) + "\n"), std::string::npos);
+    }
 }
 
 TEST(ExportRefusals, NothingIsMadeOfWhatCannotBeWritten)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The PNG writer: stacked pictures read back pixel for pixel (every colour channel, white
 // beside a narrower picture, pictures of other formats), the PNG's own header, and the refusals.
-#include "plot/png_writer.h"
+#include "cli/png_writer.h"
 
 #include <QBuffer>
 #include <QColor>

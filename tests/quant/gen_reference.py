@@ -11,6 +11,9 @@
 # - Fixed point: q clamped to -2^(W-1) .. 2^(W-1) - 1, a clamped coefficient counts as
 #   saturated; Q15 and Q31 take the smallest shift s in 0..7 at which nothing is clamped (F =
 #   W-1-s), else s = 7 with the clamped ones counted; qW.F has no shift.
+# - Q15 and Q31 are the formats of the Cortex-M kernels, which store -a1 and -a2: an a word q
+#   and its negation must both fit, so a1 and a2 are clamped to -(2^(W-1) - 1) .. 2^(W-1) - 1
+#   (a1 = -1.0 needs one more bit of shift than b0 = -1.0).
 # - float32: numpy.float32 (round to nearest, ties to even); a value that becomes infinite is
 #   saturated to +-FLT_MAX and counted.
 # - Status: the stability triangle on exact fractions, |a2| < 1 and |a1| < 1 + a2 (stable),
@@ -77,6 +80,12 @@ CASES = [
     # Ties at F = 30 (s = 1, set by a1 beyond 1).
     ("HalfLsbTiesQ31", "q31", sos_rows([((2**20 + 0.5) * LSB30, -(2**20 + 0.5) * LSB30,
                                          0.5 * LSB30, -1.5 - 0.5 * LSB30, 0.75 + 0.5 * LSB30)])),
+    # a1 = -1.0 and a2 = -1.0: their negations (what the kernel stores) need s = 1 in Q31, where
+    # b0 = -1.0 alone fits at s = 0; a1 = -2.0 in Q15 needs s = 2.
+    ("NegatedAWordsQ31", "q31", sos_rows([(0.5, 0.25, 0.125, -1.0, 0.5),
+                                          (-1.0, 0.0, 0.0, 0.0, -1.0)])),
+    ("NegatedAWordQ15", "q15", sos_rows([(0.5, 0.25, 0.125, -2.0, 0.5)])),
+    ("BWordAtTheLowestQ31", "q31", sos_rows([(-1.0, 0.5, 0.25, -0.5, 0.25)])),
     # Q15 at s = 7 holds -128 .. 128 - 2^-8 exactly; 128 - 2^-9 rounds away to 128 and
     # saturates, as do 200 and -1000: s stays 7 with three saturated coefficients.
     ("SaturatesAtShift7Q15", "q15", sos_rows([(200.0, -128.0, 127.99609375, -1.0, 0.5),
@@ -167,9 +176,12 @@ def round_half_away(v):
     return n if v >= 0 else -n
 
 
-def quantise_word(c, w, f):
+def quantise_word(c, w, f, negated=False):
+    """round(c 2^f) clamped to w bits; negated: the word's negation must fit too."""
     q = round_half_away(Fraction(c) * 2**f)
     lo, hi = -(2 ** (w - 1)), 2 ** (w - 1) - 1
+    if negated:
+        lo = -hi
     if q < lo:
         return lo, True
     if q > hi:
@@ -209,7 +221,8 @@ def quantise(sos, fmt):
     if kind == "shifted":
         shift = None
         for s in range(8):
-            if not any(quantise_word(c, w, w - 1 - s)[1] for row in rows for c in row):
+            if not any(quantise_word(c, w, w - 1 - s, i >= 3)[1]
+                       for row in rows for i, c in enumerate(row)):
                 shift = s
                 break
         if shift is None:
@@ -220,9 +233,9 @@ def quantise(sos, fmt):
     sections = []
     for row in rows:
         words, values, saturated = [], [], 0
-        for c in row:
+        for i, c in enumerate(row):
             if kind in ("shifted", "fixed"):
-                q, sat = quantise_word(c, w, frac)
+                q, sat = quantise_word(c, w, frac, kind == "shifted" and i >= 3)
                 words.append(q)
                 values.append(Fraction(q, 2**frac))
             elif kind == "float32":

@@ -6,7 +6,9 @@
 #include "tests/quant/reference_data.inc"
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <limits>
@@ -117,6 +119,51 @@ FilterDesign OneSection(double a1, double a2, double b0, double b1, double b2)
     d.nbSections = 1;
     d.biquads[0] = { a1, a2, b0, b1, b2 };
     return d;
+}
+
+// The Q15 and Q31 kernels store -a1 and -a2: the shift is chosen so that those words fit, and a
+// coefficient of -1.0 fits at s = 0 as b0 (word -2^(W-1)) but needs s = 1 as a1 or a2.
+TEST(Quantiser, ShiftIsChosenOnTheWordsTheKernelStores)
+{
+    struct Case
+    {
+        const char* name;
+        BIQUAD section; // a1, a2, b0, b1, b2
+        PrecisionFormat format;
+        int shift;
+        int32_t a1Word;
+        int32_t b0Word;
+    };
+    const Case cases[] = {
+        { "a1 -1 in q31", { -1.0, 0.5, 0.5, 0.0, 0.0 }, kQ31Format, 1, -(1 << 30), 1 << 29 },
+        { "a1 -1 in q15", { -1.0, 0.5, 0.5, 0.0, 0.0 }, kQ15Format, 1, -(1 << 14), 1 << 13 },
+        { "b0 -1 in q31", { -0.5, 0.25, -1.0, 0.0, 0.0 }, kQ31Format, 0, -(1 << 30), INT32_MIN },
+        { "b0 -1 in q15", { -0.5, 0.25, -1.0, 0.0, 0.0 }, kQ15Format, 0, -(1 << 14), -(1 << 15) },
+        // qW.F words are not negated by a kernel: -1.0 is the lowest q16.15 word.
+        { "a1 -1 in q16.15", { -1.0, 0.5, 0.5, 0.0, 0.0 }, { PrecisionKind::kQFormat, 16, 15 }, 0,
+            -(1 << 15), 1 << 14 },
+    };
+    for (const Case& c : cases) {
+        FilterDesign design {};
+        design.nbSections = 1;
+        design.biquads[0] = c.section;
+        QuantisedCascade q;
+        ASSERT_EQ(QuantiseCascade(design, c.format, q), 0) << c.name;
+        EXPECT_EQ(q.shift, c.shift) << c.name;
+        EXPECT_EQ(q.saturated, 0) << c.name;
+        EXPECT_EQ(q.sections[0].words.a1, c.a1Word) << c.name;
+        EXPECT_EQ(q.sections[0].words.b0, c.b0Word) << c.name;
+        EXPECT_EQ(q.sections[0].values.a1, c.section.a1) << c.name;
+    }
+    // Clamped where no shift holds it: a1 = -1000 becomes -(2^15 - 1) at s = 7, not -2^15.
+    FilterDesign far {};
+    far.nbSections = 1;
+    far.biquads[0] = { -1000.0, 0.5, 0.5, 0.0, 0.0 };
+    QuantisedCascade q;
+    ASSERT_EQ(QuantiseCascade(far, kQ15Format, q), 0);
+    EXPECT_EQ(q.shift, 7);
+    EXPECT_EQ(q.sections[0].words.a1, -32767);
+    EXPECT_EQ(q.saturated, 1);
 }
 
 TEST(Quantiser, RefusesNonFiniteCoefficientsAndLeavesTheResult)

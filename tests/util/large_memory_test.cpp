@@ -12,6 +12,20 @@ namespace {
 
 constexpr std::size_t kMiB = std::size_t(1) << 20;
 
+// Under the sanitizers the memory comes from the normal allocator, aligned to 64 bytes.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kMapped = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)                          \
+    || __has_feature(memory_sanitizer)
+constexpr bool kMapped = false;
+#else
+constexpr bool kMapped = true;
+#endif
+#else
+constexpr bool kMapped = true;
+#endif
+
 struct SizeCase
 {
     const char* name;
@@ -27,7 +41,8 @@ TEST_P(LargeMemory, IsAlignedZeroedAndWritableToTheEnd)
     const std::size_t bytes = GetParam().bytes;
     auto* memory = static_cast<unsigned char*>(AllocateLargeMemory(bytes));
     ASSERT_NE(memory, nullptr);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(memory) % (2 * kMiB), 0u);
+    const std::size_t alignment = kMapped ? 2 * kMiB : 64;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(memory) % alignment, 0u);
     for (std::size_t i = 0; i < bytes; i += 4093)
         ASSERT_EQ(memory[i], 0) << "byte " << i;
     EXPECT_EQ(memory[bytes - 1], 0);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The PNG writer: a palette found in one pass over the images, then libpng's row interface.
-#include "plot/png_writer.h"
+#include "cli/png_writer.h"
 
 #include <algorithm>
 #include <array>
