@@ -26,6 +26,17 @@ int DeriveRippleFactors(EngineState& state, double rippleDb)
     return 0;
 }
 
+// Chebyshev II: the attenuation reached at the corner, in dB, to the stop-band factor. Returns
+// -1 when |attenuation| is 0 or not a finite number.
+int DeriveStopBandFactor(EngineState& state, double attenuationDb)
+{
+    const double a = std::fabs(attenuationDb);
+    if (!(a > 0.0) || !std::isfinite(a))
+        return -1;
+    state.stopEps = std::sqrt(std::expm1(a / state.dbPerNeper));
+    return 0;
+}
+
 // Orders the edges, collapses them to the corner for the one-edge types and clamps them just
 // below Nyquist, where the pre-warping tangent is still finite. The band types take their width
 // W from the clamped edges: the band centre cgam is computed from the clamped edges too, and a
@@ -63,6 +74,7 @@ void PrewarpFrequencies(EngineState& state)
     state.c = std::sin(angle) / cosAngle;
     const double fh = state.type == kHighPass ? state.nyq : state.f2;
     state.cgam = std::cos(pi * (fh + state.f1) / state.fs) / cosAngle;
+    state.centre = std::acos(std::clamp(state.cgam, -1.0, 1.0)) * state.fs / (2.0 * pi);
     if (state.kind != kCauer) {
         const double upper = 2.0 * pi * state.f2 / state.fs;
         state.cbp = (state.cgam - std::cos(upper)) / std::sin(upper);
@@ -80,13 +92,21 @@ int DeriveDesignParameters(EngineState& state, const FilterSpec& spec)
     state.order = spec.order;
     if (state.n < 1)
         return -1;
-    if (state.kind != kButterworth && state.kind != kChebyshev && state.kind != kCauer)
+    if (!IsDesignKind(state.kind))
         return -1;
     if (state.type < kLowPass || state.type > kBandStop)
         return -1;
     state.scale = 1.0;
-    if (state.kind != kButterworth && DeriveRippleFactors(state, spec.ripple) != 0)
+    if ((state.kind == kChebyshev || state.kind == kCauer)
+        && DeriveRippleFactors(state, spec.ripple) != 0)
         return -1;
+    if (state.kind == kChebyshev2 && DeriveStopBandFactor(state, spec.attenuation) != 0)
+        return -1;
+    if (state.kind == kBessel) {
+        if (BesselNormName(spec.besselNorm) == nullptr)
+            return -1;
+        state.besselNorm = spec.besselNorm;
+    }
     state.fs = spec.fs;
     if (!(state.fs > 0.0))
         return -1;

@@ -19,8 +19,44 @@ enum FilterKind : int32_t
     kButterworth = 1,
     kChebyshev = 2,
     kCauer = 3,
-    kPapoulis = 4 // known to the report tables only, never valid for design
+    kPapoulis = 4, // known to the report tables only, never valid for design
+    kChebyshev2 = 5, // inverse Chebyshev: flat pass band, equiripple stop band from fc on
+    kBessel = 6 // maximally flat group delay
 };
+
+// True for the kinds that the engine designs.
+inline bool IsDesignKind(int kind)
+{
+    return kind == kButterworth || kind == kChebyshev || kind == kCauer || kind == kChebyshev2
+        || kind == kBessel;
+}
+
+// How a Bessel design places its corner, as scipy.signal.bessel's norm: kBesselMag puts the
+// -3 dB point at fc; kBesselPhase makes the phase at fc that of a Butterworth filter of the same
+// order (-n pi / 4 in the analog prototype); kBesselDelay makes the analog prototype's group
+// delay at 0 Hz 1 / (2 pi fc) seconds.
+enum BesselNorm : int32_t
+{
+    kBesselMag = 0,
+    kBesselPhase = 1,
+    kBesselDelay = 2
+};
+
+// The normalisation's name as the report and the command line write it ("mag", "phase",
+// "delay"); nullptr for a code outside the enumerators.
+inline const char* BesselNormName(int norm)
+{
+    switch (norm) {
+    case kBesselMag:
+        return "mag";
+    case kBesselPhase:
+        return "phase";
+    case kBesselDelay:
+        return "delay";
+    default:
+        return nullptr;
+    }
+}
 
 // Response-shape codes of FilterSpec::type: odd for one edge, even for two edges.
 enum FilterType : int32_t
@@ -84,7 +120,9 @@ struct FilterSpec
     double fs;
     double fc1;
     double fc2;
-    double attenuation;
+    double attenuation; // Cauer: stop-band target; Chebyshev II: the attenuation reached at fc
+    BesselNorm besselNorm; // Bessel only; 0 (kBesselMag) in a cleared record
+    int32_t reserved; // keeps the record free of padding; always 0
 };
 
 // The design result. Complex poles and zeros are each followed by their conjugate.

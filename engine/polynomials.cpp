@@ -80,6 +80,16 @@ double SumOfRootMagnitudes(const EngineState& state, const double* frequencies, 
     return sum;
 }
 
+// |H(f)| of the digital roots alone at one frequency.
+double RootMagnitudeAt(const EngineState& state, double frequency)
+{
+    double magnitude = 0.0;
+    const int n = state.nbPoles;
+    BestRootMagnitudeKernel()(
+        state.zRoots, state.zRoots + n, n, state.fs, &frequency, 1, &magnitude);
+    return magnitude;
+}
+
 // The middle 80 % of the pass band: f1 + i (f2 - f1) / 100, i = 10 .. 89.
 double BandPassGain(const EngineState& state)
 {
@@ -109,7 +119,7 @@ void CompleteZeros(EngineState& state)
     const bool band = state.type == kBandPass || state.type == kBandStop;
     const int target = std::min(2 * state.nbPoles, kWorkCapacity);
     while (state.nbRoots < target) {
-        if (state.kind == kCauer) {
+        if (state.kind == kCauer || state.kind == kChebyshev2) {
             AppendZeroIfMissing(state, -1.0);
             if (band)
                 AppendZeroIfMissing(state, 1.0);
@@ -142,10 +152,16 @@ void ComputeReferenceGain(EngineState& state)
         break;
     }
     case kBandPass:
-        state.gain = BandPassGain(state);
+        state.gain = HasCentreReference(state.kind) ? 1.0 / RootMagnitudeAt(state, state.centre)
+                                                    : BandPassGain(state);
         break;
     default:
-        state.gain = BandStopGain(state);
+        if (HasCentreReference(state.kind)) {
+            double ratio = 0.0;
+            state.gain = ReferenceRatio(state, cx, 1.0, ratio) ? ratio : 1.0;
+        } else {
+            state.gain = BandStopGain(state);
+        }
         break;
     }
 }

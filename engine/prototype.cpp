@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Butterworth and Chebyshev prototype poles, and the High Pass / Band Stop inversion.
+// Butterworth, Chebyshev, Chebyshev II and Bessel prototype roots, and the High Pass / Band Stop
+// inversion.
 #include "engine/internal/prototype.h"
+
+#include "engine/internal/bessel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +52,38 @@ void InvertForHighPassOrBandStop(EngineState& state)
     std::fill_n(state.sRoots + state.np, state.nz, Complex { 0.0, 0.0 });
 }
 
+// Chebyshev II (inverse Chebyshev) with its stop-band edge at 1 rad/s: the poles are the
+// reciprocals of Chebyshev poles on the ellipse of half-axes sinh(mu) and cosh(mu),
+// mu = asinh(stopEps) / n, and the zeros lie on the imaginary axis at 1 / sin((n - 1 - 2i) pi /
+// (2n)), where the Chebyshev polynomial of the reciprocal frequency vanishes. For odd n the
+// zero of index (n - 1) / 2 is at infinity and is left to the zero completion. The response is
+// 1 at 0 rad/s and 10^(-A/20) at 1 rad/s, with equal ripples of that height above.
+void InverseChebyshevRoots(EngineState& state)
+{
+    const double mu = std::asinh(state.stopEps) / state.n;
+    const double a = std::sinh(mu);
+    const double b = std::cosh(mu);
+    for (int i = 0; i < state.np; ++i) {
+        const double angle = PoleAngle(state.n, i);
+        state.sRoots[i] = { -a * std::cos(angle), b * std::sin(angle) };
+    }
+    InvertRootEntries(state.sRoots, state.np);
+    state.nz = state.n / 2;
+    for (int i = 0; i < state.nz; ++i) {
+        const double angle = (state.n - 1 - 2 * i) * std::numbers::pi / (2.0 * state.n);
+        state.sRoots[state.np + i] = { 0.0, 1.0 / std::sin(angle) };
+    }
+}
+
+// High Pass and Band Stop of a prototype with finite zeros: s -> 1 / s inverts poles and zeros,
+// and the zero at infinity of an odd order moves to the origin.
+void InvertWithZeros(EngineState& state)
+{
+    InvertRootEntries(state.sRoots, state.np + state.nz);
+    while (state.nz < state.np)
+        state.sRoots[state.np + state.nz++] = { 0.0, 0.0 };
+}
+
 } // namespace
 
 void InvertRootEntries(Complex* entries, int count)
@@ -65,10 +100,19 @@ void PrototypeRoots(EngineState& state)
     std::fill_n(state.sRoots, kSRootCapacity, Complex { 0.0, 0.0 });
     state.np = (state.n + 1) / 2;
     state.nz = 0;
+    const bool inverted = state.type == kHighPass || state.type == kBandStop;
+    if (state.kind == kChebyshev2) {
+        InverseChebyshevRoots(state);
+        if (inverted)
+            InvertWithZeros(state);
+        return;
+    }
     if (state.kind == kChebyshev)
         ChebyshevPoles(state);
+    else if (state.kind == kBessel)
+        BesselPoleEntries(state.n, state.besselNorm, state.sRoots);
     else
         ButterworthPoles(state);
-    if (state.type == kHighPass || state.type == kBandStop)
+    if (inverted)
         InvertForHighPassOrBandStop(state);
 }

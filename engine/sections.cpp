@@ -78,7 +78,7 @@ Normaliser StartNormaliser(const EngineState& state)
         add(state.nyq);
         break;
     case kBandPass:
-        add(0.5 * (state.f1 + state.f2));
+        add(HasCentreReference(state.kind) ? state.centre : 0.5 * (state.f1 + state.f2));
         break;
     default:
         add(0.0);

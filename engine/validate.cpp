@@ -20,7 +20,8 @@ SpecValidation ValidateFilterSpec(FilterSpec& spec)
     if (!std::isfinite(spec.fs) || !std::isfinite(spec.fc1) || !std::isfinite(spec.ripple)
         || !std::isfinite(spec.attenuation))
         return refused(SpecProblem::kNotFinite);
-    if (spec.kind != kButterworth && spec.kind != kChebyshev && spec.kind != kCauer)
+    if (!IsDesignKind(spec.kind)
+        || (spec.kind == kBessel && BesselNormName(spec.besselNorm) == nullptr))
         return refused(SpecProblem::kUnknownKind);
     if (spec.order > kMaxOrder)
         return refused(SpecProblem::kOrderAbove16);

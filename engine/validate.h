@@ -9,7 +9,7 @@ enum class SpecProblem
 {
     kNone,
     kNotFinite, // fs, fc1, ripple or attenuation is not a finite number
-    kUnknownKind,
+    kUnknownKind, // also a Bessel request with an unknown normalisation
     kOrderAbove16,
     kFsNotPositive,
     kFc1OutsideRange, // fc1 outside 0 .. fs/2

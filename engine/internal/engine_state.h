@@ -6,6 +6,15 @@
 
 #include "engine/filter_types.h"
 
+// True for the kinds whose band types take their reference where the prototype's 0 rad/s lands
+// (the band centre of a Band Pass, 0 Hz of a Band Stop), where their response is exactly 1:
+// Chebyshev II and Bessel. The older kinds keep the mean over the pass band and the arithmetic
+// centre of the edges.
+inline bool HasCentreReference(FilterKind kind)
+{
+    return kind == kChebyshev2 || kind == kBessel;
+}
+
 // Capacity of every working array (roots, expansion products).
 inline constexpr int kWorkCapacity = 1024;
 
@@ -39,8 +48,12 @@ struct EngineState
     double c; // bilinear constant tan(pi W / fs)
     double cgam; // band-centre parameter cos(pi (f1 + f2) / fs) / cos(pi W / fs)
     double cbp; // Chebyshev band constant, equal to tan(pi (f2 - f1) / fs)
+    double centre; // band types: the frequency (Hz) that the prototype's 0 rad/s maps to,
+                   // acos(cgam) fs / (2 pi)
     double wr; // Cauer selectivity: warped stop-band edge over warped pass-band edge
     double f3; // Cauer stop-band edge
+    double stopEps; // Chebyshev II stop-band factor sqrt(10^(attenuation/10) - 1)
+    BesselNorm besselNorm; // Bessel corner normalisation
 
     // Cauer parameters derived from wr, n and eps.
     double wc; // prototype pass-band edge (1)

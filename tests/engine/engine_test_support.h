@@ -72,6 +72,10 @@ inline const char* KindName(int kind)
         return "Chebyshev";
     case kCauer:
         return "Cauer";
+    case kChebyshev2:
+        return "ChebyshevII";
+    case kBessel:
+        return "Bessel";
     default:
         return "UnknownKind";
     }
