@@ -121,8 +121,8 @@ struct FilterSpec
     double fc1;
     double fc2;
     double attenuation; // Cauer: stop-band target; Chebyshev II: the attenuation reached at fc
-    BesselNorm besselNorm; // Bessel only; 0 (kBesselMag) in a cleared record
-    int32_t reserved; // keeps the record free of padding; always 0
+    BesselNorm besselNorm = kBesselMag; // Bessel only
+    int32_t reserved = 0; // keeps the record free of padding
 };
 
 // The design result. Complex poles and zeros are each followed by their conjugate.

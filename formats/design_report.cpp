@@ -12,6 +12,8 @@ namespace {
 
 const char* const kTypeNames[] = { "Low Pass", "Band Pass", "High Pass", "Band Stop" };
 const char* const kKindNames[] = { "Butterworth", "Chebychev", "Cauer (Elliptic)", "Papoulis" };
+// The kinds after the report's first four codes, from kChebyshev2 on.
+const char* const kLaterKindNames[] = { "Chebychev II", "Bessel" };
 const char* const kMonthNames[] = { "jan.", "feb.", "mar.", "apr.", "may ", "jun.", "jul.", "aug.",
     "sep.", "oct.", "nov.", "dec." };
 
@@ -145,6 +147,14 @@ std::string TypeLine(const FilterSpec& spec)
 
 std::string KindLine(const FilterSpec& spec)
 {
+    if (spec.kind == kChebyshev2)
+        return FormatC("Kind : %s, Order %d, attenuation %g dB\n", kLaterKindNames[0], spec.order,
+            spec.attenuation);
+    if (spec.kind == kBessel) {
+        const char* norm = BesselNormName(spec.besselNorm);
+        return FormatC("Kind : %s, Order %d, normalisation %s\n", kLaterKindNames[1], spec.order,
+            norm ? norm : "unknown");
+    }
     const char* name = NameOf(kKindNames, spec.kind);
     if (spec.kind == kChebyshev)
         return FormatC("Kind : %s, Order %d, ripple %g dB\n", name, spec.order, spec.ripple);

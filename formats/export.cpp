@@ -117,6 +117,10 @@ const char* KindTitle(FilterKind kind)
         return "Cauer (elliptic)";
     case kPapoulis:
         return "Papoulis";
+    case kChebyshev2:
+        return "Chebyshev II";
+    case kBessel:
+        return "Bessel";
     }
     return "Unknown kind";
 }
@@ -148,6 +152,10 @@ const char* KindKey(FilterKind kind)
         return "elliptic";
     case kPapoulis:
         return "papoulis";
+    case kChebyshev2:
+        return "chebyshev2";
+    case kBessel:
+        return "bessel";
     }
     return "unknown";
 }
@@ -167,8 +175,10 @@ std::vector<std::string> Description(const ExportSource& source, int sections)
     std::string kind = std::string(KindTitle(r.kind)) + ", order " + std::to_string(r.order);
     if (r.kind == kChebyshev || r.kind == kCauer)
         kind += ", ripple " + Shortest(r.ripple) + " dB";
-    if (r.kind == kCauer)
+    if (r.kind == kCauer || r.kind == kChebyshev2)
         kind += ", attenuation " + Shortest(r.attenuation) + " dB";
+    if (r.kind == kBessel && BesselNormName(r.besselNorm))
+        kind += std::string(", normalisation ") + BesselNormName(r.besselNorm);
     return { std::string(FilterTypeName(r.type)) + ", " + edges + ", fs = " + fs + " Hz",
         kind + ", " + std::to_string(sections) + (sections == 1 ? " section" : " sections") };
 }
@@ -601,14 +611,19 @@ void WriteJson(Text& out, const QuantisedCascade& q, const ExportSource& source)
         return;
     }
     // Values the design does not use are null: fc2 of one-edge types, the ripple of
-    // Butterworth, the attenuation of all but elliptic designs.
+    // Butterworth, Chebyshev II and Bessel, the attenuation of all but elliptic and Chebyshev II
+    // designs. A Bessel design adds its normalisation.
     const FilterSpec& r = *source.request;
     const auto number = [](bool used, double v) { return used ? ExactGeneral(v) : "null"; };
     out << "{\"kind\": \"" << KindKey(r.kind) << "\", \"type\": \"" << TypeKey(r.type)
         << "\", \"order\": " << std::to_string(r.order) << ", \"fc1\": " << ExactGeneral(r.fc1)
         << ", \"fc2\": " << number(IsBandType(r.type), r.fc2)
         << ", \"ripple\": " << number(r.kind == kChebyshev || r.kind == kCauer, r.ripple)
-        << ", \"attenuation\": " << number(r.kind == kCauer, r.attenuation) << "}\n}\n";
+        << ", \"attenuation\": "
+        << number(r.kind == kCauer || r.kind == kChebyshev2, r.attenuation);
+    if (r.kind == kBessel && BesselNormName(r.besselNorm))
+        out << ", \"bessel_norm\": \"" << BesselNormName(r.besselNorm) << "\"";
+    out << "}\n}\n";
 }
 
 PrecisionFormat QuantisationOf(ExportFormat format)

@@ -7,12 +7,12 @@
 namespace {
 
 const char* const kTypeShort[] = { "LP", "BP", "HP", "BS" };
-const char* const kKindShort[] = { "But", "Che", "Ell", "Pap" };
+const char* const kKindShort[] = { "But", "Che", "Ell", "Pap", "Ch2", "Bes" };
 
-// Codes above the tables (not found in validated records) take the last row.
-const char* ShortName(const char* const (&names)[4], int code)
+// Codes above the tables (not found in validated records) take the fourth row.
+template <size_t N> const char* ShortName(const char* const (&names)[N], int code)
 {
-    return names[(code > 4 ? 4 : code) - 1];
+    return names[(code > static_cast<int>(N) ? 4 : code) - 1];
 }
 
 } // namespace
@@ -33,5 +33,9 @@ std::optional<std::string> BuildDefaultFileName(const FilterSpec& spec)
         name += FormatC(",Rip=%g,Att=%g", spec.ripple, spec.attenuation);
     else if (spec.kind == kChebyshev)
         name += FormatC(",Rip=%g", spec.ripple);
+    else if (spec.kind == kChebyshev2)
+        name += FormatC(",Att=%g", spec.attenuation);
+    else if (spec.kind == kBessel && BesselNormName(spec.besselNorm))
+        name += FormatC(",Norm=%s", BesselNormName(spec.besselNorm));
     return name;
 }

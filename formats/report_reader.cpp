@@ -29,8 +29,12 @@ struct KeywordCode
 // Searched in this order; the first that occurs anywhere wins.
 const KeywordCode kTypeWords[] = { { "Low Pass", kLowPass }, { "Band Pass", kBandPass },
     { "High Pass", kHighPass }, { "Band Stop", kBandStop } };
-const KeywordCode kKindWords[] = { { "Butte", kButterworth }, { "Cheby", kChebyshev },
-    { "Ellip", kCauer }, { "Cauer", kCauer }, { "Papou", kPapoulis } };
+// The second kind of Chebyshev is named before the first, whose prefix it contains; no report of
+// the first kind holds its name.
+const KeywordCode kKindWords[] = { { "Butte", kButterworth }, { "Chebychev II", kChebyshev2 },
+    { "Chebyshev II", kChebyshev2 }, { "Cheby", kChebyshev }, { "Ellip", kCauer },
+    { "Cauer", kCauer }, { "Papou", kPapoulis }, { "Bessel", kBessel } };
+constexpr int kKindWordCount = sizeof kKindWords / sizeof kKindWords[0];
 const char* const kMonthPrefixes[]
     = { "jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec" };
 
@@ -221,6 +225,36 @@ char LowerAscii(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+bool SameWordNoCase(const char* a, const char* b)
+{
+    for (; *a && *b; ++a, ++b)
+        if (LowerAscii(*a) != LowerAscii(*b))
+            return false;
+    return *a == *b;
+}
+
+// The word after "normalisation" (or "normalization"), from text on: "mag", "phase" or "delay"
+// without regard to case. No such keyword means the default, kBesselMag; a word that names no
+// normalisation fails, so that a report is never designed again with a corner it did not mean.
+bool ReadBesselNorm(const char* text, BesselNorm& norm)
+{
+    norm = kBesselMag;
+    const char* p = Find(text, "normali");
+    if (!p)
+        return true;
+    while (*p && !IsBlank(*p))
+        ++p;
+    char word[kWordMax + 1];
+    if (!ScanWord(p, word))
+        return false;
+    for (BesselNorm candidate : { kBesselMag, kBesselPhase, kBesselDelay })
+        if (SameWordNoCase(word, BesselNormName(candidate))) {
+            norm = candidate;
+            return true;
+        }
+    return false;
+}
+
 // First occurrence of word in [from, end) without regard to case, or null: a block's
 // coefficients are looked for inside the block only.
 const char* FindIn(const char* from, const char* end, const char* word)
@@ -349,7 +383,7 @@ int ReadReportHeader(const char* text, FilterSpec& spec, std::string* reason)
                              : "the header's corner frequency (fc = number) cannot be read");
 
     const char* kindAt = nullptr;
-    const KeywordCode* kind = FindKeyword(colon, kKindWords, 5, kindAt);
+    const KeywordCode* kind = FindKeyword(colon, kKindWords, kKindWordCount, kindAt);
     if (!kind)
         return fail("the header names no kind (Butterworth, Chebyshev or Cauer)");
     const char* orderAt = Find(kindAt, "Order");
@@ -369,6 +403,10 @@ int ReadReportHeader(const char* text, FilterSpec& spec, std::string* reason)
     spec.fc1 = fc1;
     spec.fc2 = fc2;
     spec.attenuation = ValueAfterKeyword(orderAt, "att");
+    if (spec.kind == kBessel && !ReadBesselNorm(orderAt, spec.besselNorm)) {
+        spec = FilterSpec {};
+        return 0;
+    }
     return 1;
 }
 

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     text[size] = '\0';
 
     FilterSpec spec;
-    memset(&spec, 0xa5, sizeof spec);
+    memset(static_cast<void*>(&spec), 0xa5, sizeof spec); // FilterSpec is trivially copyable
     const int header = ReadReportHeader(text.get(), spec);
     Check(header == 0 || header == 1);
     Check(header == 1 ? spec.order > 0 && spec.coefCapacity == kMaxRoots

@@ -48,7 +48,7 @@ TEST_P(ReadHeader, GivesTheRequestOrFails)
 {
     const HeaderCase& c = GetParam();
     FilterSpec spec;
-    memset(&spec, 0x5a, sizeof spec);
+    memset(static_cast<void*>(&spec), 0x5a, sizeof spec); // FilterSpec is trivially copyable
     ASSERT_EQ(ReadReportHeader(c.text.c_str(), spec), c.result);
     const FilterSpec& e = c.result ? c.spec : FilterSpec {};
     EXPECT_EQ(spec.kind, e.kind);
@@ -60,6 +60,7 @@ TEST_P(ReadHeader, GivesTheRequestOrFails)
     EXPECT_NEAR(spec.fc1, e.fc1, 1e-9);
     EXPECT_NEAR(spec.fc2, e.fc2, 1e-9);
     EXPECT_NEAR(spec.attenuation, e.attenuation, 1e-12);
+    EXPECT_EQ(spec.besselNorm, e.besselNorm);
 }
 
 const FilterSpec kLowPass4 = { kButterworth, kLowPass, 4, 36, 0, 48000, 1000, -1, 0 };
@@ -116,7 +117,25 @@ std::vector<HeaderCase> HeaderCases()
             { kCauer, kLowPass, 3, 36, 0, 48000, 1000, -1, 0 } },
         { "kind_papoulis", Header(kDate, kLowPassType, "Kind : Papoulis, Order 2"), 1,
             { kPapoulis, kLowPass, 2, 36, 0, 48000, 1000, -1, 0 } },
-        { "no_kind", Header(kDate, kLowPassType, "Kind : Bessel, Order 2"), 0, {} },
+        { "no_kind", Header(kDate, kLowPassType, "Kind : Gaussian, Order 2"), 0, {} },
+        { "chebyshev_ii_with_attenuation",
+            Header(kDate, "Type : Band Pass, fc1 = 500, fc2 = 2000 @ fs = 48000",
+                "Kind : Chebychev II, Order 7, attenuation 55.5 dB"),
+            1, { kChebyshev2, kBandPass, 7, 36, 0, 48000, 500, 2000, 55.5 } },
+        { "chebyshev_ii_spelt_with_s",
+            Header(kDate, kLowPassType, "Kind : chebyshev ii, Order 3, attenuation 40 dB"), 1,
+            { kChebyshev2, kLowPass, 3, 36, 0, 48000, 1000, -1, 40 } },
+        { "bessel_phase",
+            Header(kDate, kLowPassType, "Kind : Bessel, Order 2, normalisation phase"), 1,
+            { kBessel, kLowPass, 2, 36, 0, 48000, 1000, -1, 0, kBesselPhase } },
+        { "bessel_delay_in_capitals",
+            Header(kDate, kLowPassType, "Kind : Bessel, Order 9, Normalization DELAY"), 1,
+            { kBessel, kLowPass, 9, 36, 0, 48000, 1000, -1, 0, kBesselDelay } },
+        { "bessel_without_normalisation_is_mag",
+            Header(kDate, kLowPassType, "Kind : Bessel, Order 2"), 1,
+            { kBessel, kLowPass, 2, 36, 0, 48000, 1000, -1, 0, kBesselMag } },
+        { "bessel_with_an_unknown_normalisation",
+            Header(kDate, kLowPassType, "Kind : Bessel, Order 2, normalisation step"), 0, {} },
         { "no_type", Header(kDate, "Type : All Pass, fc = 1000 @ fs = 48000", kButterworthKind), 0,
             {} },
         { "order_zero", Header(kDate, kLowPassType, "Kind : Butterworth, Order 0"), 0, {} },
