@@ -26,7 +26,9 @@ int RunDesignCommand(const QStringList& arguments)
             QStringLiteral("Response shape: low-pass, high-pass, band-pass or band-stop."),
             QStringLiteral("type") },
         { QStringLiteral("kind"),
-            QStringLiteral("Approximation: butterworth, chebyshev or elliptic."),
+            QStringLiteral("Approximation: butterworth, chebyshev, elliptic, chebyshev2 (inverse "
+                           "Chebyshev: fc is the stop-band edge, where --attenuation is reached) "
+                           "or bessel."),
             QStringLiteral("kind") },
         { QStringLiteral("fs"), QStringLiteral("Sampling frequency in Hz."), QStringLiteral("hz") },
         { QStringLiteral("fc1"),
@@ -44,12 +46,14 @@ int RunDesignCommand(const QStringList& arguments)
             QStringLiteral("Maximum pass-band ripple in dB (chebyshev, elliptic; default 0.1)."),
             QStringLiteral("db") },
         { QStringLiteral("attenuation"),
-            QStringLiteral("Stop-band attenuation target in dB (elliptic; default 60)."),
+            QStringLiteral(
+                "Stop-band attenuation target in dB (elliptic, chebyshev2; default 60)."),
             QStringLiteral("db") },
         { { QStringLiteral("o"), QStringLiteral("output") },
             QStringLiteral("Write the report to this file instead of standard output."),
             QStringLiteral("file") },
     });
+    parser.addOption(BesselNormOption());
     parser.addOptions(StopEdgeOptions());
     int status = kExitSuccess;
     if (!command.Parse(arguments, 0, status))
@@ -79,7 +83,9 @@ int RunDesignCommand(const QStringList& arguments)
         || !command.ReadNumber("fc2", spec.fc2, status)
         || (!autoOrder && !command.ReadWholeNumber("order", spec.order, status))
         || !command.ReadNumber("ripple", spec.ripple, status)
-        || !command.ReadNumber("attenuation", spec.attenuation, status))
+        || !command.ReadNumber("attenuation", spec.attenuation, status)
+        || !CheckChebyshev2Attenuation(command, spec.kind, spec.attenuation, status)
+        || !ReadBesselNorm(command, spec.kind, spec.besselNorm, status))
         return status;
     if (autoOrder) {
         // The order the order command finds for this kind; the request is then designed as

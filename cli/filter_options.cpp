@@ -2,9 +2,12 @@
 // Filter names and stop-band options of orvane-cli.
 #include "cli/filter_options.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
+
+const char kKindList[] = "butterworth, chebyshev, elliptic, chebyshev2, bessel";
 
 template <typename Code> struct NamedCode
 {
@@ -15,7 +18,8 @@ template <typename Code> struct NamedCode
 const NamedCode<FilterType> kTypes[] = { { "low-pass", kLowPass }, { "high-pass", kHighPass },
     { "band-pass", kBandPass }, { "band-stop", kBandStop } };
 const NamedCode<FilterKind> kKinds[]
-    = { { "butterworth", kButterworth }, { "chebyshev", kChebyshev }, { "elliptic", kCauer } };
+    = { { "butterworth", kButterworth }, { "chebyshev", kChebyshev }, { "elliptic", kCauer },
+          { "chebyshev2", kChebyshev2 }, { "bessel", kBessel } };
 
 template <typename Code, size_t N>
 bool CodeOf(const NamedCode<Code> (&table)[N], const QString& name, Code& code)
@@ -58,7 +62,57 @@ int UnknownTypeError(const CommandParser& command, const QString& name)
 int UnknownKindError(const CommandParser& command, const QString& name)
 {
     return command.UsageError(
-        QStringLiteral("--kind: '%1' is not one of butterworth, chebyshev, elliptic").arg(name));
+        QStringLiteral("--kind: '%1' is not one of %2").arg(name, QLatin1String(kKindList)));
+}
+
+bool BesselNormFromName(const QString& name, BesselNorm& norm)
+{
+    for (BesselNorm candidate : { kBesselMag, kBesselPhase, kBesselDelay })
+        if (name == QLatin1String(BesselNormName(candidate))) {
+            norm = candidate;
+            return true;
+        }
+    return false;
+}
+
+bool ReadBesselNorm(CommandParser& command, FilterKind kind, BesselNorm& norm, int& status)
+{
+    norm = kBesselMag;
+    const QString option = QStringLiteral("bessel-norm");
+    if (!command.Parser().isSet(option))
+        return true;
+    const QString name = command.Parser().value(option);
+    if (kind != kBessel) {
+        status = command.UsageError(QStringLiteral("--bessel-norm goes with --kind bessel"));
+        return false;
+    }
+    if (!BesselNormFromName(name, norm)) {
+        status = command.UsageError(
+            QStringLiteral("--bessel-norm: '%1' is not one of mag, phase, delay").arg(name));
+        return false;
+    }
+    return true;
+}
+
+QCommandLineOption BesselNormOption()
+{
+    return { QStringLiteral("bessel-norm"),
+        QStringLiteral("Bessel corner: mag (3 dB down at fc, the default), phase (the phase of a "
+                       "Butterworth filter of the same order at fc) or delay (group delay "
+                       "1/(2 pi fc) s at 0 Hz in the analog prototype)."),
+        QStringLiteral("norm") };
+}
+
+bool CheckChebyshev2Attenuation(
+    CommandParser& command, FilterKind kind, double attenuation, int& status)
+{
+    if (kind != kChebyshev2 || (attenuation != 0.0 && std::fabs(attenuation) <= 120.0))
+        return true;
+    status = command.UsageError(
+        QStringLiteral("--attenuation: '%1' is outside the range of chebyshev2: the attenuation "
+                       "reached at the corner must satisfy 0 < |attenuation| <= 120 dB")
+            .arg(command.Parser().value(QStringLiteral("attenuation"))));
+    return false;
 }
 
 QList<QCommandLineOption> StopEdgeOptions()

@@ -13,7 +13,8 @@
 
 // "low-pass", "high-pass", "band-pass", "band-stop" to the type code; false for any other name.
 bool TypeFromName(const QString& name, FilterType& type);
-// "butterworth", "chebyshev", "elliptic" to the kind code; false for any other name.
+// "butterworth", "chebyshev", "elliptic", "chebyshev2", "bessel" to the kind code; false for any
+// other name.
 bool KindFromName(const QString& name, FilterKind& kind);
 // The name of a kind on the command line ("elliptic" for Cauer).
 const char* KindName(FilterKind kind);
@@ -21,6 +22,19 @@ const char* KindName(FilterKind kind);
 // The usage errors of a --type or --kind value that names nothing (kExitUsage).
 int UnknownTypeError(const CommandParser& command, const QString& name);
 int UnknownKindError(const CommandParser& command, const QString& name);
+
+// "mag", "phase", "delay" to the Bessel normalisation; false for any other name.
+bool BesselNormFromName(const QString& name, BesselNorm& norm);
+// --bessel-norm with its help text.
+QCommandLineOption BesselNormOption();
+// Reads --bessel-norm (default mag). False with status set (kExitUsage) for a name that is not
+// one of the three, or for the option given with a kind other than Bessel.
+bool ReadBesselNorm(CommandParser& command, FilterKind kind, BesselNorm& norm, int& status);
+// Chebyshev II reaches its attenuation at the corner: 0 dB gives no filter. False with status
+// set (kExitUsage, naming the value and the range) unless 0 < |attenuation| <= 120 dB; true for
+// every other kind.
+bool CheckChebyshev2Attenuation(
+    CommandParser& command, FilterKind kind, double attenuation, int& status);
 
 // --stop1 and --stop2 with their help texts.
 QList<QCommandLineOption> StopEdgeOptions();

@@ -95,9 +95,9 @@ std::string DesignFailureReason(
     case DesignOutcome::kDesignFailed:
         if (r.order < 1)
             return FormatC("the order %d is below 1", r.order);
-        if (r.kind != kButterworth && !(r.ripple > 0))
+        if ((r.kind == kChebyshev || r.kind == kCauer) && !(r.ripple > 0))
             return "the ripple must be above 0 dB";
-        if (r.kind == kCauer && !(r.attenuation > 0))
+        if ((r.kind == kCauer || r.kind == kChebyshev2) && !(r.attenuation > 0))
             return "the attenuation must be above 0 dB";
         if (r.type == kLowPass && r.fc1 >= nyq)
             return FormatC(
@@ -194,6 +194,7 @@ RequestUpdate FilterWorkflow::TakeRequest(const FilterSpec& read)
         spec.fc2 = corrected.fc2;
     spec.ripple = corrected.ripple;
     spec.attenuation = corrected.attenuation;
+    spec.besselNorm = corrected.besselNorm;
     spec.coefCapacity = corrected.coefCapacity;
 
     const SpecValidation validation = ValidateFilterSpec(spec);
@@ -403,11 +404,14 @@ FilterSpec FilterWorkflow::LoadedRequest(const FilterSpec& loaded) const
 
 FilterSpec FilterWorkflow::LoadedRequest(const FilterSpec& loaded, const FilterSpec& current)
 {
-    // A design report states the ripple of Chebyshev and Cauer designs and the attenuation of
-    // Cauer designs only; what it does not state keeps the current request's value.
+    // A design report states the ripple of Chebyshev and Cauer designs, the attenuation of Cauer
+    // and Chebyshev II designs and the normalisation of Bessel designs only; what it does not
+    // state keeps the current request's value.
     FilterSpec request = loaded;
     const bool statesRipple = loaded.kind == kChebyshev || loaded.kind == kCauer;
-    const bool statesAttenuation = loaded.kind == kCauer;
+    const bool statesAttenuation = loaded.kind == kCauer || loaded.kind == kChebyshev2;
+    if (loaded.kind != kBessel)
+        request.besselNorm = current.besselNorm;
     if (!statesRipple)
         request.ripple = current.ripple != 0 ? current.ripple : kDefaultRipple;
     if (!statesAttenuation)

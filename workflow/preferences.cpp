@@ -276,8 +276,11 @@ void CPreferences::SaveFilterSpec(const FilterSpec& spec)
     WriteString(FormatC("%lf", spec.fc2).c_str(), "F2");
     WriteString(FormatC("%lf", spec.attenuation).c_str(), "ATT");
     WriteString(FormatC("%lf", spec.ripple).c_str(), "RIPPLE");
-    if (key)
+    if (key) {
         key->HoldWrites(false);
+        PreferenceGroup bessel(kBesselGroup);
+        bessel.WriteInt(kBesselNormValue, spec.besselNorm);
+    }
 }
 
 namespace {
@@ -303,7 +306,9 @@ int32_t SignedInRange(uint32_t stored, int32_t low, int32_t high, int32_t fallba
 
 void CPreferences::LoadFilterSpec(FilterSpec& spec)
 {
-    spec.kind = static_cast<FilterKind>(SignedInRange(ReadDword("KIND", 1), 1, 3, 1));
+    spec.kind = static_cast<FilterKind>(SignedInRange(ReadDword("KIND", 1), 1, kBessel, 1));
+    if (!IsDesignKind(spec.kind))
+        spec.kind = kButterworth;
     spec.type = static_cast<FilterType>(SignedInRange(ReadDword("TYPE", 1), 1, 4, 1));
     // 200, not 16: the panel limits the order when it shows it.
     spec.order = SignedInRange(ReadDword("ORDER", 2), 1, 200, 2);
@@ -329,6 +334,12 @@ void CPreferences::LoadFilterSpec(FilterSpec& spec)
     spec.attenuation = std::min(std::fabs(spec.attenuation), 120.0);
     ReadNumberText(*this, "RIPPLE", "0.1", spec.ripple);
     spec.ripple = std::min(std::fabs(spec.ripple), 3.0);
+    spec.besselNorm = kBesselMag;
+    if (Key()) {
+        PreferenceGroup bessel(kBesselGroup);
+        spec.besselNorm = static_cast<BesselNorm>(
+            bessel.ReadInt(kBesselNormValue, kBesselMag, kBesselMag, kBesselDelay));
+    }
 }
 
 double CPreferences::ReadTimeScale()

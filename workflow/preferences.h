@@ -13,6 +13,10 @@
 
 class QSettings;
 
+// The group of the Bessel normalisation chosen with the kind (0 mag, 1 phase, 2 delay).
+inline constexpr const char* kBesselGroup = "Bessel";
+inline constexpr const char* kBesselNormValue = "Normalisation";
+
 // Key paths of the application and of its preferences.
 inline constexpr const char* kAppKeyPath = "Software\\Kestrom\\Orvane";
 inline constexpr const char* kPrefsKeyPath = "Software\\Kestrom\\Orvane\\Preferences";
@@ -104,12 +108,16 @@ public:
     // Stores the whole zero-terminated text.
     void WriteString(const char* text, const char* name);
 
-    // Stores KIND, TYPE and ORDER as numbers, then FS, F1, F2, ATT and RIPPLE as "%lf" texts.
+    // Stores KIND, TYPE and ORDER as numbers, then FS, F1, F2, ATT and RIPPLE as "%lf" texts;
+    // and the Bessel normalisation as Normalisation of the group kBesselGroup.
     void SaveFilterSpec(const FilterSpec& spec);
-    // Reads the eight design values into spec with their corrections: kind outside 1..3 -> 1,
+    // Reads the eight design values into spec with their corrections: kind not one of 1, 2, 3
+    // (Butterworth, Chebyshev, Cauer), 5 (Chebyshev II) or 6 (Bessel) -> 1,
     // type outside 1..4 -> 1, order outside 1..200 -> 2; fs < 0 -> 48000; fc1 and fc2 below 0
     // -> 0 and above fs / 2 -> fs / 2; |attenuation| at most 120, |ripple| at most 3. A text
-    // that does not hold a finite number leaves its field as it was.
+    // that does not hold a finite number leaves its field as it was. The Bessel normalisation
+    // comes from the group kBesselGroup: a stored value other than 0 (mag), 1 (phase) or 2
+    // (delay), or none, gives mag.
     void LoadFilterSpec(FilterSpec& spec);
 
     // t. max in seconds from TIMESCALE, limited to 0.01 .. 10; a text without a finite number

@@ -72,6 +72,10 @@ void CorrectRequest(FilterSpec& spec)
         spec.fc2 = CorrectCorner(FieldValue(spec.fc2), spec.fs);
     spec.ripple = CorrectRipple(FieldValue(spec.ripple));
     spec.attenuation = CorrectAttenuation(FieldValue(spec.attenuation));
+    if (spec.kind == kChebyshev2 && spec.attenuation == 0.0)
+        spec.attenuation = kDefaultAttenuation;
+    if (!BesselNormName(spec.besselNorm))
+        spec.besselNorm = kBesselMag;
     spec.coefCapacity = kMaxRoots;
 }
 
@@ -115,8 +119,10 @@ FilterSpec UsableStoredRequest(const FilterSpec& stored, bool& changed)
         r.fc2 = r.fc1 == highDefault ? lowDefault : highDefault;
     if (!std::isfinite(r.ripple))
         r.ripple = kDefaultRipple;
-    if (!std::isfinite(r.attenuation))
+    if (!std::isfinite(r.attenuation) || (r.kind == kChebyshev2 && r.attenuation == 0.0))
         r.attenuation = kDefaultAttenuation;
+    if (!BesselNormName(r.besselNorm))
+        r.besselNorm = kBesselMag;
 
     FilterSpec check = r;
     CorrectRequest(check);

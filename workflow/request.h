@@ -28,7 +28,9 @@ double CorrectAttenuation(double db);
 
 // Every correction above applied to a request as its fields would read it: the order, the
 // sampling frequency (a value that is not finite reads as 0), both corners (fc2 only for the
-// band types), the ripple and the attenuation; coefCapacity set to the record's 36.
+// band types), the ripple and the attenuation; coefCapacity set to the record's 36. Chebyshev
+// II, which reaches its attenuation at the corner, takes the default attenuation for 0 dB; a
+// Bessel normalisation that is not one of the three becomes kBesselMag.
 void CorrectRequest(FilterSpec& spec);
 
 // One value the panel's corrections changed: the request's field ("order", "fs", "fc1", "fc2",

@@ -142,6 +142,73 @@ TEST_F(CliTest, DesignAnalyzeAndResponseOfOneFilter)
     EXPECT_NEAR(f, 24000.0, 1e-9);
 }
 
+struct KindCase
+{
+    const char* name;
+    std::vector<std::string> arguments;
+    FilterSpec spec;
+    const char* kindLine;
+    const char* jsonDesign; // part of the JSON export's "design" object
+};
+
+class CliKinds : public CliTest, public ::testing::WithParamInterface<KindCase>
+{
+};
+
+// The two later kinds from the command line: the library's report, read back and designed again
+// by analyze to the same text, and exported with their own values.
+TEST_P(CliKinds, DesignAnalyzeAndExport)
+{
+    std::vector<std::string> design = GetParam().arguments;
+    design.insert(design.end(), { "-o", Path("kind.txt") });
+    const CliResult designed = Run(design);
+    ASSERT_EQ(designed.status, 0) << designed.err;
+    const std::string file = ReadFile(Path("kind.txt"));
+    const std::string expected = ReportAfterDate(LibraryDesignReport(GetParam().spec));
+    EXPECT_EQ(ReportAfterDate(file), expected);
+    EXPECT_NE(file.find(std::string("\r\n") + GetParam().kindLine + "\r\n"), std::string::npos);
+
+    const CliResult analysed = Run({ "analyze", Path("kind.txt") });
+    ASSERT_EQ(analysed.status, 0) << analysed.err;
+    EXPECT_EQ(ReportAfterDate(analysed.out), expected);
+
+    const CliResult exported = Run({ "export", Path("kind.txt"), "--format", "json" });
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    EXPECT_NE(exported.out.find(GetParam().jsonDesign), std::string::npos) << exported.out;
+}
+
+FilterSpec KindSpec(FilterKind kind, FilterType type, int order, double fc1, double fc2,
+    double attenuation, BesselNorm norm)
+{
+    FilterSpec spec = { kind, type, order, 36, 0.1, 48000, fc1, fc2, attenuation };
+    spec.besselNorm = norm;
+    return spec;
+}
+
+const KindCase kKinds[] = {
+    { "chebyshev2_band_stop",
+        { "design", "--type", "band-stop", "--kind", "chebyshev2", "--fs", "48000", "--fc1", "1000",
+            "--fc2", "3000", "--order", "5", "--attenuation", "-70" },
+        KindSpec(kChebyshev2, kBandStop, 5, 1000, 3000, 70, kBesselMag),
+        "Kind : Chebychev II, Order 5, attenuation 70 dB",
+        "{\"kind\": \"chebyshev2\", \"type\": \"band-stop\", \"order\": 5, \"fc1\": 1000, "
+        "\"fc2\": 3000, \"ripple\": null, \"attenuation\": 70}" },
+    { "bessel_high_pass_phase",
+        { "design", "--type", "high-pass", "--kind", "bessel", "--fs", "48000", "--fc1", "2000",
+            "--order", "7", "--bessel-norm", "phase" },
+        KindSpec(kBessel, kHighPass, 7, 2000, 0, 60, kBesselPhase),
+        "Kind : Bessel, Order 7, normalisation phase",
+        "\"ripple\": null, \"attenuation\": null, \"bessel_norm\": \"phase\"}" },
+    { "bessel_low_pass_default_mag",
+        { "design", "--type", "low-pass", "--kind", "bessel", "--fs", "48000", "--fc1", "1000",
+            "--order", "4" },
+        KindSpec(kBessel, kLowPass, 4, 1000, 0, 60, kBesselMag),
+        "Kind : Bessel, Order 4, normalisation mag", "\"bessel_norm\": \"mag\"}" },
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CliKinds, ::testing::ValuesIn(kKinds),
+    [](const testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+
 TEST_F(CliTest, ResponseWithItsOwnPointsAndLimit)
 {
     ASSERT_EQ(
@@ -371,7 +438,22 @@ const ErrorCase kErrors[] = {
     { "fractional_order", LowPassWith({ "--order", "4.5" }), 2,
         "--order: '4.5' is not a whole number" },
     { "unknown_type", LowPassWith({ "--type", "lowpass" }), 2, "--type: 'lowpass'" },
-    { "unknown_kind", LowPassWith({ "--kind", "bessel" }), 2, "--kind: 'bessel'" },
+    { "unknown_kind", LowPassWith({ "--kind", "gaussian" }), 2,
+        "--kind: 'gaussian' is not one of butterworth, chebyshev, elliptic, chebyshev2, bessel" },
+    { "unknown_bessel_normalisation", LowPassWith({ "--kind", "bessel", "--bessel-norm", "step" }),
+        2, "--bessel-norm: 'step' is not one of mag, phase, delay" },
+    { "bessel_normalisation_of_another_kind", LowPassWith({ "--bessel-norm", "phase" }), 2,
+        "--bessel-norm goes with --kind bessel" },
+    { "chebyshev2_without_attenuation",
+        LowPassWith({ "--kind", "chebyshev2", "--attenuation", "0" }), 2,
+        "--attenuation: '0' is outside the range of chebyshev2: the attenuation reached at the "
+        "corner must satisfy 0 < |attenuation| <= 120 dB" },
+    { "chebyshev2_attenuation_above_120",
+        LowPassWith({ "--kind", "chebyshev2", "--attenuation", "-130" }), 2,
+        "--attenuation: '-130' is outside the range of chebyshev2" },
+    { "chebyshev2_attenuation_not_a_number",
+        LowPassWith({ "--kind", "chebyshev2", "--attenuation", "nan" }), 2,
+        "--attenuation: 'nan' is not a number" },
     { "band_without_second_edge", LowPassWith({ "--type", "band-pass" }), 2, "missing --fc2" },
     { "extra_argument", { "design", "extra" }, 2, "unexpected argument 'extra'" },
     { "invalid_parameters", LowPassWith({ "--fs", "0" }), 1,

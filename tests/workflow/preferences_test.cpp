@@ -156,6 +156,9 @@ INSTANTIATE_TEST_SUITE_P(StoredValues, LoadFilterSpec,
         // Numbers out of range are corrected in memory only, until the next save.
         LoadCase { "kind_7_reads_as_1", "KIND=7\n", Field::Kind, 1, "KIND", "7" },
         LoadCase { "kind_3_kept", "KIND=3\n", Field::Kind, 3, "KIND", "3" },
+        LoadCase { "kind_4_papoulis_reads_as_1", "KIND=4\n", Field::Kind, 1, "KIND", "4" },
+        LoadCase { "kind_5_chebyshev_ii_kept", "KIND=5\n", Field::Kind, 5, "KIND", "5" },
+        LoadCase { "kind_6_bessel_kept", "KIND=6\n", Field::Kind, 6, "KIND", "6" },
         LoadCase { "type_0_reads_as_1", "TYPE=0\n", Field::Type, 1, "TYPE", "0" },
         LoadCase { "type_4_kept", "TYPE=4\n", Field::Type, 4, "TYPE", "4" },
         LoadCase { "order_300_reads_as_2", "ORDER=300\n", Field::Order, 2, "ORDER", "300" },
@@ -351,6 +354,34 @@ TEST_F(Preferences, SaveWritesNumbersAndSixDecimalTexts)
     EXPECT_NEAR(loaded.fs, 48000, 1e-9);
     EXPECT_NEAR(loaded.fc2, 2500.25, 1e-9);
     EXPECT_NEAR(loaded.ripple, 0.5, 1e-12);
+}
+
+// The Bessel normalisation lives in a group of its own; what is stored there and is not one of
+// the three normalisations reads as mag.
+TEST_F(Preferences, BesselNormalisationInItsOwnGroup)
+{
+    ASSERT_TRUE(Open());
+    FilterSpec saved { kBessel, kHighPass, 5, 36, 0.5, 48000, 1000, 0, 60 };
+    saved.besselNorm = kBesselDelay;
+    prefs.SaveFilterSpec(saved);
+    EXPECT_EQ(StoredLine("KIND"), "6");
+    FilterSpec loaded {};
+    prefs.LoadFilterSpec(loaded);
+    EXPECT_EQ(loaded.kind, kBessel);
+    EXPECT_EQ(loaded.besselNorm, kBesselDelay);
+    QFile ini(IniPath());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray text = ini.readAll();
+    EXPECT_TRUE(text.contains("[Bessel]\nNormalisation=2\n")) << text.data();
+
+    for (const char* stored : { "3", "-1", "phase", "" }) {
+        SCOPED_TRACE(stored);
+        WriteIni(QByteArray("[Preferences]\nKIND=6\n[Bessel]\nNormalisation=") + stored + "\n");
+        FilterSpec read {};
+        read.besselNorm = kBesselPhase;
+        prefs.LoadFilterSpec(read);
+        EXPECT_EQ(read.besselNorm, kBesselMag);
+    }
 }
 
 TEST_F(Preferences, SaveAndLoadIgnoreADecimalCommaLocale)
