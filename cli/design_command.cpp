@@ -87,6 +87,10 @@ int RunDesignCommand(const QStringList& arguments)
         || !CheckChebyshev2Attenuation(command, spec.kind, spec.attenuation, status)
         || !ReadBesselNorm(command, spec.kind, spec.besselNorm, status))
         return status;
+    if (autoOrder && !HasOrderSearch(spec.kind))
+        return command.UsageError(
+            QStringLiteral("--order auto: there is no minimum-order search for %1; give the order")
+                .arg(QLatin1String(KindName(spec.kind))));
     if (autoOrder) {
         // The order the order command finds for this kind; the request is then designed as
         // given with that order.

@@ -23,6 +23,12 @@ const char* KindName(FilterKind kind);
 int UnknownTypeError(const CommandParser& command, const QString& name);
 int UnknownKindError(const CommandParser& command, const QString& name);
 
+// Whether the minimum-order search knows the kind: Butterworth, Chebyshev and Cauer.
+inline bool HasOrderSearch(FilterKind kind)
+{
+    return kind == kButterworth || kind == kChebyshev || kind == kCauer;
+}
+
 // "mag", "phase", "delay" to the Bessel normalisation; false for any other name.
 bool BesselNormFromName(const QString& name, BesselNorm& norm);
 // --bessel-norm with its help text.

@@ -67,7 +67,7 @@ int RunOrderCommand(const QStringList& arguments)
     FilterKind kind = kButterworth;
     if (kindName == QLatin1String("all"))
         kinds = { kButterworth, kChebyshev, kCauer };
-    else if (KindFromName(kindName, kind))
+    else if (KindFromName(kindName, kind) && HasOrderSearch(kind))
         kinds = { kind };
     else
         return command.UsageError(
