@@ -329,6 +329,8 @@ void COrvaneDlg::FillContextMenu(QMenu& menu, QPoint position)
         FillPictureMenu(menu, PlotPicture::Frequency);
     else if (timeFrameRect.contains(position))
         FillPictureMenu(menu, PlotPicture::Time);
+    else if (InKindArea(position))
+        AddKindEntries(menu);
     FillContextMenu(menu);
 }
 

@@ -21,6 +21,7 @@ class CPictureFrame;
 class CUpDown;
 class QLineEdit;
 class QFormatPort;
+class QGroupBox;
 class QMenu;
 class QRadioButton;
 class UiDialogs;
@@ -171,6 +172,13 @@ public:
     void AddPrecisionEntries(QMenu& menu, PlotPicture picture);
     void AddMinimumOrderEntries(QMenu& menu, PlotPicture picture);
     void AddExportEntries(QMenu& menu, PlotPicture picture);
+    // The kind group's right-click menu (ui/kind_menu.cpp): Chebyshev II and the three Bessel
+    // normalisations, each chosen and designed in one action.
+    void AddKindEntries(QMenu& menu);
+    void ChooseKind(FilterKind kind, BesselNorm norm);
+    // The panel's "Kind" group box, and whether a point of the window lies on it.
+    QGroupBox* KindGroup() const;
+    bool InKindArea(QPoint position) const;
     // The number format of the coefficients as its menu entries choose it: applied to the
     // current design or sections and stored; an invalid format is refused in the application's
     // box. The "Q format..." entry asks port (null: the real dialog); the port must outlive the
@@ -294,6 +302,11 @@ private:
     bool panelEnabled = true;
     QPointer<QDialog> minimumOrderDialog;
 };
+
+// Chebyshev II and Bessel: the kinds without a radio, chosen from the kind group's menu.
+bool IsLaterKind(int kind);
+// The kind group's caption: "Kind", or the name of a kind without a radio while it is in use.
+QString KindCaption(int kind);
 
 // The "DUALARROW" cursor: 32 x 32, two colours, hot spot at (15, 15).
 QCursor DualArrowCursor();

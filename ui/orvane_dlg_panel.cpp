@@ -8,6 +8,7 @@
 #include "workflow/request.h"
 
 #include <QButtonGroup>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <algorithm>
@@ -126,8 +127,10 @@ void COrvaneDlg::ApplyType(FilterType type)
 
 FilterKind COrvaneDlg::ReadKind()
 {
-    const auto kind
-        = static_cast<FilterKind>(CheckedCode(*this, kKindRadios, std::size(kKindRadios)));
+    auto kind = static_cast<FilterKind>(CheckedCode(*this, kKindRadios, std::size(kKindRadios)));
+    // No radio is checked while a kind of the group's menu is in use.
+    if (kind == 0 && IsLaterKind(app.spec.kind))
+        kind = app.spec.kind;
     ApplyKind(kind);
     return kind;
 }
@@ -137,11 +140,14 @@ void COrvaneDlg::ApplyKind(FilterKind kind)
     if (kind == 0)
         return;
     SelectRadio(*this, kKindRadios, std::size(kKindRadios), 0);
-    if (kind < kButterworth || kind > kCauer)
+    const bool later = IsLaterKind(kind);
+    if (QGroupBox* box = KindGroup())
+        box->setTitle(KindCaption(later ? kind : kButterworth));
+    if ((kind < kButterworth || kind > kCauer) && !later)
         return;
     SelectRadio(*this, kKindRadios, std::size(kKindRadios), kind);
-    const bool ripple = kind != kButterworth;
-    const bool attenuation = kind == kCauer;
+    const bool ripple = kind == kChebyshev || kind == kCauer;
+    const bool attenuation = kind == kCauer || kind == kChebyshev2;
     if (QWidget* field = Control(Ctl::Ripple))
         field->setEnabled(ripple && panelEnabled);
     if (QWidget* field = Control(Ctl::Attenuation))
