@@ -6,9 +6,12 @@
 #include "engine/filter_types.h"
 #include "tests/support/requests.h"
 
+#include <algorithm>
+#include <cmath>
 #include <complex>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace enginetest {
 
@@ -56,6 +59,31 @@ inline std::complex<double> CascadeResponse(const FilterDesign& design, double f
         h *= (s.b0 + zi * (s.b1 + zi * s.b2)) / (1.0 + zi * (s.a1 + zi * s.a2));
     }
     return h;
+}
+
+// Largest distance between the reference roots and the design's roots, matching each reference
+// root to the nearest root not matched yet (the lists are multisets in different orders).
+inline double RootMismatch(
+    const std::vector<std::complex<double>>& reference, const Complex* roots, int count)
+{
+    if (static_cast<int>(reference.size()) != count)
+        return INFINITY;
+    std::vector<bool> taken(count, false);
+    double worst = 0.0;
+    for (const std::complex<double>& r : reference) {
+        int best = -1;
+        double bestDistance = INFINITY;
+        for (int i = 0; i < count; ++i) {
+            const double distance = std::abs(r - std::complex<double>(roots[i].re, roots[i].im));
+            if (!taken[i] && distance < bestDistance) {
+                best = i;
+                bestDistance = distance;
+            }
+        }
+        taken[best] = true;
+        worst = std::max(worst, bestDistance);
+    }
+    return worst;
 }
 
 inline double Db(double magnitude)

@@ -105,31 +105,6 @@ const std::vector<ReferenceDesign>& Reference()
     return designs;
 }
 
-// Largest distance between the reference roots and the design's roots, matching each reference
-// root to the nearest root not matched yet (the lists are multisets in different orders).
-double RootMismatch(
-    const std::vector<std::complex<double>>& reference, const Complex* roots, int count)
-{
-    if (static_cast<int>(reference.size()) != count)
-        return INFINITY;
-    std::vector<bool> taken(count, false);
-    double worst = 0.0;
-    for (const std::complex<double>& r : reference) {
-        int best = -1;
-        double bestDistance = INFINITY;
-        for (int i = 0; i < count; ++i) {
-            const double distance = std::abs(r - std::complex<double>(roots[i].re, roots[i].im));
-            if (!taken[i] && distance < bestDistance) {
-                best = i;
-                bestDistance = distance;
-            }
-        }
-        taken[best] = true;
-        worst = std::max(worst, bestDistance);
-    }
-    return worst;
-}
-
 // The point where the analog prototype is at 0 rad/s: 0 Hz (Low Pass, Band Stop), Nyquist (High
 // Pass), the band centre acos(cgam) (Band Pass).
 double ReferenceFrequency(const ReferenceDesign& r)
