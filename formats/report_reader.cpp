@@ -405,7 +405,7 @@ int ReadReportHeader(const char* text, FilterSpec& spec, std::string* reason)
     spec.attenuation = ValueAfterKeyword(orderAt, "att");
     if (spec.kind == kBessel && !ReadBesselNorm(orderAt, spec.besselNorm)) {
         spec = FilterSpec {};
-        return 0;
+        return fail("the Bessel normalisation is not one of mag, phase, delay");
     }
     return 1;
 }
