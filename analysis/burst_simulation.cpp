@@ -21,7 +21,7 @@ constexpr int kH8Factor = 8;
 constexpr int kH4Delay = 64;
 constexpr int kH8Delay = 128;
 // Samples simulated beyond the span so that the interpolation filters are fed to its end.
-constexpr int kTailSamples = 128;
+constexpr int kTailSamples = kBurstTailSamples;
 // Largest span in samples taken as it is; longer ones are limited (far beyond any display).
 constexpr double kMaxSpanSamples = 9007199254740992.0; // 2^53
 
@@ -76,8 +76,10 @@ int BurstSimulation::Run(
     res.warning.clear();
     res.sampleCount = 0;
     res.omega = res.spp = res.pps = res.peak = 0.0;
-    res.burstEndColumn = res.simulated = res.x4Count = res.x32Count = 0;
-    res.burstEndSample = 0;
+    res.burstEndColumn = res.stored = res.x4Count = res.x32Count = 0;
+    res.burstEndSample = res.simulated = 0;
+    res.lastColumn = -1;
+    res.limited = false;
     res.outputGain = 1.0;
     res.outputLabel = 1;
     res.outputScale = 1.0;
@@ -202,16 +204,23 @@ void BurstSimulation::FindBurstEnd(int gridWidth)
 
 // Runs the input through the cascade. With at least one sample per column the run ends after
 // the last column; with fewer it goes on to N + 128 samples, which the interpolation filters
-// need to reach the end of the span. Never more than kBurstSamples samples.
+// need to reach the end of the span. Every sample of the span is simulated (up to
+// kBurstMaxSamples); the first kBurstStoredSamples are kept, and of each column the output of
+// its last sample.
 void BurstSimulation::Simulate(const FilterDesign& design, int gridWidth)
 {
     const int64_t last = res.sampleCount + kTailSamples;
     const bool toTail = res.pps > 1.0;
+    const int columns = std::min(gridWidth, kBurstSamples - 1);
     bool burstOn = true;
     double previous = 1.0;
-    int j = 0;
-    for (; j < kBurstSamples && j <= last; ++j) {
-        const int column = static_cast<int>(j * res.pps);
+    int64_t j = 0;
+    for (; j <= last; ++j) {
+        if (j == kBurstMaxSamples) {
+            res.limited = true;
+            break;
+        }
+        const int64_t column = static_cast<int64_t>(static_cast<double>(j) * res.pps);
         if (column > gridWidth && !toTail)
             break;
         double x = 0.0;
@@ -220,22 +229,29 @@ void BurstSimulation::Simulate(const FilterDesign& design, int gridWidth)
         else if (res.input == kStepInput)
             x = 1.0;
         else if (burstOn) {
-            const double s = std::sin(j * res.omega);
+            const double s = std::sin(static_cast<double>(j) * res.omega);
             if (j >= res.burstEndSample && s >= 0.0 && previous < 0.0)
                 burstOn = false;
             else
                 x = s;
         }
         previous = x;
+        // The sample index only tells the arithmetic to clear its state at 0.
+        const int t = j == 0 ? 0 : 1;
         const double y = Bounded(
-            arithmetic ? arithmetic->FilterSample(j, x) : cascade.FilterSample(j, x, design));
-        buf->sampleColumn[j] = column;
-        if (column <= gridWidth && column < kBurstSamples)
+            arithmetic ? arithmetic->FilterSample(t, x) : cascade.FilterSample(t, x, design));
+        if (j < kBurstStoredSamples) {
+            buf->sampleColumn[j] = static_cast<int>(column);
+            buf->output[j] = y;
+        }
+        if (column <= columns) {
             buf->columnOutput[column] = y;
-        buf->output[j] = y;
+            res.lastColumn = static_cast<int>(column);
+        }
         res.peak = std::max(res.peak, std::fabs(y));
     }
     res.simulated = j;
+    res.stored = static_cast<int>(std::min<int64_t>(j, kBurstStoredSamples));
 }
 
 // S = the 1-2-5 value above 0.8 peak (at least 1): the analyzer draws the output divided by S
@@ -275,7 +291,7 @@ void BurstSimulation::ScaleOwnOutput()
 void BurstSimulation::Oversample()
 {
     const int n = static_cast<int>(
-        std::min<int64_t>(res.sampleCount + kTailSamples, static_cast<int64_t>(kBurstSamples)));
+        std::min<int64_t>(res.sampleCount + kTailSamples, static_cast<int64_t>(res.stored)));
     res.x4Count = Interpolate(
         std::span<const double>(buf->output, n), taps->h4, kH4Factor, kH4Delay, buf->x4);
     res.x32Count = Interpolate(

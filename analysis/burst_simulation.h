@@ -12,11 +12,20 @@
 #include <span>
 #include <string>
 
-inline constexpr int kBurstSamples = 2048; // simulated samples, and columns of the per-column map
-inline constexpr int kX4Capacity = 8192;
-inline constexpr int kX32Capacity = 65536;
+// The run keeps what the picture needs, bounded by its columns and not by the samples: the
+// output of the last sample of each column, and the first samples themselves, which the
+// oversampled drawing (fewer samples than columns) interpolates.
+inline constexpr int kBurstSamples = 2048; // columns of the per-column output (grid width + 1)
+inline constexpr int kBurstTailSamples = 128; // simulated beyond the span for the interpolators
+inline constexpr int kBurstStoredSamples = kBurstSamples + kBurstTailSamples; // samples kept
+inline constexpr int kX4Capacity = 4 * kBurstStoredSamples;
+inline constexpr int kX32Capacity = 8 * kX4Capacity;
 inline constexpr int kH4Taps = 128;
 inline constexpr int kH8Taps = 256;
+// The most samples one run simulates: every sample of the span, up to this (about 0.1 s of
+// work), far beyond any usual span (10 s at 400 kHz); a longer span's traces end here and the
+// result says so.
+inline constexpr int64_t kBurstMaxSamples = int64_t(1) << 22;
 
 // Results of a run, in the order of the checks.
 enum BurstStatus : int
@@ -78,7 +87,10 @@ struct BurstResult
     double pps = 0; // columns per sample
     int burstEndColumn = 0; // E_col: first column after the burst in the input trace (burst only)
     int64_t burstEndSample = 0; // E: first sample at which the burst may stop (burst only)
-    int simulated = 0; // samples run through the cascade (entries of the map and outputs)
+    int64_t simulated = 0; // samples run through the cascade
+    int stored = 0; // of those, the first ones kept (entries of the map and of the outputs)
+    int lastColumn = -1; // the last column a simulated sample fell into (-1: none)
+    bool limited = false; // the span held more than kBurstMaxSamples samples: the run ended there
     double peak = 0; // largest |y|
     TimeInput input = kSineBurstInput; // the input of the run
     double outputGain = 1; // factor applied to the output when drawn
@@ -102,12 +114,12 @@ public:
 
     const BurstResult& result() const { return res; }
 
-    // Column of each simulated sample, trunc(j * pps).
-    std::span<const int, kBurstSamples> sampleColumn() const { return buf->sampleColumn; }
-    // Output of the last sample that fell into each column.
+    // Column of each stored sample, trunc(j * pps).
+    std::span<const int, kBurstStoredSamples> sampleColumn() const { return buf->sampleColumn; }
+    // Output of the last sample that fell into each column, columns 0 .. lastColumn.
     std::span<const double, kBurstSamples> columnOutput() const { return buf->columnOutput; }
-    // Output sample y[j].
-    std::span<const double, kBurstSamples> outputSamples() const { return buf->output; }
+    // Output sample y[j] of the stored samples.
+    std::span<const double, kBurstStoredSamples> outputSamples() const { return buf->output; }
     std::span<const double, kX4Capacity> x4Signal() const { return buf->x4; }
     std::span<const double, kX32Capacity> x32Signal() const { return buf->x32; }
 
@@ -129,9 +141,9 @@ public:
 private:
     struct Buffers
     {
-        int sampleColumn[kBurstSamples];
+        int sampleColumn[kBurstStoredSamples];
         double columnOutput[kBurstSamples];
-        double output[kBurstSamples];
+        double output[kBurstStoredSamples];
         double x4[kX4Capacity];
         double x32[kX32Capacity];
     };

@@ -118,7 +118,7 @@ void BM_BurstSimulationX32(benchmark::State& state)
 }
 BENCHMARK(BM_BurstSimulationX32)->Unit(benchmark::kMicrosecond);
 
-// The longest x32 run: 2048 samples, both signals filled to capacity.
+// A long x32 run: 1920 samples + 128 over 2000 columns, every sample oversampled by 4 and 8.
 void BM_BurstSimulationX32Full(benchmark::State& state)
 {
     const FilterDesign design = SixteenSections();
@@ -129,8 +129,8 @@ void BM_BurstSimulationX32Full(benchmark::State& state)
     const BurstRequest request { 48000.0, 1000.0, 0.04, 2000, 0, true };
     for (auto _ : state) {
         sim->Run(request, design, BurstMarkers { nyquist, markerFrequency, markerFreq });
-        if (sim->result().x32Count != kX32Capacity)
-            state.SkipWithError("x32 signal not full");
+        if (sim->result().x32Count != 32 * (sim->result().sampleCount + 128))
+            state.SkipWithError("x32 signal not whole");
         benchmark::DoNotOptimize(sim->x32Signal().data());
     }
 }

@@ -58,8 +58,8 @@ void BM_GroupDelayAtOneFrequency(benchmark::State& state)
 }
 BENCHMARK(BM_GroupDelayAtOneFrequency)->Unit(benchmark::kMicrosecond);
 
-// 50 ms at 48 kHz over 910 columns: the longest run, 2048 samples drawn directly; 4 ms over
-// 910 columns: 320 samples oversampled by 4 and 8.
+// 50 ms at 48 kHz over 910 columns: 2403 samples drawn directly, one vertex a column; 4 ms
+// over 910 columns: 320 samples oversampled by 4 and 8.
 void BM_TimeInput(benchmark::State& state)
 {
     const FilterDesign design = SixteenSections();
@@ -76,7 +76,7 @@ void BM_TimeInput(benchmark::State& state)
             state.SkipWithError("not simulated");
         benchmark::DoNotOptimize(sim->outputSamples().data());
     }
-    if (longRun ? sim->result().simulated != kBurstSamples : sim->result().x32Count == 0)
+    if (longRun ? sim->result().lastColumn != 910 : sim->result().x32Count == 0)
         state.SkipWithError("not the intended path");
 }
 BENCHMARK(BM_TimeInput)

@@ -194,23 +194,18 @@ int LoadFilterFile(const QString& path, FilterWorkflow& workflow, double fs)
         }
         loaded.fs = fs;
     }
-    switch (outcome) {
-    case LoadOutcome::kDesignReport:
-        workflow.State().analyzerMode = 0;
-        return workflow.DesignRequest(workflow.LoadedRequest(loaded.spec))
-                == DesignOutcome::kDesigned
-            ? kExitSuccess
-            : kExitFailure;
-    case LoadOutcome::kSections:
-        workflow.State().analyzerMode = 1;
-        if (!workflow.TakeSections(loaded.design, loaded.fs)) {
-            workflow.ReportOutcome(DesignOutcome::kResponseFailed);
-            return kExitFailure;
-        }
-        return kExitSuccess;
-    default:
+    if (outcome != LoadOutcome::kDesignReport && outcome != LoadOutcome::kSections)
+        return kExitFailure;
+    FilterSpec request = workflow.State().spec;
+    const bool entered = workflow.EnterLoadedFilter(outcome, loaded, request);
+    if (outcome == LoadOutcome::kDesignReport)
+        return workflow.DesignRequest(request) == DesignOutcome::kDesigned ? kExitSuccess
+                                                                           : kExitFailure;
+    if (!entered) {
+        workflow.ReportOutcome(DesignOutcome::kResponseFailed);
         return kExitFailure;
     }
+    return kExitSuccess;
 }
 
 int WriteReportToStdout(const ReportBuffer& report, MessageSink& messages)

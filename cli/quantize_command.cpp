@@ -63,6 +63,8 @@ std::string Text(const QuantisedCascade& q, const PrecisionFigures& figures)
         out += FormatC("  pole radius: %.17g\n", s.poleRadius);
         out += FormatC("  status: %s\n", SectionStatusName(s.status));
     }
+    // The cascade's worst section, in every format: double shows an unstable text as it is.
+    out += FormatC("cascade status: %s\n", SectionStatusName(q.worstStatus));
     out += FormatC("saturated: %d\n", q.saturated);
     out += "passband deviation: " + FigureText(figures.passbandDefined, figures.passbandDeviationDb)
         + "\n";
@@ -98,6 +100,7 @@ std::string Json(const QuantisedCascade& q, const PrecisionFigures& figures)
         out += "    }";
     }
     out += q.nbSections > 0 ? "\n  ],\n" : "],\n";
+    out += FormatC("  \"cascadeStatus\": \"%s\",\n", SectionStatusName(q.worstStatus));
     out += FormatC("  \"saturated\": %d,\n", q.saturated);
     out += "  \"passbandDeviationDb\": "
         + (figures.passbandDefined ? JsonNumber(figures.passbandDeviationDb) : "null") + ",\n";

@@ -7,6 +7,7 @@
 #include "quant/cascade_arithmetic.h"
 #include "util/cformat.h"
 #include "util/util.h"
+#include "workflow/time_response.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,8 +31,18 @@ std::string AxisLabel(double x, int width)
 
 CGraphical::CGraphical(FilterState& state)
     : st(state)
-    , burst(std::make_unique<BurstSimulation>())
 { }
+
+const BurstSimulation& CGraphical::Burst() const
+{
+    static const BurstSimulation none;
+    return st.timeResponse ? st.timeResponse->burst : none;
+}
+
+const CascadeArithmetic* CGraphical::BurstArithmetic() const
+{
+    return st.timeResponse ? st.timeResponse->arithmetic.get() : nullptr;
+}
 
 CGraphical::~CGraphical() = default;
 
@@ -106,7 +117,7 @@ void CGraphical::Paint()
     }
     if (PrepareSurface(PlotPicture::Time, timeSurface)) {
         DrawTimeFrame("1");
-        TimeResponse(st.spec, st.design, st.markerFrequency);
+        TimeResponse();
         timeSurface.End();
     }
 }
@@ -406,8 +417,18 @@ void CGraphical::DrawReadouts()
     const int H = freqGrid.height;
     s.SelectFont(&smallFont);
     s.SetTextColor(kTrace);
+    // Right of the marker line; where that would cut the text at the picture's right edge,
+    // left of it.
+    const std::string frequency = FormatC("%g Hz", MarkerFreq());
+    const int64_t textWidth = int64_t(smallFont.CellWidth()) * int64_t(frequency.size());
+    if (int64_t(markerX) + 3 + textWidth <= freqGrid.width - 4) {
+        s.SetTextAlign(TextAlign::LeftBaseline);
+        s.TextOut(markerX + 3, H - 34, frequency);
+    } else {
+        s.SetTextAlign(TextAlign::RightBaseline);
+        s.TextOut(markerX - 2, H - 34, frequency);
+    }
     s.SetTextAlign(TextAlign::LeftBaseline);
-    s.TextOut(markerX + 3, H - 34, FormatC("%g Hz", MarkerFreq()));
     const std::string level = FormatC("%0.2f dB", markerDb);
     const int y = ClampToInt(static_cast<int64_t>(H) - markerY - 3);
     s.TextOut(46, y, level);
@@ -595,6 +616,8 @@ int CGraphical::MarkerFromMouse(int x)
         } else {
             st.markerFrequency = f;
         }
+        // The burst follows the marker.
+        UpdateTimeResponse(st);
     }
     return result;
 }
@@ -617,6 +640,8 @@ int CGraphical::MarkerFromFrequency(double f)
         c = RoundToInt(std::log10(f / f0) * gw / std::log10(st.fMax / f0));
     }
     markerX = std::clamp(c, 0, std::max(gw, 0)) + kOriginX;
+    // The burst follows the marker.
+    UpdateTimeResponse(st);
     if (host)
         host->RequestRepaint();
     return result;

@@ -32,6 +32,7 @@ inline constexpr QRgb kQuantised = 0xff009600; // 0, 150, 0: the cascade in the 
 // The widest picture drawn: the per-column buffers of the burst simulation hold 2048
 // columns, so the grid of a wider picture would overrun them.
 inline constexpr int kMaxPictureWidth = 2100;
+static_assert((kMaxPictureWidth - 60) / 10 * 10 < 2048, "the grid must fit the per-column buffer");
 
 // Grid metrics of one picture, recomputed by every frame.
 struct PlotGrid
@@ -73,11 +74,11 @@ public:
     // Places the marker at f Hz; 0 when f was raised to f. min, else 1.
     int MarkerFromFrequency(double f);
 
-    // Runs the burst simulation at f Hz (f <= 0: the current marker frequency) and draws its
-    // traces, or its warning, into the time picture. Returns the simulation's status:
-    // 0 drawn, 1 no design, -1 no sampling frequency, -2 no burst frequency, -3 too close to
-    // Nyquist, -4 display aliasing or too few samples.
-    int TimeResponse(const FilterSpec& spec, const FilterDesign& design, double f);
+    // Draws the time picture's traces, or its warning, from the state's time response
+    // (workflow/time_response.h), which is run first only when what it reads changed since its
+    // last run. Returns the simulation's status: 0 drawn, 1 no design, -1 no sampling frequency,
+    // -2 no burst frequency, -3 too close to Nyquist, -4 display aliasing or too few samples.
+    int TimeResponse();
 
     // The finished pictures (null images before the first paint).
     const QImage& FrequencyImage();
@@ -112,7 +113,11 @@ public:
     const ViewAxis& FrequencyViewAxis() const { return viewAxis; }
     ViewValue MarkerViewValue() const { return markerValue; }
     double PixelsPerDb() const { return pixelsPerDb; }
-    const BurstSimulation& Burst() const { return *burst; }
+    // The state's time simulation (an empty one before the first run).
+    const BurstSimulation& Burst() const;
+    // The arithmetic of the chosen number format that the time simulation ran in (null: the
+    // design in double).
+    const CascadeArithmetic* BurstArithmetic() const;
     // The quantised level at the marker when the last frequency paint showed it beside the
     // ideal one (a format other than double), and the legend line drawn (empty: none).
     bool QuantisedMarkerShown() const { return quantisedMarkerShown; }
@@ -160,7 +165,6 @@ private:
     void DrawQuantisedTrace();
     void DrawQuantisedReadout(int x, int y);
     void DrawPrecisionLegend();
-    CascadeArithmetic* BurstArithmetic();
     double LevelAtMarker(double db) const;
 
     // The views other than the magnitude (plot/view_plot.cpp).
@@ -174,10 +178,9 @@ private:
 
     // label: the text at the ends of the output axis, after "-" and "+".
     void DrawTimeFrame(const std::string& label);
-    void DrawTraces();
+    void DrawTraces(const BurstSimulation& burst);
     void DrawWarning(const std::string& text);
     void DrawTimeLabels();
-    bool OutputFinite() const;
 
     FilterState& st;
     IPlotHost* host = nullptr;
@@ -199,13 +202,10 @@ private:
     bool quantisedMarkerShown = false;
     double quantisedMarkerDb = 0;
     std::string legendText;
-    std::unique_ptr<CascadeArithmetic> arithmetic; // the burst's arithmetic, rebuilt per run
     int dbTop = 0; // trunc(pixelsPerDb * respTopDb)
 
     int inputBaseline = 0;
     int outputBaseline = 0;
-
-    std::unique_ptr<BurstSimulation> burst;
 
     double amplitudeScale = 0;
     double hzPerPixel = 0;

@@ -13,8 +13,9 @@ using namespace PlotColours;
 namespace {
 
 // The legend's baseline below the picture's top edge and its right end left of the picture's
-// right edge: inside the grid, clear of the axis arrow and of the top grid line's labels.
-constexpr int kLegendBaseline = 28;
+// right edge: in the margin above the grid, where no curve is drawn, so that it never covers
+// one.
+constexpr int kLegendBaseline = 12;
 constexpr int kLegendRightMargin = 24;
 // Levels shown at the marker are limited as the response's extremes are.
 constexpr double kReadoutLimitDb = 120.0;
@@ -23,9 +24,7 @@ constexpr double kReadoutLimitDb = 120.0;
 // quantisation and sweep succeeded.
 const PrecisionResult* Quantised(const FilterState& st)
 {
-    if (st.precision.kind == PrecisionKind::kDouble || !st.quantised || !st.quantised->valid)
-        return nullptr;
-    return st.quantised.get();
+    return QuantisedInUse(st);
 }
 
 // The legend: format, shift and worst status, then what a user must know at a glance: the
@@ -87,11 +86,17 @@ void CGraphical::DrawQuantisedReadout(int x, int y)
 void CGraphical::DrawPrecisionLegend()
 {
     const PrecisionResult* q = Quantised(st);
-    if (!q || freqGrid.nx == 0)
+    if (freqGrid.nx == 0)
         return;
-    legendText = LegendText(q->cascade);
+    // In double the legend appears only for a cascade that is not stable (a hand-edited
+    // coefficient), so that the default picture stays as it is.
+    if (!q && st.designStatus == SectionStatus::kStable)
+        return;
+    legendText = q ? LegendText(q->cascade)
+                   : FormatC("%s, %s", PrecisionFormatName(kDoubleFormat).c_str(),
+                       SectionStatusName(st.designStatus));
     // Red, as the ideal curve, when what will run has a pole on or outside the unit circle.
-    const bool alarm = q->cascade.worstStatus != SectionStatus::kStable;
+    const bool alarm = (q ? q->cascade.worstStatus : st.designStatus) != SectionStatus::kStable;
     CDrawSurface& s = freqSurface;
     s.SelectFont(&smallFont);
     const QRgb oldColour = s.SetTextColor(alarm ? kCurve : kQuantised);
@@ -99,16 +104,4 @@ void CGraphical::DrawPrecisionLegend()
     s.TextOut(freqGrid.width - kLegendRightMargin, kLegendBaseline, legendText);
     s.SetTextAlign(oldAlign);
     s.SetTextColor(oldColour);
-}
-
-CascadeArithmetic* CGraphical::BurstArithmetic()
-{
-    const PrecisionResult* q = Quantised(st);
-    if (!q)
-        return nullptr;
-    if (!arithmetic)
-        arithmetic = std::make_unique<CascadeArithmetic>(q->cascade);
-    else
-        *arithmetic = CascadeArithmetic(q->cascade);
-    return arithmetic.get();
 }

@@ -6,6 +6,7 @@
 #include "plot/pixel_math.h"
 #include "util/cformat.h"
 #include "util/util.h"
+#include "workflow/time_response.h"
 #include "workflow/views.h"
 
 #include <cmath>
@@ -112,9 +113,9 @@ void CGraphical::DrawWarning(const std::string& text)
     s.SelectFont(oldFont);
 }
 
-void CGraphical::DrawTraces()
+void CGraphical::DrawTraces(const BurstSimulation& burst)
 {
-    const BurstResult& r = burst->result();
+    const BurstResult& r = burst.result();
     CDrawSurface& s = timeSurface;
     const PlotGrid& g = timeGrid;
     const int H = g.height;
@@ -151,15 +152,13 @@ void CGraphical::DrawTraces()
     s.MoveTo(kOriginX, H - outputBaseline);
     s.LineTo(kOriginX + 1, H - outputBaseline);
     if (r.pps <= 1) {
-        // One vertex per column, at the last sample that fell into it.
-        const auto map = burst->sampleColumn();
-        const auto columnOutput = burst->columnOutput();
+        // One vertex per column, at the last sample that fell into it (with at least one sample
+        // per column every column up to the last one simulated has its sample).
+        const auto columnOutput = burst.columnOutput();
+        const int last = std::min({ r.lastColumn, g.gridWidth, kBurstSamples - 1 });
         int lastColumn = 1;
         int lastY = H - outputBaseline;
-        for (int k = 0; k < r.simulated && k < kBurstSamples; ++k) {
-            const int c = map[k];
-            if (c < 0 || c > g.gridWidth || c >= kBurstSamples)
-                break;
+        for (int c = 0; c <= last; ++c) {
             const int y = traceY(outputBaseline, columnOutput[c] * r.outputGain);
             if (c == 0) {
                 lastColumn = 0;
@@ -175,7 +174,7 @@ void CGraphical::DrawTraces()
         prev = 0;
         for (int i = 0; i < g.gridWidth; ++i) {
             double v = 0;
-            if (!burst->X32At(i * perColumn, v))
+            if (!burst.X32At(i * perColumn, v))
                 break;
             const int y = traceY(outputBaseline, v * r.outputGain);
             if (i == 0)
@@ -186,24 +185,21 @@ void CGraphical::DrawTraces()
         }
     }
     DrawTimeLabels();
+    if (r.limited) {
+        // A span of more samples than one run simulates: say where the output ends.
+        s.SelectFont(&smallFont);
+        s.SetTextColor(kWarning);
+        s.SetTextAlign(TextAlign::RightBaseline);
+        const double endMs = 1000.0 * static_cast<double>(r.simulated) * r.pps
+            / std::max(g.gridWidth, 1) * st.tMax;
+        s.TextOut(g.width - 20, 14,
+            FormatC("output simulated up to %s ms (%lld samples)", FormatLabel(endMs, 6).c_str(),
+                static_cast<long long>(r.simulated)));
+    }
     s.SelectPen(oldPen);
 }
 
-bool CGraphical::OutputFinite() const
-{
-    const BurstResult& r = burst->result();
-    // The cascade's arithmetic stands for an unbounded value with kOverflowValue.
-    if (!(r.peak < kOverflowValue) || !std::isfinite(r.outputGain))
-        return false;
-    const auto output = burst->outputSamples();
-    for (int k = 0; k < r.simulated && k < kBurstSamples; ++k) {
-        if (!std::isfinite(output[k]))
-            return false;
-    }
-    return true;
-}
-
-int CGraphical::TimeResponse(const FilterSpec& spec, const FilterDesign& design, double f)
+int CGraphical::TimeResponse()
 {
     // Baselines and amplitude scale of the time picture, in pixels above its bottom edge.
     const int gridHeight = timeGrid.gridHeight;
@@ -211,34 +207,19 @@ int CGraphical::TimeResponse(const FilterSpec& spec, const FilterDesign& design,
     outputBaseline = 3 * gridHeight / 12 + kOriginUp;
     amplitudeScale = gridHeight / 6;
 
-    BurstRequest request {};
-    request.fs = spec.fs;
-    request.frequency = f;
-    request.tMax = st.tMax;
-    request.gridWidth = GridWidth();
-    request.analyzerMode = st.analyzerMode;
-    request.designValid = host && st.designValid;
-    request.arithmetic = BurstArithmetic();
-    request.input = TimeInputOf(st.timeView);
-    // The run reads the shared frequencies through copies: drawing changes no state.
-    double nyquist = st.tables.nyquist;
-    double marker = st.markerFrequency;
-    double burstFrequency = st.markerFrequency;
-    BurstMarkers markers { nyquist, marker, burstFrequency };
-    int status = burst->Run(request, design, markers);
-    std::string warning = burst->result().warning;
-    if (status == kBurstSimulated && !OutputFinite()) {
-        // An unstable cascade: its output cannot be scaled or drawn.
-        status = kBurstOutOfRange;
-        warning = "! Out of Range !";
-    }
-
+    // The simulation ran when the design, the marker or a view changed; it runs here only when
+    // the picture's columns or the state changed since (a resize, a state set directly).
+    st.timeColumns = GridWidth();
+    const TimeResponseData* data = UpdateTimeResponse(st);
+    if (!data)
+        return kBurstNoDesign;
+    const int status = data->status;
     if (!timeSurface.IsValid() || timeGrid.nx == 0)
         return status;
     if (status == kBurstSimulated)
-        DrawTraces();
+        DrawTraces(data->burst);
     else if (status == kBurstNearNyquist || status == kBurstOutOfRange)
-        DrawWarning(warning);
+        DrawWarning(data->warning);
     else
         DrawTimeLabels();
     return status;

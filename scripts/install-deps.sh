@@ -10,6 +10,7 @@ packages=(
   libchm-dev fp-utils fonts-liberation fontconfig
   xvfb xauth xdotool imagemagick poppler-utils desktop-file-utils man-db
   dpkg-dev lintian
+  python3-scipy python3-mpmath
 )
 missing=()
 for p in "${packages[@]}"; do

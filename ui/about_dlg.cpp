@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 QIcon AppIcon()
 {
@@ -42,6 +43,23 @@ CAboutDlg::CAboutDlg(QWidget* parent)
         if (label && label->text().startsWith(QStringLiteral("Orvane, Version ")))
             label->setText(
                 QStringLiteral("Orvane, Version %1").arg(QLatin1String(kOrvaneShortVersion)));
+    }
+    // The template's label rectangles fit its own font; in a font that sets wider a label
+    // would be cut ("...digital IIR filt"): the labels, and the box with them, grow to their
+    // texts, and the button keeps its distance from the right edge.
+    int grow = 0;
+    for (QWidget* widget : built.all) {
+        if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty())
+            grow = std::max(grow, label->sizeHint().width() - label->width());
+    }
+    if (grow > 0) {
+        for (QWidget* widget : built.all) {
+            if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty())
+                label->resize(label->width() + grow, label->height());
+            else if (qobject_cast<QPushButton*>(widget))
+                widget->move(widget->x() + grow, widget->y());
+        }
+        setFixedSize(width() + grow, height());
     }
     if (auto* ok = qobject_cast<QPushButton*>(built.byId.value(1)))
         connect(ok, &QPushButton::clicked, this, &QDialog::accept);

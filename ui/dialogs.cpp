@@ -22,6 +22,15 @@ bool AppQuestion(UiDialogs& dialogs, QWidget* owner, const QString& text)
         == MessageAnswer::Yes;
 }
 
+MessageAnswer AppSaveQuestion(UiDialogs& dialogs, QWidget* owner, const QString& text)
+{
+    const MessageAnswer answer = dialogs.ShowMessage(
+        { owner, QStringLiteral("Orvane"), text, MessageIcon::Question, false, true });
+    return answer == MessageAnswer::Save || answer == MessageAnswer::Discard
+        ? answer
+        : MessageAnswer::Cancel;
+}
+
 void ErrorMessage(UiDialogs& dialogs, QWidget* owner, const QString& text)
 {
     dialogs.ShowMessage({ owner, QStringLiteral("Error"), text, MessageIcon::Information, false });
@@ -68,7 +77,11 @@ QString ChosenTextFile(UiDialogs& dialogs, const FileDialogRequest& request)
 FileDialogRequest TextFileSaveRequest(QWidget* owner, const QString& initialName)
 {
     FileDialogRequest request = TextFileRequest(owner, QStringLiteral("Save As"));
+    // The dialog shows the whole name that will be saved, extension included.
     request.initialName = initialName;
+    if (!initialName.isEmpty()
+        && !initialName.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive))
+        request.initialName += QStringLiteral(".txt");
     request.promptOverwrite = true;
     return request;
 }
@@ -90,19 +103,37 @@ static QMessageBox::Icon ToQtIcon(MessageIcon icon)
 
 MessageAnswer QtDialogs::ShowMessage(const MessageRequest& request)
 {
-    QMessageBox box(ToQtIcon(request.icon), request.caption, request.text,
-        request.yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, request.owner);
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    if (request.yesNo)
+        buttons = QMessageBox::Yes | QMessageBox::No;
+    else if (request.saveDiscard)
+        buttons = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
+    QMessageBox box(ToQtIcon(request.icon), request.caption, request.text, buttons, request.owner);
+    if (request.saveDiscard)
+        box.setDefaultButton(QMessageBox::Save);
     const int result = box.exec();
+    if (request.saveDiscard) {
+        if (result == QMessageBox::Save)
+            return MessageAnswer::Save;
+        return result == QMessageBox::Discard ? MessageAnswer::Discard : MessageAnswer::Cancel;
+    }
     if (!request.yesNo)
         return MessageAnswer::Ok;
     return result == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
 }
 
-// Prepares a QFileDialog with the request's filters, suffix, folder and initial name.
-static void PrepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request)
+// Prepares a QFileDialog with the request's filters (the filter at index first selected),
+// suffix, folder and initial name. The name comes last: selecting a filter replaces what the
+// dialog takes for the extension of the name already there, and in "...,Rip=0.5,Att=60" that is
+// ".5,Att=60".
+static void PrepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request, int first = 0)
 {
     dialog.setNameFilters(request.filters);
+    if (first > 0 && first < request.filters.size())
+        dialog.selectNameFilter(request.filters.at(first));
     dialog.setDefaultSuffix(request.defaultSuffix);
+    if (first < request.nameEnds.size())
+        dialog.setDefaultSuffix(request.nameEnds.at(first).section(QLatin1Char('.'), -1));
     if (!request.initialFolder.isEmpty())
         dialog.setDirectory(request.initialFolder);
     if (!request.initialName.isEmpty() && !request.initialName.contains(QLatin1Char('*')))
@@ -188,13 +219,8 @@ QString QtDialogs::GetSaveFileNameAndFilter(
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!request.promptOverwrite)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    PrepareFileDialog(dialog, request);
     const qsizetype first = std::max<qsizetype>(0, request.filters.indexOf(request.selectedFilter));
-    if (first < request.filters.size()) {
-        dialog.selectNameFilter(request.filters.at(first));
-        if (first < request.nameEnds.size())
-            dialog.setDefaultSuffix(request.nameEnds.at(first).section(QLatin1Char('.'), -1));
-    }
+    PrepareFileDialog(dialog, request, static_cast<int>(first));
     FollowNameEnds(dialog, request, static_cast<int>(first));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};

@@ -20,10 +20,14 @@ enum class MessageAnswer
 {
     Ok,
     Yes,
-    No
+    No,
+    Save,
+    Discard,
+    Cancel
 };
 
-// One modal message box. A Yes/No box answers Yes or No, every other box answers Ok.
+// One modal message box. A Yes/No box answers Yes or No, a Save/Discard/Cancel box one of those
+// three (Cancel when closed), every other box answers Ok.
 struct MessageRequest
 {
     QWidget* owner = nullptr; // null: a box without owner window (the fatal start-up box)
@@ -31,6 +35,7 @@ struct MessageRequest
     QString text;
     MessageIcon icon = MessageIcon::Exclamation;
     bool yesNo = false;
+    bool saveDiscard = false; // Save, Discard and Cancel buttons
 };
 
 // One standard file dialog. filters holds "Text Files (*.txt)"-style entries, the first one
@@ -75,6 +80,8 @@ void AppMessage(UiDialogs& dialogs, QWidget* owner, const QString& text,
     MessageIcon icon = MessageIcon::Exclamation);
 // The application's Yes/No box with the question icon; true for Yes.
 bool AppQuestion(UiDialogs& dialogs, QWidget* owner, const QString& text);
+// The application's Save/Discard/Cancel box with the question icon: Save, Discard or Cancel.
+MessageAnswer AppSaveQuestion(UiDialogs& dialogs, QWidget* owner, const QString& text);
 // The main window's own box for design failures: caption "Error", information icon, OK.
 void ErrorMessage(UiDialogs& dialogs, QWidget* owner, const QString& text);
 // The fatal start-up box: no owner, caption "FATAL ERROR", no icon, OK.

@@ -36,6 +36,14 @@ public:
     virtual int ReadEditorFilter(FilterSpec& spec, FilterDesign& design) = 0;
     // Sets the open editor's title to a saved file's path.
     virtual void SetEditorTitle(const QString& path) = 0;
+    // Whether the open editor's text differs from the text it last loaded, received, saved or
+    // read for analysis (false when it is not open).
+    virtual bool TextChanged() const { return false; }
+    // Saves the open editor's text to its file (asking for one when it has none) without handing
+    // it to the analysis; false when the user cancelled or the save failed.
+    virtual bool SaveText() { return true; }
+    // Forgets the open editor's changes, so that closing it hands nothing to the analysis.
+    virtual void DiscardText() { }
 };
 
 // What the editor's hand-off calls of the main window (implemented by COrvaneDlg).

@@ -122,7 +122,13 @@ public:
     RequestUpdate ReadPanel();
     void ShowSpec() override;
     FilterSpec LoadedRequest(const FilterSpec& loaded) override;
+    // The current request with the ripple and attenuation as their fields read them: what a
+    // loaded design report that does not state them keeps.
+    FilterSpec PanelValues();
     void EnablePanel(bool enable);
+    // The title and the panel of the current mode: the Filter Analyzer's title and a disabled
+    // panel, or the Filter Synthesizer's title and an enabled one.
+    void ShowMode();
 
     // Display controls.
     void SetFmin(double x);
@@ -152,6 +158,9 @@ public:
     // application's boxes; true when the buffer then holds a report.
     bool WriteReportForMode() override;
     void OnCreate();
+    // Before the editor closes on leaving the Filter Analyzer: asks whether changes of its text
+    // are to be saved, discarded, or the Filter Analyzer kept (false).
+    bool KeepEditorEdits();
     void OnAnalyze();
     void OnLoad();
     void OnSave();

@@ -87,12 +87,21 @@ void COrvaneDlg::ShowAnalysis()
     RequestRepaint();
 }
 
+void COrvaneDlg::ShowMode()
+{
+    const bool analyzer = app.analyzerMode != 0;
+    SetTitle(analyzer ? kAnalyzerTitle : kSynthesizerTitle);
+    EnablePanel(!analyzer);
+}
+
 void COrvaneDlg::OnCreate()
 {
     if (app.analyzerMode) {
         if (!AppQuestion(dialogs, this,
                 QStringLiteral("Do you want to leave the Filter Analyzer,\n and enter the Filter "
                                "Synthesizer ?")))
+            return;
+        if (!KeepEditorEdits())
             return;
         EnablePanel(true);
         if (editor && editor->IsOpen())
@@ -103,6 +112,25 @@ void COrvaneDlg::OnCreate()
     if (!DesignWithMessages(true))
         return;
     AutoTimeScale();
+}
+
+// Closing the editor on leaving the Filter Analyzer would lose the changes of its text: they are
+// saved or discarded first, or the Filter Analyzer stays (false).
+bool COrvaneDlg::KeepEditorEdits()
+{
+    if (!editor || !editor->IsOpen() || !editor->TextChanged())
+        return true;
+    switch (AppSaveQuestion(dialogs, this,
+        QStringLiteral("The Text Editor holds changes that are not saved.\nSave them before "
+                       "leaving the Filter Analyzer ?"))) {
+    case MessageAnswer::Save:
+        return editor->SaveText();
+    case MessageAnswer::Discard:
+        editor->DiscardText();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void COrvaneDlg::OnAnalyze()
@@ -168,18 +196,21 @@ void COrvaneDlg::OnLoad()
     CopyPath(app.loadFolder, sizeof app.loadFolder, FolderOf(path));
     app.prefs.WriteFileInPath(app.loadFolder);
 
+    FilterSpec loadedRequest = PanelValues();
+    const bool analysed = workflow.EnterLoadedFilter(outcome, loaded, loadedRequest);
     if (outcome == LoadOutcome::kSections) {
-        SetTitle(kAnalyzerTitle);
-        app.analyzerMode = 1;
-        TakeSections(loaded.design, loaded.fs);
+        // The panel follows the mode even when the sections cannot be analysed.
+        ShowMode();
+        ShowFs(app.spec.fs);
+        ShowRange();
+        if (analysed)
+            ShowAnalysis();
         AutoTimeScale();
         return;
     }
-    SetTitle(kSynthesizerTitle);
-    app.analyzerMode = 0;
-    app.spec = LoadedRequest(loaded.spec);
+    app.spec = loadedRequest;
     ShowSpec();
-    EnablePanel(true);
+    ShowMode();
     if (!DesignWithMessages(false))
         return;
     AutoTimeScale();
@@ -201,6 +232,11 @@ void COrvaneDlg::TakeSections(const FilterDesign& sections, double fs)
 
 void COrvaneDlg::OnSave()
 {
+    const std::string refusal = workflow.SaveRefusal();
+    if (!refusal.empty()) {
+        AppMessage(dialogs, this, QString::fromStdString(refusal));
+        return;
+    }
     if (!WriteReportForMode()) {
         AppMessage(dialogs, this, QStringLiteral("Nothing to Save"));
         return;

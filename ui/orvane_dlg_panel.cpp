@@ -268,12 +268,17 @@ RequestUpdate COrvaneDlg::ReadPanel()
     return update;
 }
 
-FilterSpec COrvaneDlg::LoadedRequest(const FilterSpec& loaded)
+FilterSpec COrvaneDlg::PanelValues()
 {
     FilterSpec panel = app.spec;
     panel.ripple = CorrectRipple(ScanField(Ctl::Ripple));
     panel.attenuation = CorrectAttenuation(ScanField(Ctl::Attenuation));
-    return FilterWorkflow::LoadedRequest(loaded, panel);
+    return panel;
+}
+
+FilterSpec COrvaneDlg::LoadedRequest(const FilterSpec& loaded)
+{
+    return FilterWorkflow::LoadedRequest(loaded, PanelValues());
 }
 
 void COrvaneDlg::ShowSpec()

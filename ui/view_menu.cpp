@@ -5,6 +5,7 @@
 #include "app/orvane_app.h"
 #include "ui/orvane_dlg.h"
 #include "ui/pole_zero_window.h"
+#include "ui/window_placement.h"
 #include "workflow/views.h"
 
 #include <QActionGroup>
@@ -99,8 +100,13 @@ CPoleZeroWindow* FindPoleZeroWindow(const COrvaneDlg& dialog)
 CPoleZeroWindow* OpenPoleZeroWindow(COrvaneDlg& dialog)
 {
     CPoleZeroWindow* window = FindPoleZeroWindow(dialog);
-    if (!window)
+    if (!window) {
         window = new CPoleZeroWindow(dialog.App(), &dialog);
+        // Beside the main window, as the editor opens, clear of Load, Save, Type and Kind.
+        WindowPlacementInput place;
+        place.defaultSize = window->size();
+        PlaceOwnedWindow(*window, &dialog, dialog.PanelArea(), place);
+    }
     window->show();
     window->raise();
     window->activateWindow();

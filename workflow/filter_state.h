@@ -19,6 +19,7 @@
 inline constexpr int kFolderCapacity = 260;
 inline constexpr int kDefaultFileNameCapacity = 512;
 
+struct TimeResponseData;
 struct ViewData;
 struct ImplementationHolder;
 
@@ -70,6 +71,9 @@ struct FilterState : LargeAllocation
     FrequencyView frequencyView = FrequencyView::kMagnitude;
     TimeView timeView = TimeView::kSineBurst;
     PrecisionFormat precision = kDoubleFormat;
+    // The worst status of the design's or analysed sections in double (stable, marginal or
+    // unstable), from the last UpdateDerivedData.
+    SectionStatus designStatus = SectionStatus::kStable;
     // The cascade in that format beside the design (1.5 MiB); allocated only while a format
     // other than double is chosen.
     std::unique_ptr<PrecisionResult> quantised;
@@ -79,4 +83,17 @@ struct FilterState : LargeAllocation
     // The Implementation window's choice, implementation and curves
     // (workflow/implementation_workflow.h); null until the window first opens.
     std::shared_ptr<ImplementationHolder> implementation;
+    // The time picture's simulation (workflow/time_response.h), over timeColumns columns: the
+    // time picture's grid width, set by the plotter when it lays the picture out (0 before).
+    std::shared_ptr<TimeResponseData> timeResponse;
+    int timeColumns = 0;
 };
+
+// The state's cascade in the chosen number format when there is one to show and run: a format
+// other than double whose quantisation succeeded; null otherwise.
+inline const PrecisionResult* QuantisedInUse(const FilterState& st)
+{
+    if (st.precision.kind == PrecisionKind::kDouble || !st.quantised || !st.quantised->valid)
+        return nullptr;
+    return st.quantised.get();
+}

@@ -12,6 +12,7 @@
 #include "workflow/implementation_workflow.h"
 #include "workflow/preferences.h"
 #include "workflow/request.h"
+#include "workflow/time_response.h"
 #include "workflow/views.h"
 
 #include <algorithm>
@@ -81,10 +82,14 @@ std::string DesignFailureReason(
             return FormatC(
                 "fc2 = %g Hz lies outside 0 .. %g Hz, half the sampling frequency", r.fc2, nyq);
         case SpecProblem::kLowPassAtZero:
-            return "a Low Pass corner must lie above 0 Hz";
+            return "a Low Pass corner must lie above 0 Hz (a negative corner is corrected to 0 "
+                   "Hz): give "
+                   "a corner above 0 Hz";
         case SpecProblem::kHighPassAtNyquist:
             return FormatC(
-                "a High Pass corner must lie below half the sampling frequency (%g Hz)", nyq);
+                "a High Pass corner must lie below half the sampling frequency (%g "
+                "Hz), the value a higher corner is corrected to: give a corner below %g Hz",
+                nyq, nyq);
         case SpecProblem::kBandEdgesEqual:
             return FormatC("the two band edges are equal (%g Hz)", r.fc1);
         case SpecProblem::kUnknownType:
@@ -99,11 +104,21 @@ std::string DesignFailureReason(
             return "the ripple must be above 0 dB";
         if ((r.kind == kCauer || r.kind == kChebyshev2) && !(r.attenuation > 0))
             return "the attenuation must be above 0 dB";
+        // The panel corrects a corner above half the sampling frequency to that limit, where a
+        // Low Pass cannot lie: the reason says what to type instead.
         if (r.type == kLowPass && r.fc1 >= nyq)
             return FormatC(
-                "a Low Pass corner must lie below half the sampling frequency (%g Hz)", nyq);
+                "a Low Pass corner must lie below half the sampling frequency (%g "
+                "Hz), the value a higher corner is corrected to: give a corner below %g Hz",
+                nyq, nyq);
         if (r.type == kHighPass && r.fc1 <= 0)
-            return "a High Pass corner must lie above 0 Hz";
+            return "a High Pass corner must lie above 0 Hz (a negative corner is corrected to 0 "
+                   "Hz): "
+                   "give a corner above 0 Hz";
+        if (IsBandType(r.type) && (std::max(r.fc1, r.fc2) >= nyq || std::min(r.fc1, r.fc2) <= 0))
+            return FormatC("a band edge lies at 0 Hz or at half the sampling frequency (%g Hz): "
+                           "give both corners between 0 and %g Hz",
+                nyq, nyq);
         if (r.kind == kCauer)
             return FormatC("no Cauer design of order %d reaches %g dB with %g dB of ripple "
                            "here, or a pole falls on or outside the unit circle",
@@ -168,6 +183,7 @@ void FilterWorkflow::UpdateDerivedData()
     UpdatePrecision();
     UpdateViewData(st);
     UpdateImplementationView(st);
+    UpdateTimeResponse(st, true);
 }
 
 RequestUpdate FilterWorkflow::TakeRequest(const FilterSpec& read)
@@ -269,7 +285,9 @@ DesignOutcome FilterWorkflow::DesignRequest(const FilterSpec& request)
 
 bool FilterWorkflow::SetUpAnalysis()
 {
-    if (st.spec.fs == 0)
+    // A request left with a sampling frequency that is not a positive number (a failed design
+    // keeps what the panel read) has none for the sections either.
+    if (!(st.spec.fs > 0) || !std::isfinite(st.spec.fs))
         st.spec.fs = kDefaultAnalysisFs;
     st.tables.nyquist = st.spec.fs / 2;
     const double top = StartRangeTop(st.tables.nyquist);
@@ -293,7 +311,7 @@ bool FilterWorkflow::TakeSections(const FilterDesign& sections, double fs)
     const double previousFs = st.spec.fs;
     if (fs > 0)
         st.spec.fs = fs;
-    if (st.spec.fs == 0)
+    if (!(st.spec.fs > 0) || !std::isfinite(st.spec.fs))
         st.spec.fs = kDefaultAnalysisFs;
     // A text of another sampling frequency gets its own frequency axis, as a design does.
     if (st.spec.fs != previousFs)
@@ -417,6 +435,35 @@ FilterSpec FilterWorkflow::LoadedRequest(const FilterSpec& loaded, const FilterS
     if (!statesAttenuation)
         request.attenuation = current.attenuation != 0 ? current.attenuation : kDefaultAttenuation;
     return request;
+}
+
+bool FilterWorkflow::EnterLoadedFilter(
+    LoadOutcome outcome, const LoadedFilter& loaded, FilterSpec& request)
+{
+    switch (outcome) {
+    case LoadOutcome::kDesignReport:
+        st.analyzerMode = 0;
+        request = LoadedRequest(loaded.spec, request);
+        return true;
+    case LoadOutcome::kSections:
+        st.analyzerMode = 1;
+        return TakeSections(loaded.design, loaded.fs);
+    default:
+        return false;
+    }
+}
+
+std::string FilterWorkflow::SaveRefusal() const
+{
+    if (st.analyzerMode != 0 || st.designMade == 0 || st.designValid)
+        return {};
+    const std::string refusal
+        = "Nothing to Save: the parameters in the panel give no valid design.";
+    // Sections analysed before hold no design of a request to name.
+    if (!holdsDesign)
+        return refusal;
+    return refusal + "\nThe last valid design, " + st.defaultFileName
+        + ", is not saved; Create it again to save it.";
 }
 
 bool FilterWorkflow::WriteReportForMode()

@@ -107,9 +107,10 @@ public:
     bool ReportOutcome(DesignOutcome outcome);
 
     // The Filter Analyzer on the sections in the state's design: the sampling frequency is the
-    // request's (48000 Hz when it has none), the response is swept up to 1.5 times Nyquist (cut
-    // to its leading digit) and the marker goes to a tenth of that, at most 1000 Hz. False when
-    // the response cannot be computed (the state is then unchanged but for the tables).
+    // request's (48000 Hz when it has none, or one that is not a positive number), the response is
+    // swept up to 1.5 times Nyquist (cut to its leading digit) and the marker goes to a tenth of
+    // that, at most 1000 Hz. False when the response cannot be computed (the state is then
+    // unchanged but for the tables).
     bool SetUpAnalysis();
     // Takes analysed sections with their sampling frequency (0: keep the request's) and sets up
     // the Filter Analyzer on them; a sampling frequency that differs from the request's resets
@@ -128,11 +129,23 @@ public:
     FilterSpec LoadedRequest(const FilterSpec& loaded) const;
     // The same with the values to keep taken from current (the panel's fields in the window).
     static FilterSpec LoadedRequest(const FilterSpec& loaded, const FilterSpec& current);
+    // Load's switch of mode on a recognised text (outcome kDesignReport or kSections). A design
+    // report enters the Filter Synthesizer: request holds the current values on entry (the
+    // panel's in the window) and the report's request as the panel takes it on return
+    // (LoadedRequest), for the caller to design. A text of sections enters the Filter Analyzer
+    // and is taken with TakeSections. The mode follows the text even when its sections cannot
+    // be analysed, so a front end sets its panel from analyzerMode alone. Returns false for
+    // sections that could not be analysed and for any other outcome (nothing changed then).
+    bool EnterLoadedFilter(LoadOutcome outcome, const LoadedFilter& loaded, FilterSpec& request);
 
     // The report of the current mode into the report buffer (the analysis report in the Filter
     // Analyzer, the design report otherwise), the writer's messages through the sink; true when
     // the buffer then holds a report.
     bool WriteReportForMode();
+    // Why Save writes nothing although a report could be written: after a failed design in the
+    // Filter Synthesizer the state keeps the last valid design, which the panel no longer
+    // shows. The text names that design; empty when Save may go on.
+    std::string SaveRefusal() const;
     // Rewrites the report of the current mode and saves it at path; false after the writer's or
     // the save's message.
     bool SaveReport(const char* path);

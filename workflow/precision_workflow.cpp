@@ -4,6 +4,7 @@
 #include "workflow/filter_workflow.h"
 #include "workflow/preferences.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -61,6 +62,13 @@ void FilterWorkflow::RestorePrecision()
 // With double nothing is kept, so that a double design costs no more than before.
 void FilterWorkflow::UpdatePrecision()
 {
+    // The status of the sections as they are, whatever the format: a hand-edited a2 = 1.05 is
+    // unstable in double too.
+    st.designStatus = SectionStatus::kStable;
+    const int sections = std::clamp(st.design.nbSections, 0, kMaxSections);
+    for (int k = 0; k < sections; ++k)
+        st.designStatus = std::max(
+            st.designStatus, ValueStatus(st.design.biquads[k].a1, st.design.biquads[k].a2));
     if (st.precision.kind == PrecisionKind::kDouble) {
         st.quantised.reset();
         return;

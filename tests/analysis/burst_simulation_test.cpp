@@ -360,15 +360,17 @@ TEST_F(BurstTest, X32TraceMatchesScipyUpToTheLastColumn)
 
 TEST_F(BurstTest, X32AtStopsAtTheCountAndNeverReadsPastTheBuffer)
 {
-    // 40 ms over 2000 columns: N + 128 = 2048 samples, so both signals fill their capacity.
+    // 40 ms over 2000 columns: samples 0 .. N + 128 = 2048 are simulated and the first 2048 are
+    // interpolated, into 8192 x4 and 65536 x32 values.
     ASSERT_EQ(Run(ReferenceDesign(), 1000.0, 0.04, 2000), kBurstSimulated);
     ASSERT_GT(r().pps, 1.0);
-    EXPECT_EQ(r().simulated, kBurstSamples);
-    EXPECT_EQ(r().x4Count, kX4Capacity);
-    EXPECT_EQ(r().x32Count, kX32Capacity);
+    EXPECT_EQ(r().simulated, 2049);
+    EXPECT_EQ(r().x4Count, 8192);
+    ASSERT_EQ(r().x32Count, 65536);
     double v = 0.0;
-    EXPECT_TRUE(sim->X32At(kX32Capacity - 0.5, v));
-    EXPECT_NEAR(v, 0.5 * sim->x32Signal()[kX32Capacity - 1], 1e-300);
+    EXPECT_TRUE(sim->X32At(65536 - 0.5, v));
+    EXPECT_NEAR(v, 0.5 * sim->x32Signal()[65535] + 0.5 * sim->x32Signal()[65536], 1e-300);
+    EXPECT_FALSE(sim->X32At(65536, v));
     EXPECT_FALSE(sim->X32At(kX32Capacity, v));
     EXPECT_FALSE(sim->X32At(-1.0, v));
     EXPECT_FALSE(sim->X32At(std::numeric_limits<double>::quiet_NaN(), v));
@@ -376,22 +378,40 @@ TEST_F(BurstTest, X32AtStopsAtTheCountAndNeverReadsPastTheBuffer)
 
 TEST_F(BurstTest, WidthBeyondTheColumnBufferIsSafe)
 {
-    // 3000 columns, more than the 2048 entries of the per-column output.
+    // 3000 columns, more than the 2048 entries of the per-column output: 1920 + 128 samples
+    // oversampled; then 4800 samples at 0.625 columns each, run up to the one past column 3000
+    // (trunc(4802 * 0.625) = 3001), the per-column output kept up to its last entry.
     ASSERT_EQ(Run(ReferenceDesign(), 1000.0, 0.04, 3000), kBurstSimulated);
-    EXPECT_EQ(r().simulated, kBurstSamples);
+    EXPECT_EQ(r().simulated, 2049);
     EXPECT_GT(r().x32Count, 0);
     ASSERT_EQ(Run(ReferenceDesign(), 100.0, 0.1, 3000), kBurstSimulated);
     EXPECT_LT(r().pps, 1.0);
-    EXPECT_EQ(r().simulated, kBurstSamples);
+    EXPECT_EQ(r().simulated, 4802);
+    EXPECT_EQ(r().lastColumn, kBurstSamples - 1);
     EXPECT_EQ(sim->sampleColumn()[kBurstSamples - 1], static_cast<int>(2047 * r().pps));
 }
 
-TEST_F(BurstTest, LongSpanStopsAt2048Samples)
+// 100 ms at 48 kHz over 910 columns: all 4800 samples of the span and those of its last column
+// (trunc(j 910 / 4800) reaches 911 at j = 4806), not the first 2048 alone.
+TEST_F(BurstTest, LongSpanRunsToItsLastColumn)
 {
     ASSERT_EQ(Run(ReferenceDesign(), 100.0, 0.1), kBurstSimulated);
     EXPECT_EQ(r().sampleCount, 4800);
-    EXPECT_EQ(r().simulated, kBurstSamples);
+    EXPECT_EQ(r().simulated, 4806);
+    EXPECT_EQ(r().stored, kBurstStoredSamples);
+    EXPECT_EQ(r().lastColumn, 910);
+    EXPECT_FALSE(r().limited);
     EXPECT_EQ(sim->sampleColumn()[kBurstSamples - 1], static_cast<int>(2047 * 910.0 / 4800.0));
+}
+
+// 100 ms at 100 MHz is ten million samples: the run ends after kBurstMaxSamples and says so.
+TEST_F(BurstTest, SpanBeyondTheSampleLimitEndsThere)
+{
+    ASSERT_EQ(Run(Gain(1.0), 100.0, 0.1, 910, 1e8), kBurstSimulated);
+    EXPECT_EQ(r().sampleCount, 10000000);
+    EXPECT_TRUE(r().limited);
+    EXPECT_EQ(r().simulated, kBurstMaxSamples);
+    EXPECT_EQ(r().lastColumn, static_cast<int>((kBurstMaxSamples - 1) * 910.0 / 1e7));
 }
 
 TEST_F(BurstTest, UnstableCascadeKeepsFiniteOutputAndScale)

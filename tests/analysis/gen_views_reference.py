@@ -25,7 +25,7 @@
 # A point is undefined where a root of a section lies within 1e-6 of e^jw (both tables hold NaN
 # there, and the phase is unwrapped across it).
 # Impulse and step: scipy.signal.sosfilt of a unit impulse and a unit step, as many samples as
-# the time picture of 20 ms at 48 kHz over 910 columns runs (962), or 2048 for a 50 ms span.
+# the time picture of 20 ms at 48 kHz over 910 columns runs (962), or 2403 for a 50 ms span.
 # Not for the 16th-order low pass 48 Hz wide: the first section of its direct form II (the form
 # of the generated code and the simulation) holds a state 2.3e5 times its input, whose rounding
 # moves the step response by 1.2e-12 at sample 886 from sosfilt's transposed form.
@@ -88,7 +88,7 @@ CASCADES = [
 ]
 
 TIME_SHORT = 962  # samples of a 20 ms span at 48 kHz over 910 columns
-TIME_LONG = 2048  # a 50 ms span: the simulation stops at its buffer of 2048 samples
+TIME_LONG = 2403  # a 50 ms span over 910 columns: the samples of columns 0 .. 910
 
 
 def fmt(v):
@@ -350,7 +350,7 @@ def main():
         table.append((name, sos, count, timed))
         print(f"{name}: {count} points")
     x = np.ones(TIME_LONG)
-    lines.append("// The step response of the first cascade over 2048 samples.")
+    lines.append(f"// The step response of the first cascade over {TIME_LONG} samples.")
     emit_values(lines, "kLongStep", signal.sosfilt(CASCADES[0][1], x))
     lines.append("")
     lines.append("inline const ViewReferenceCascade kViewReferenceCascades[] = {")

@@ -102,14 +102,26 @@ TEST_P(TimeReferenceTest, ImpulseAndStepMatchSosfilt)
 INSTANTIATE_TEST_SUITE_P(Scipy, TimeReferenceTest, ::testing::ValuesIn(TimedCascades()),
     [](const auto& info) { return std::string(info.param.name); });
 
-// 50 ms is 2400 samples; like the burst, the run stops at its 2048-sample buffer.
-TEST_F(TimeInputTest, LongSpanStopsAtTheBuffer)
+// 50 ms is 2400 samples over 910 columns: every sample of the span is simulated, the first ones
+// are kept, and each column keeps the output of its last sample, up to the last column.
+TEST_F(TimeInputTest, LongSpanRunsToTheEndOfTheAxis)
 {
     ASSERT_EQ(Run(FromReference(kViewReferenceCascades[0]), kStepInput, 0.05), kBurstSimulated);
     EXPECT_EQ(r().sampleCount, 2400);
     ASSERT_EQ(r().simulated, kTimeLongSamples);
-    for (int j = 0; j < kTimeLongSamples; ++j)
+    ASSERT_EQ(r().stored, kBurstStoredSamples);
+    EXPECT_FALSE(r().limited);
+    for (int j = 0; j < r().stored; ++j)
         ASSERT_NEAR(sim->outputSamples()[j], kLongStep[j], 1e-12) << j;
+    ASSERT_EQ(r().lastColumn, 910);
+    // The last sample of column c is the largest j with trunc(j * pps) = c.
+    std::vector<int> lastSample(911, -1);
+    for (int j = 0; j < kTimeLongSamples; ++j)
+        lastSample[static_cast<size_t>(static_cast<double>(j) * r().pps)] = j;
+    for (int c = 0; c <= 910; ++c) {
+        ASSERT_GE(lastSample[c], 0) << c;
+        ASSERT_NEAR(sim->columnOutput()[c], kLongStep[lastSample[c]], 1e-12) << "column " << c;
+    }
 }
 
 // --- Checks ----------------------------------------------------------------------------------

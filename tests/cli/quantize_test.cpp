@@ -171,6 +171,7 @@ TEST_F(QuantizeCommand, TextGivesTheWordsValuesStatusAndFigures)
     ASSERT_EQ(std::sscanf(next().c_str(), "  pole radius: %lf", &radius), 1) << line;
     EXPECT_NEAR(radius, s.poleRadius, 1e-15);
     EXPECT_EQ(next(), "  status: stable");
+    EXPECT_EQ(next(), "cascade status: stable");
     EXPECT_EQ(next(), "saturated: 0");
     double deviation = 0;
     double attenuation = 0;
@@ -202,6 +203,29 @@ TEST_F(QuantizeCommand, TextWarnsOfZeroNumeratorsAndMarginalSections)
     EXPECT_NE(json.err.find("warning: Section 1: the numerator quantises to all zeros in q15"),
         std::string::npos)
         << json.err;
+}
+
+// A hand-edited a2 = 1.05 puts the poles outside the unit circle: the cascade is unstable in
+// double as in every other format, and the summary says so in text and JSON.
+TEST_F(QuantizeCommand, UnstableCascadeIsNamedInEveryFormat)
+{
+    ASSERT_TRUE(dir.isValid());
+    Write("unstable.txt",
+        " Biquad section 1 :\n a0 = 1\n a1 = -1.75\n a2 = 1.05\n b0 = 0.03\n b1 = 0.06\n"
+        " b2 = 0.03\n");
+    for (const char* format : { "double", "float32", "q15" }) {
+        const CliRun run = Cli({ "quantize", Path("unstable.txt"), "--precision", format });
+        ASSERT_EQ(run.status, 0) << format << run.err;
+        EXPECT_NE(run.out.find("\ncascade status: unstable\n"), std::string::npos)
+            << format << run.out;
+        EXPECT_NE(run.out.find("warning: Section 1: unstable, a pole outside the unit circle"),
+            std::string::npos)
+            << format << run.out;
+        const CliRun json
+            = Cli({ "quantize", Path("unstable.txt"), "--precision", format, "--json" });
+        ASSERT_EQ(json.status, 0) << json.err;
+        EXPECT_EQ(ReadJsonDocument(json.out)["cascadeStatus"].text, "unstable") << format;
+    }
 }
 
 struct JsonCase
@@ -259,9 +283,10 @@ TEST_P(QuantizeJson, ObjectHoldsTheLibrarysResult)
         0);
 
     const bool fixed = IsFixedPoint(format);
-    const std::vector<std::string> keys = { "format", "shift", "sections", "saturated",
-        "passbandDeviationDb", "stopbandAttenuationDb" };
+    const std::vector<std::string> keys = { "format", "shift", "sections", "cascadeStatus",
+        "saturated", "passbandDeviationDb", "stopbandAttenuationDb" };
     EXPECT_EQ(v.keys, keys);
+    EXPECT_EQ(v["cascadeStatus"].text, SectionStatusName(q.worstStatus));
     EXPECT_EQ(v["format"].text, PrecisionFormatName(format));
     // Q15 and Q31 share a shift; qW.F words have none.
     if (format.kind == PrecisionKind::kQ15 || format.kind == PrecisionKind::kQ31) {

@@ -325,6 +325,27 @@ TEST_F(CurveTest, LogCurvePixelAtOneKilohertz)
     EXPECT_NEAR(rows.front(), y, 1);
 }
 
+// Near the right edge the frequency readout would be cut ("19500 H"): it is drawn whole, left
+// of the marker line, on both scales.
+TEST_F(PlotFixture, MarkerReadoutNearTheRightEdgeIsWhole)
+{
+    Design(kButterworth, kHighPass, 4, 48000, 1000, 0, 20000);
+    for (const int log : { 0, 1 }) {
+        logScale = log;
+        SettleRange();
+        PlaceMarker(19500);
+        Paint();
+        ASSERT_TRUE(plot.MarkerShown()) << log;
+        const TextRecord* hz = Find(freqTexts, "19500 Hz");
+        ASSERT_NE(hz, nullptr) << log;
+        const int width = plot.SmallFont().CellWidth() * 8;
+        const int left = hz->align == TextAlign::RightBaseline ? hz->x - width : hz->x;
+        EXPECT_GE(left, 0) << log;
+        EXPECT_LE(left + width, plot.FrequencyGrid().width - 4) << log;
+        EXPECT_LT(left + width, plot.MarkerX()) << "left of the marker line, scale " << log;
+    }
+}
+
 TEST_F(CurveTest, LinearMarkerLinesAndReadouts)
 {
     PlaceMarker(1000);
@@ -591,7 +612,7 @@ TEST_F(CurveTest, HighDensityPictureKeepsTheGridWithinTheBuffers)
     EXPECT_LE(plot.FrequencySurface().Width(), kMaxPictureWidth);
     EXPECT_LE(plot.TimeGrid().gridWidth, 2047);
     EXPECT_GT(plot.TimeGrid().gridWidth, 1000);
-    EXPECT_EQ(plot.TimeResponse(spec, design, 1000), 0);
+    EXPECT_EQ(plot.TimeResponse(), 0);
 }
 
 // A picture with fewer than five rows has no major row above the axis: the dB axis gets its

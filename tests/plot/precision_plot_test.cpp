@@ -140,19 +140,55 @@ const LegendCase kLegendCases[] = {
 
 class Legend : public PrecisionPlot, public ::testing::WithParamInterface<LegendCase>
 {
+protected:
+    // The case's design in its format, painted; the legend's text record, or null.
+    const TextRecord* Drawn(const LegendCase& c)
+    {
+        Create(c.request);
+        Choose(c.format);
+        Paint();
+        return Find(freqTexts, c.legend);
+    }
 };
 
 TEST_P(Legend, NamesFormatShiftAndWorstStatus)
 {
     const LegendCase& c = GetParam();
-    Create(c.request);
-    Choose(c.format);
-    Paint();
-    const TextRecord* legend = Find(freqTexts, c.legend);
+    const TextRecord* legend = Drawn(c);
     ASSERT_NE(legend, nullptr) << "drawn: " << plot.PrecisionLegendText();
     EXPECT_EQ(legend->colour, c.colour);
     EXPECT_EQ(legend->align, TextAlign::RightBaseline);
     EXPECT_LE(legend->x, plot.FrequencySurface().Width() - 20);
+}
+
+// The legend stands in the margin above the grid, where no curve is drawn: the rows its glyphs
+// cover (found by drawing its text alone on a blank surface in the same font) lie between the
+// picture's border and the grid's top line.
+TEST_P(Legend, StandsAboveTheGrid)
+{
+    const TextRecord* legend = Drawn(GetParam());
+    ASSERT_NE(legend, nullptr) << "drawn: " << plot.PrecisionLegendText();
+    CDrawSurface blank;
+    const int base = 40;
+    ASSERT_TRUE(blank.Create(1200, 80));
+    blank.SelectFont(&plot.SmallFont());
+    blank.SetTextColor(kBlack);
+    blank.SetTextAlign(TextAlign::LeftBaseline);
+    blank.TextOut(0, base, legend->text);
+    blank.Image();
+    int top = 80;
+    int bottom = -1;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 1200; ++x)
+            if (blank.Pixel(x, y) == kBlack) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(bottom, top);
+    const PlotGrid& g = plot.FrequencyGrid();
+    const int gridTop = g.height - 18 - g.gridHeight;
+    EXPECT_GT(legend->y + (top - base), 0) << "clear of the border";
+    EXPECT_LT(legend->y + (bottom - base), gridTop) << "clear of the grid's top line";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Legend, ::testing::ValuesIn(kLegendCases),

@@ -5,6 +5,7 @@
 
 #include <QRect>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -137,13 +138,42 @@ protected:
     }
 };
 
+// Spans of more than 2048 samples (the default 50 ms at 48 kHz, 500 ms with the marker at
+// 100 Hz): the output trace goes on to the end of the time axis, at its baseline once the burst
+// has died away, as the input does.
+TEST_F(BurstTest, OutputTraceReachesTheEndOfTheAxis)
+{
+    host.SetPictureSize(PlotPicture::Frequency, 1060, H);
+    host.SetPictureSize(PlotPicture::Time, 1060, H);
+    for (const auto& [tMax, marker] : { std::pair { 0.05, 1000.0 }, std::pair { 0.5, 100.0 } }) {
+        plot.SetTMax(tMax);
+        PlaceMarker(marker);
+        Paint();
+        const PlotGrid& g = plot.TimeGrid();
+        ASSERT_EQ(g.gridWidth, 1000);
+        const BurstResult& r = plot.Burst().result();
+        ASSERT_EQ(r.status, kBurstSimulated) << tMax;
+        EXPECT_GT(r.simulated, 2048) << tMax;
+        EXPECT_EQ(r.lastColumn, g.gridWidth) << tMax;
+        const int t = g.gridHeight / 12;
+        const int outputRow = H - plot.OutputBaseline();
+        for (int i = 0; i < g.gridWidth; ++i) {
+            const std::vector<int> rows = TraceRows(40 + i, H - 5 * t - 18, H - t - 18);
+            ASSERT_FALSE(rows.empty()) << "no output at column " << i << " of " << tMax << " s";
+            if (i > 2 * g.gridWidth / 3 + 20 && tMax == 0.05) {
+                ASSERT_EQ(rows, std::vector<int> { outputRow }) << i;
+            }
+        }
+    }
+}
+
 // 1000 Hz at 48 kHz over 20 ms in 910 columns: the burst ends after seven whole periods at
 // column 319, and the input trace is a straight line at its baseline from there on.
 TEST_F(BurstTest, SevenWholePeriodsThenAStraightLine)
 {
     PlaceMarker(1000);
     Paint();
-    ASSERT_EQ(plot.TimeResponse(spec, design, 1000), 0);
+    ASSERT_EQ(plot.TimeResponse(), 0);
     Paint();
     const BurstResult& r = plot.Burst().result();
     ASSERT_EQ(r.burstEndColumn, 319);
@@ -272,7 +302,7 @@ TEST_F(TimeTest, UnstableCascadeIsOutOfRange)
     plot.SetTMax(0.02);
     PlaceMarker(1000);
     Paint();
-    EXPECT_EQ(plot.TimeResponse(spec, design, 1000), -4);
+    EXPECT_EQ(plot.TimeResponse(), -4);
     EXPECT_NE(Find(timeTexts, "! Out of Range !"), nullptr);
     CDrawSurface& s = plot.TimeSurface();
     EXPECT_EQ(CountColour(s, QRect(41, 0, 1060, H), kTrace), 0);

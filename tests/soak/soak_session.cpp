@@ -70,6 +70,11 @@ bool IsPrintableAscii(const QString& text)
 MessageAnswer SoakDialogs::ShowMessage(const MessageRequest& request)
 {
     stepMessages << request.text;
+    if (request.saveDiscard) {
+        const MessageAnswer answers[]
+            = { MessageAnswer::Save, MessageAnswer::Discard, MessageAnswer::Cancel };
+        return answers[saveAnswers++ % 3];
+    }
     if (!request.yesNo)
         return MessageAnswer::Ok;
     return answerYes() ? MessageAnswer::Yes : MessageAnswer::No;

@@ -31,6 +31,8 @@ public:
     QString GetSaveFileName(const FileDialogRequest& request) override;
 
     std::function<bool()> answerYes;
+    // Save/Discard/Cancel boxes are answered in turn, without a draw of the session's generator.
+    int saveAnswers = 0;
     std::function<QString()> openPath;
     std::function<QString()> savePath;
     QStringList stepMessages; // texts of the boxes shown in the current step

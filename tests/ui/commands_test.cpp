@@ -174,7 +174,11 @@ private slots:
     void saveAddsTheTextExtension_data();
     void saveAddsTheTextExtension();
     void saveIntoMissingFolder();
-    void saveAfterRejectedRadioDescribesHeldDesign();
+    void saveAfterFailedDesignSavesNothing_data();
+    void saveAfterFailedDesignSavesNothing();
+    void loadSectionsAfterFailedDesignDisablesPanel();
+    void cornerCorrectedToTheLimitSaysWhatToType_data();
+    void cornerCorrectedToTheLimitSaysWhatToType();
 
     void filterEditorWithoutAndWithEditor();
     void helpWithoutFileDoesNothing();
@@ -598,7 +602,8 @@ void CommandsTest::saveDesignLoadsBackToSameFilter()
     const FilterDesign design = w.app->design;
     w.dialogs.savePaths << File(QStringLiteral("cheby.txt"));
     Click(w.dialog->Control(Ctl::Save));
-    QCOMPARE(w.dialogs.saveRequests[0].initialName, QString::fromLatin1(w.app->defaultFileName));
+    QCOMPARE(w.dialogs.saveRequests[0].initialName,
+        QString::fromLatin1(w.app->defaultFileName) + QStringLiteral(".txt"));
     FilterSpec read {};
     QCOMPARE(ReadReportHeader(ReadFile(File(QStringLiteral("cheby.txt"))).constData(), read), 1);
     QCOMPARE(read.order, spec.order);
@@ -675,7 +680,7 @@ void CommandsTest::saveDialogFolders()
     QVERIFY(first.promptOverwrite);
     QCOMPARE(first.defaultSuffix, QStringLiteral("txt"));
     QCOMPARE(first.filters, TextFileFilters());
-    QCOMPARE(first.initialName, QStringLiteral("Orvane_LP_But_O2_Fc1000@Fs48000"));
+    QCOMPARE(first.initialName, QStringLiteral("Orvane_LP_But_O2_Fc1000@Fs48000.txt"));
 
     const QString sub = File(QStringLiteral("out"));
     QDir().mkpath(sub);
@@ -748,25 +753,103 @@ void CommandsTest::saveIntoMissingFolder()
             + File(QStringLiteral("missing/folder")) });
 }
 
-void CommandsTest::saveAfterRejectedRadioDescribesHeldDesign()
+// After a failed design the panel shows parameters that have no design: Save names the last
+// valid design, writes nothing and opens no dialog, whether Create or a radio click failed.
+void CommandsTest::saveAfterFailedDesignSavesNothing_data()
 {
+    QTest::addColumn<bool>("byRadio");
+    QTest::newRow("failed Create") << false;
+    QTest::newRow("failed radio click") << true;
+}
+
+void CommandsTest::saveAfterFailedDesignSavesNothing()
+{
+    QFETCH(bool, byRadio);
     TestWindow w(*store);
     w.Type(Ctl::Order, QStringLiteral("4"));
     Click(w.dialog->Control(Ctl::Create));
     w.Type(Ctl::Fs, QStringLiteral("0"));
     w.Type(Ctl::Order, QStringLiteral("9"));
-    Click(w.dialog->Radio(Ctl::Chebyshev));
+    Click(byRadio ? w.dialog->Radio(Ctl::Chebyshev) : w.dialog->Control(Ctl::Create));
     QCOMPARE(w.dialogs.Texts(),
         QStringList { QStringLiteral("Parameters not valid for this type of filter: error -1\n"
                                      "the sampling frequency (0 Hz) is not above 0 Hz") });
     w.dialogs.messages.clear();
     w.dialogs.savePaths << File(QStringLiteral("held.txt"));
     Click(w.dialog->Control(Ctl::Save));
-    FilterSpec read {};
-    QCOMPARE(ReadReportHeader(ReadFile(File(QStringLiteral("held.txt"))).constData(), read), 1);
-    QCOMPARE(read.order, 4);
-    QCOMPARE(read.kind, int(kButterworth));
-    QVERIFY(std::fabs(read.fs - 48000) < 1e-9);
+    QCOMPARE(w.dialogs.Texts(),
+        QStringList { QStringLiteral(
+            "Nothing to Save: the parameters in the panel give no valid design.\nThe last valid "
+            "design, Orvane_LP_But_O4_Fc1000@Fs48000, is not saved; Create it again to save "
+            "it.") });
+    QVERIFY(w.dialogs.saveRequests.isEmpty());
+    QVERIFY(!QFileInfo::exists(File(QStringLiteral("held.txt"))));
+
+    // A valid design again: Save offers its name and writes it.
+    w.Type(Ctl::Fs, QStringLiteral("48000"));
+    Click(w.dialog->Control(Ctl::Create));
+    Click(w.dialog->Control(Ctl::Save));
+    QCOMPARE(w.dialogs.saveRequests.size(), 1);
+    QCOMPARE(w.dialogs.saveRequests[0].initialName,
+        QString::fromLatin1(w.app->defaultFileName) + QStringLiteral(".txt"));
+    QVERIFY(QFileInfo::exists(File(QStringLiteral("held.txt"))));
+}
+
+// A Load of sections without a sampling frequency after a failed design that left an invalid
+// one in the request: the sections are analysed at 48000 Hz, as without any, and the window is
+// in the Filter Analyzer with its title and a disabled panel (mode and panel never disagree).
+void CommandsTest::loadSectionsAfterFailedDesignDisablesPanel()
+{
+    TestWindow w(*store);
+    WriteFile(File(QStringLiteral("sections.txt")), SectionsText(false));
+    w.dialogs.openPaths << File(QStringLiteral("sections.txt"));
+    Click(w.dialog->Control(Ctl::Load));
+    QCOMPARE(w.app->analyzerMode, 1);
+    Click(w.dialog->Control(Ctl::Create)); // answered Yes: the Filter Synthesizer
+    QCOMPARE(w.app->analyzerMode, 0);
+    w.Type(Ctl::Fs, QStringLiteral("-2465 Hz"));
+    Click(w.dialog->Radio(Ctl::BandStop));
+    QVERIFY(!w.dialog->DesignValid());
+    w.dialogs.messages.clear();
+    w.dialogs.openPaths << File(QStringLiteral("sections.txt"));
+    Click(w.dialog->Control(Ctl::Load));
+    QCOMPARE(w.app->analyzerMode, 1);
+    QCOMPARE(w.dialog->windowTitle(), QStringLiteral("Orvane : Filter Analyzer"));
+    QVERIFY(PanelWhollyDisabled(*w.dialog));
+    QVERIFY(w.dialog->DesignValid());
+    QCOMPARE(w.app->spec.fs, 48000.0);
+    QCOMPARE(w.Text(Ctl::Fs), QStringLiteral("48000 Hz"));
+}
+
+// A Corner Freq 1 above half the sampling frequency is corrected to that limit, where a Low
+// Pass or High Pass cannot lie: the failure's reason says what to give instead.
+void CommandsTest::cornerCorrectedToTheLimitSaysWhatToType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Low Pass")
+        << int(Ctl::LowPass)
+        << "Could not design the filter: error -2\na Low Pass corner must lie below half the "
+           "sampling frequency (24000 Hz), the value a higher corner is corrected to: give a "
+           "corner below 24000 Hz";
+    QTest::newRow("High Pass")
+        << int(Ctl::HighPass)
+        << "Parameters not valid for this type of filter: error -1\na High Pass corner must lie "
+           "below half the sampling frequency (24000 Hz), the value a higher corner is corrected "
+           "to: give a corner below 24000 Hz";
+}
+
+void CommandsTest::cornerCorrectedToTheLimitSaysWhatToType()
+{
+    QFETCH(int, type);
+    QFETCH(QString, message);
+    TestWindow w(*store);
+    w.dialog->Radio(type)->setChecked(true);
+    w.Type(Ctl::Fs, QStringLiteral("48000 Hz"));
+    w.Type(Ctl::Fc1, QStringLiteral("30000 Hz"));
+    Click(w.dialog->Control(Ctl::Create));
+    QCOMPARE(w.Text(Ctl::Fc1), QStringLiteral("24000 Hz"));
+    QCOMPARE(w.dialogs.Texts(), QStringList { message });
 }
 
 void CommandsTest::filterEditorWithoutAndWithEditor()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The toolkit side of the dialogs interface: the three message-box forms and the text-file
 // dialogs as QMessageBox and QFileDialog show them, answered from a timer.
+#include "app/orvane_app.h"
 #include "ui/dialogs.h"
 #include "ui/orvane_dlg.h"
 
@@ -8,13 +9,17 @@
 #include <QBitmap>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -46,6 +51,7 @@ private slots:
     void filtersListTheFilesOfTheirKind();
     void saveDialogPromptsBeforeOverwriting();
     void cancelGivesEmptyPath();
+    void windowSaveKeepsTheWholeSuggestedName();
     void dualArrowCursorIsTwoColour32x32();
 };
 
@@ -212,6 +218,47 @@ void DialogsTest::dualArrowCursorIsTwoColour32x32()
     QCOMPARE(cursor.bitmap().depth(), 1);
     // The hot spot lies on the cursor's vertical bar.
     QCOMPARE(cursor.bitmap().toImage().pixelIndex(15, 15), 1);
+}
+
+// Save of the main window through the real file dialog: a name with a decimal point in its
+// ripple ("...,Rip=0.5,Att=60") is shown and saved whole, ".txt" included; the dialog must not
+// take ".5,Att=60" for an extension and replace it.
+void DialogsTest::windowSaveKeepsTheWholeSuggestedName()
+{
+    QTemporaryDir config;
+    QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    QtDialogs dialogs;
+    auto app = std::make_unique<COrvaneApp>();
+    app->OpenSettingsStore();
+    app->ResetStartState();
+    COrvaneDlg window(*app, dialogs);
+    window.Radio(Ctl::LowPass)->click();
+    window.Radio(Ctl::Cauer)->click();
+    window.Field(Ctl::Fs)->setText(QStringLiteral("48000 Hz"));
+    window.Field(Ctl::Fc1)->setText(QStringLiteral("4000 Hz"));
+    window.Field(Ctl::Order)->setText(QStringLiteral("6"));
+    window.Field(Ctl::Ripple)->setText(QStringLiteral("0.5 dB"));
+    window.Field(Ctl::Attenuation)->setText(QStringLiteral("60 dB"));
+    window.OnCreate();
+    QVERIFY(window.DesignValid());
+    const QByteArray folder = QFile::encodeName(dir.path());
+    qstrncpy(app->saveFolder, folder.constData(), sizeof app->saveFolder);
+
+    const QString name = QStringLiteral("Orvane_LP_Ell_O6_Fc4000@Fs48000,Rip=0.5,Att=60.txt");
+    QString shown;
+    OnNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(edit);
+        shown = edit->text();
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    window.OnSave();
+    QCOMPARE(shown, name);
+    QVERIFY(QFileInfo::exists(dir.filePath(name)));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { name });
 }
 
 QTEST_MAIN(DialogsTest)

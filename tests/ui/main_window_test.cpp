@@ -785,17 +785,26 @@ void MainWindowTest::aboutIsOfferedInContextMenu()
     QCOMPARE(actions.last()->text(), QStringLiteral("&About Orvane..."));
     QString title;
     QStringList texts;
+    QStringList cut;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         QVERIFY(box);
         title = box->windowTitle();
-        for (QLabel* label : box->findChildren<QLabel*>())
+        for (QLabel* label : box->findChildren<QLabel*>()) {
             texts << label->text();
+            // Every text shows whole, inside the box.
+            const QRect needed(label->pos(), QSize(label->sizeHint().width(), label->height()));
+            if (!label->text().isEmpty()
+                && (label->width() < label->sizeHint().width() || !box->rect().contains(needed)))
+                cut << label->text();
+        }
         box->findChild<QPushButton*>()->click();
     });
     actions.last()->trigger();
     QCOMPARE(title, QStringLiteral("About Orvane"));
     QVERIFY(texts.contains(QStringLiteral("Orvane, Version 2.0")));
+    QVERIFY(texts.contains(QStringLiteral("Designer and analyser of digital IIR filters")));
+    QCOMPARE(cut, QStringList());
     // The window and the About box carry the application icon when its artwork is built in.
     if (QFile::exists(QStringLiteral(":/resources/icons/orvane.png"))) {
         QVERIFY(!AppIcon().isNull());

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTest>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -132,6 +133,8 @@ private slots:
     void choiceSurvivesARestart();
     void filterAnalyzerHonoursTheChoice();
     void doubleAgainDrawsWhatANeverChangedWindowDraws();
+    void unstableSectionsAreShownInEveryFormat_data();
+    void unstableSectionsAreShownInEveryFormat();
     void qFormatEntryAsksItsPort();
     void qFormatDialogRefusesInvalidPairs_data();
     void qFormatDialogRefusesInvalidPairs();
@@ -242,6 +245,55 @@ void PrecisionWindowTest::filterAnalyzerHonoursTheChoice()
     QCOMPARE(w.app->quantised->tables.nyquist, 8000.0);
     w.dialog->PaintGraphs();
     QVERIFY(CountColour(w.app->plotter.FrequencyImage(), PlotColours::kQuantised) > 100);
+    w.dialog->SetEditorPort(nullptr);
+}
+
+// A hand-edited a2 = 1.05 (poles of radius sqrt(1.05) outside the unit circle) is unstable in
+// every number format, double included: the legend says so, in the ideal curve's red. a2 = 1
+// puts the poles on the circle: marginal. A stable cascade in double shows no legend.
+void PrecisionWindowTest::unstableSectionsAreShownInEveryFormat_data()
+{
+    QTest::addColumn<double>("a2");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("legend");
+    QTest::newRow("double, unstable") << 1.05 << "double"
+                                      << "double, unstable";
+    QTest::newRow("double, marginal") << 1.0 << "double"
+                                      << "double, marginal";
+    QTest::newRow("double, stable") << 0.86 << "double"
+                                    << "";
+    QTest::newRow("float32, unstable") << 1.05 << "float32"
+                                       << "float32, unstable";
+    QTest::newRow("Q15, unstable") << 1.05 << "Q15"
+                                   << "q15, s = 1, unstable";
+}
+
+void PrecisionWindowTest::unstableSectionsAreShownInEveryFormat()
+{
+    QFETCH(double, a2);
+    QFETCH(QString, format);
+    QFETCH(QString, legend);
+    TestWindow w(*store);
+    HandEditedSections editor;
+    editor.sections.nbSections = 2;
+    editor.sections.biquads[0] = { -1.6, 0.7, 0.025, 0.05, 0.025 };
+    editor.sections.biquads[1] = { -1.75, a2, 0.03, 0.06, 0.03 };
+    w.dialog->SetEditorPort(&editor);
+    CreateLowPass(w);
+    Choose(w, format.toLatin1().constData());
+    w.dialogs.answers.enqueue(MessageAnswer::Yes);
+    w.dialog->OnAnalyze();
+    w.dialog->OnAnalyze();
+    QCOMPARE(w.app->design.biquads[1].a2, a2);
+    std::vector<TextRecord> texts;
+    w.app->plotter.FrequencySurface().SetTextLog(&texts);
+    w.dialog->PaintGraphs();
+    w.app->plotter.FrequencySurface().SetTextLog(nullptr);
+    QCOMPARE(QString::fromStdString(w.app->plotter.PrecisionLegendText()), legend);
+    const bool redLegend = std::any_of(texts.cbegin(), texts.cend(), [&](const TextRecord& t) {
+        return QString::fromStdString(t.text) == legend && t.colour == PlotColours::kCurve;
+    });
+    QCOMPARE(redLegend, !legend.isEmpty());
     w.dialog->SetEditorPort(nullptr);
 }
 

@@ -17,18 +17,20 @@
 #include <QVector>
 #include <memory>
 
-// Records every box and dialog; answers Yes/No boxes, file dialogs and the filters of save
-// dialogs from queues (a Yes/No box without a queued answer is answered Yes, a file dialog
-// without one is cancelled).
+// Records every box and dialog; answers Yes/No and Save/Discard/Cancel boxes, file dialogs and
+// the filters of save dialogs from queues (a Yes/No box without a queued answer is answered Yes,
+// a Save/Discard/Cancel box Cancel, a file dialog without one is cancelled).
 class FakeDialogs : public UiDialogs
 {
 public:
     MessageAnswer ShowMessage(const MessageRequest& request) override
     {
         messages << request;
-        if (!request.yesNo)
+        if (!request.yesNo && !request.saveDiscard)
             return MessageAnswer::Ok;
-        return answers.isEmpty() ? MessageAnswer::Yes : answers.dequeue();
+        if (answers.isEmpty())
+            return request.yesNo ? MessageAnswer::Yes : MessageAnswer::Cancel;
+        return answers.dequeue();
     }
     QString GetOpenFileName(const FileDialogRequest& request) override
     {

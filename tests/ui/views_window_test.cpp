@@ -14,8 +14,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 #include <cmath>
 
@@ -89,6 +91,7 @@ private slots:
     void poleZeroWindowFollowsDesigns();
     void poleZeroWindowShowsQuantisedPoles();
     void closedPoleZeroWindowComputesNothing();
+    void poleZeroWindowOpensClearOfThePanel();
 
 private:
     // Right-click menu of a picture of the window.
@@ -306,6 +309,37 @@ void ViewsWindowTest::poleZeroWindowFollowsDesigns()
     Click(w.dialog->Control(Ctl::Create));
     w.dialog->PaintGraphs();
     QVERIFY(!shown(second));
+}
+
+// The Pole-Zero window opens as the editor does: beside the main window, or where it leaves
+// Load, Save, Type and Kind in sight, on a screen; never at the screen's top-left corner over
+// them.
+void ViewsWindowTest::poleZeroWindowOpensClearOfThePanel()
+{
+    TestWindow w(*store);
+    w.dialog->move(0, 0);
+    w.dialog->show();
+    Click(w.dialog->Control(Ctl::Create));
+    CPoleZeroWindow* window = OpenPoleZeroWindow(*w.dialog);
+    QVERIFY(window);
+    const QRect panel = w.dialog->PanelArea();
+    QVERIFY(!panel.isEmpty());
+    const QRect place(window->pos(), window->size());
+    QVERIFY2(!place.intersects(panel),
+        qPrintable(QStringLiteral("Pole-Zero at %1,%2 %3x%4 over the panel %5,%6 %7x%8")
+                       .arg(place.x())
+                       .arg(place.y())
+                       .arg(place.width())
+                       .arg(place.height())
+                       .arg(panel.x())
+                       .arg(panel.y())
+                       .arg(panel.width())
+                       .arg(panel.height())));
+    bool onScreen = false;
+    for (const QScreen* screen : QGuiApplication::screens())
+        onScreen = onScreen || screen->availableGeometry().contains(place);
+    QVERIFY(onScreen);
+    QVERIFY(place.width() >= 200);
 }
 
 // Analysed sections in q8.2: 1 - 1.2 z^-1 + 0.5 z^-2 runs as 1 - 1.25 z^-1 + 0.5 z^-2, whose

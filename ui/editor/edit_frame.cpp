@@ -305,25 +305,43 @@ void CEdit_Frame::Open()
     LoadEditorFile(path);
 }
 
-void CEdit_Frame::Save()
+bool CEdit_Frame::Save()
 {
     if (filePath.isEmpty())
-        SaveAs();
-    else
-        SaveEditorFile();
+        return SaveAs();
+    return SaveEditorFile();
 }
 
-void CEdit_Frame::SaveAs()
+bool CEdit_Frame::SaveAs()
 {
     FileDialogRequest request = TextFileSaveRequest(this, suggestedName);
     request.initialFolder = DialogStartFolder(FilePurpose::kSave, FileFolder());
     const QString path = ChosenTextFile(dialogs, request);
     if (path.isEmpty())
-        return;
+        return false;
     RememberDialogFolder(FilePurpose::kSave, path);
     filePath = path;
     SetEditorTitle();
-    SaveEditorFile();
+    return SaveEditorFile();
+}
+
+bool CEdit_Frame::TextChanged() const
+{
+    FillCopy(*currentCopy, Text());
+    return CopiesDiffer(*currentCopy, *referenceCopy);
+}
+
+bool CEdit_Frame::SaveQuietly()
+{
+    quietSave = true;
+    const bool saved = Save();
+    quietSave = false;
+    return saved;
+}
+
+void CEdit_Frame::DiscardChanges()
+{
+    FillCopy(*referenceCopy, Text());
 }
 
 void CEdit_Frame::Export()
@@ -432,7 +450,7 @@ bool CEdit_Frame::SaveEditorFile()
         return false;
     }
     FillCopy(*currentCopy, text);
-    if (CopiesDiffer(*currentCopy, *referenceCopy))
+    if (CopiesDiffer(*currentCopy, *referenceCopy) && !quietSave)
         PostEditorNotice(noticeReceiver, kNoticeAnalyse);
     FillCopy(*referenceCopy, text);
     return true;

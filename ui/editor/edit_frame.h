@@ -57,6 +57,15 @@ public:
     // Writes the control's text to filePath; a changed text posts the analyse notice. False
     // after the file-error message.
     bool SaveEditorFile();
+    // Whether the text differs from the reference copy (the text as last loaded, received,
+    // saved or read for analysis).
+    bool TextChanged() const;
+    // Saves the text as Save does (Save As when it has no file) but posts no analyse notice;
+    // false when the dialog was cancelled or the file could not be written.
+    bool SaveQuietly();
+    // Takes the text as it stands for the reference copy: closing the window then posts no
+    // analyse notice.
+    void DiscardChanges();
     // Takes a report from the application: parses it and, when it holds sections, shows it.
     void LoadEditorText(const char* text, int length);
     // Reads the control's text as a filter into the caller's records; nonzero on success.
@@ -96,8 +105,8 @@ private:
     void CreateTextFont();
     void New();
     void Open();
-    void Save();
-    void SaveAs();
+    bool Save();
+    bool SaveAs();
     // Exports the filter the text holds, read as the Analyze hand-off reads it.
     void Export();
     void Print();
@@ -134,5 +143,6 @@ private:
     bool numLock = false;
     bool scrollLock = false;
     bool closed = false;
+    bool quietSave = false; // set by SaveQuietly: a save posts no analyse notice
     bool storesPlace = false; // set by OpenBeside
 };

@@ -88,6 +88,24 @@ void EditorHandoff::SetEditorTitle(const QString& path)
         editor->SetEditorTitle(path);
 }
 
+bool EditorHandoff::TextChanged() const
+{
+    const CEdit_Frame* editor = Frame();
+    return editor != nullptr && editor->TextChanged();
+}
+
+bool EditorHandoff::SaveText()
+{
+    CEdit_Frame* editor = Frame();
+    return editor == nullptr || editor->SaveQuietly();
+}
+
+void EditorHandoff::DiscardText()
+{
+    if (CEdit_Frame* editor = Frame())
+        editor->DiscardChanges();
+}
+
 int EditorHandoff::ReadClosedEditorFilter(
     const QByteArray& text, FilterSpec& spec, FilterDesign& design)
 {

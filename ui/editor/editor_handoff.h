@@ -34,6 +34,9 @@ public:
     bool IsOpen() const override;
     int ReadEditorFilter(FilterSpec& spec, FilterDesign& design) override;
     void SetEditorTitle(const QString& path) override;
+    bool TextChanged() const override;
+    bool SaveText() override;
+    void DiscardText() override;
 
     // The handler of the editor's notice. lastText is the text of an editor that closed.
     void OnEditorNotice(int code, const std::optional<QByteArray>& lastText);

@@ -9,6 +9,8 @@
 #include "ui/editor/editor_handoff.h"
 #include "ui/orvane_dlg.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -85,6 +87,8 @@ private slots:
     void filterEditorShowsTheDesignAndEditedOrderDesignsAgain();
     void analyzeOpensTheAnalysisReportAndClosingAnalysesTheEdit();
     void createLeavingTheAnalyzerClosesTheEditor();
+    void leavingTheAnalyzerAsksAboutEditedText_data();
+    void leavingTheAnalyzerAsksAboutEditedText();
 
 private:
     QTemporaryDir folder;
@@ -167,6 +171,67 @@ void EditorMainWindowTest::createLeavingTheAnalyzerClosesTheEditor()
     main.Deliver();
     QVERIFY(editor.isNull());
     QCOMPARE(main.app->design.nbSections, 2);
+}
+
+// An edited coefficient in the editor, then Create answered Yes: the edit is saved, discarded,
+// or the Filter Analyzer stays with the editor and its edit as they were.
+void EditorMainWindowTest::leavingTheAnalyzerAsksAboutEditedText_data()
+{
+    QTest::addColumn<int>("answerCode");
+    QTest::newRow("save") << int(MessageAnswer::Save);
+    QTest::newRow("discard") << int(MessageAnswer::Discard);
+    QTest::newRow("stay") << int(MessageAnswer::Cancel);
+}
+
+void EditorMainWindowTest::leavingTheAnalyzerAsksAboutEditedText()
+{
+    QFETCH(int, answerCode);
+    const auto answer = static_cast<MessageAnswer>(answerCode);
+    MainWindow main;
+    main.CreateLowPass();
+    main.dialogs.questionAnswer = MessageAnswer::Yes;
+    main.window->OnAnalyze();
+    QTextCursor cursor
+        = main.Editor()->Edit()->document()->find(QStringLiteral("Biquad section  2"));
+    cursor = main.Editor()->Edit()->document()->find(QStringLiteral(" b0 = "), cursor);
+    QVERIFY(!cursor.isNull());
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    const QString edited = QStringLiteral(" b0 =  5.0000000000000000e-001");
+    cursor.insertText(edited);
+    const QString path = folder.filePath(QStringLiteral("edited_%1.txt").arg(int(answer)));
+    main.dialogs.saveAnswers = { path };
+    main.dialogs.saveQuestionAnswer = answer;
+    main.dialogs.messages.clear();
+    main.window->OnCreate();
+    main.Deliver();
+
+    const QStringList texts = main.dialogs.MessageTexts();
+    QVERIFY2(texts.size() >= 2, qPrintable(texts.join('|')));
+    QCOMPARE(texts[1],
+        QStringLiteral("The Text Editor holds changes that are not saved.\nSave them before "
+                       "leaving the Filter Analyzer ?"));
+    QVERIFY(main.dialogs.messages[1].saveDiscard);
+    QVERIFY(!texts.contains(QStringLiteral("Not a valid Orvane filter File")));
+    if (answer == MessageAnswer::Cancel) {
+        QCOMPARE(main.app->analyzerMode, 1);
+        QVERIFY(main.Editor() != nullptr);
+        QVERIFY(main.Editor()->Edit()->toPlainText().contains(edited));
+        QVERIFY(!main.window->Control(Ctl::Fs)->isEnabled());
+        QVERIFY(!QFileInfo::exists(path));
+        return;
+    }
+    QCOMPARE(main.app->analyzerMode, 0);
+    QVERIFY(main.Editor() == nullptr);
+    // The synthesizer designs its own request again; the edit went to the file or nowhere.
+    QCOMPARE(main.app->design.nbSections, 2);
+    QVERIFY(qAbs(main.app->design.biquads[1].b0 - 0.5) > 1e-6);
+    if (answer == MessageAnswer::Save) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromLatin1(file.readAll()).contains(edited));
+    } else {
+        QVERIFY(!QFileInfo::exists(path));
+    }
 }
 
 QTEST_MAIN(EditorMainWindowTest)

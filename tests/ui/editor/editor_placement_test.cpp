@@ -143,6 +143,12 @@ void EditorPlacementTest::rules_data()
     QTest::newRow("stored place with only a sliver on screen: not used")
         << wide << QRect(0, 0, 1000, 700) << QRect(10, 30, 100, 400)
         << Place(QRect(1880, 200, 640, 480)) << QRect(1000, 0, 640, 480);
+    QTest::newRow("stored place with 100 x 100 pixels on screen: not used")
+        << wide << QRect(0, 0, 1000, 700) << QRect(10, 30, 100, 400)
+        << Place(QRect(1820, 980, 700, 500)) << QRect(1000, 0, 700, 500);
+    QTest::newRow("stored place three quarters on screen: as it was")
+        << wide << QRect(0, 0, 1000, 700) << QRect(10, 30, 100, 400)
+        << Place(QRect(1320, 100, 800, 600)) << QRect(1320, 100, 800, 600);
     QTest::newRow("main window on the second screen: beside it there")
         << Screens { QRect(0, 0, 1920, 1080), QRect(1920, 0, 1920, 1080) }
         << QRect(2000, 50, 1000, 700) << QRect(2010, 80, 100, 400) << none

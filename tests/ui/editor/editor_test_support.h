@@ -17,14 +17,16 @@
 #include <optional>
 
 // Answers file dialogs and the filters of save dialogs from queues (an empty queue answers
-// Cancel, or the filter selected first) and message boxes with a fixed answer, recording every
-// request.
+// Cancel, or the filter selected first) and message boxes with fixed answers (Yes/No boxes and
+// Save/Discard/Cancel boxes each their own), recording every request.
 class FakeDialogs : public UiDialogs
 {
 public:
     MessageAnswer ShowMessage(const MessageRequest& request) override
     {
         messages.append(request);
+        if (request.saveDiscard)
+            return saveQuestionAnswer;
         return request.yesNo ? questionAnswer : MessageAnswer::Ok;
     }
     QString GetOpenFileName(const FileDialogRequest& request) override
@@ -61,6 +63,7 @@ public:
     QStringList saveAnswers;
     QStringList filterAnswers;
     MessageAnswer questionAnswer = MessageAnswer::Yes;
+    MessageAnswer saveQuestionAnswer = MessageAnswer::Cancel;
 };
 
 // Answers the print dialog with OK and a PDF file, on a page of the given size.

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -41,6 +42,7 @@ private slots:
     void archiveHoldsPagesPicturesAndDefaultTopic_data();
     void archiveHoldsPagesPicturesAndDefaultTopic();
     void archiveRefusesFilesThatAreNotCompiledHelp();
+    void frontPageListsEveryChapter();
     void viewerOpensAtDefaultTopic();
     void viewerFollowsALinkAndGoesBack();
     void viewerLoadsPicturesAndStyleSheet();
@@ -109,6 +111,32 @@ void HelpViewerTest::archiveHoldsPagesPicturesAndDefaultTopic()
     QVERIFY(QImage::fromData(archive.Read(QStringLiteral("/images/editor.png"))).width() > 100);
     QVERIFY(archive.Read(QStringLiteral("/no_such_page.html")).isEmpty());
     QVERIFY(!archive.Contains(QStringLiteral("/no_such_page.html")));
+}
+
+// The front page's contents name every chapter of the table of contents; the graphs chapter
+// says how the f. min and f. max spin buttons step (the leading digit, not 1-2-5 as t. max).
+void HelpViewerTest::frontPageListsEveryChapter()
+{
+    ChmArchive archive;
+    QVERIFY(archive.Open(kHelpFile));
+    const QString contents = QString::fromLatin1(archive.Read(QStringLiteral("/toc.hhc")));
+    const QString front = QString::fromLatin1(archive.Read(QStringLiteral("/index.html")));
+    const QRegularExpression local(QStringLiteral("name=\"Local\" value=\"([^\"#]+)\""));
+    QStringList missing;
+    int chapters = 0;
+    for (auto match = local.globalMatch(contents); match.hasNext();) {
+        const QString page = match.next().captured(1);
+        if (page == QStringLiteral("index.html"))
+            continue;
+        ++chapters;
+        if (!front.contains(QStringLiteral("href=\"%1\"").arg(page)))
+            missing << page;
+    }
+    QVERIFY(chapters > 5);
+    QCOMPARE(missing, QStringList());
+    const QString graphs = QString::fromLatin1(archive.Read(QStringLiteral("/graphs.html")));
+    QVERIFY(graphs.contains(QStringLiteral("leading digit")));
+    QVERIFY(!graphs.contains(QStringLiteral("step the limits in a\n1-2-5 manner")));
 }
 
 void HelpViewerTest::archiveRefusesFilesThatAreNotCompiledHelp()

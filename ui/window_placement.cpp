@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The editor window's first place and the store of its last one.
-#include "ui/editor/editor_placement.h"
+// Where the windows owned by the main window open, and the store of the editor's last place.
+#include "ui/window_placement.h"
 
 #include "workflow/preferences.h"
 
@@ -13,17 +13,18 @@
 namespace {
 
 constexpr const char* kEditorGroup = "Editor";
-constexpr int kVisibleWidth = 100;
-constexpr int kVisibleHeight = 50;
 constexpr int kOffsetBelowTop = 40;
 constexpr int kNarrowestWidth = 200;
 constexpr int kLargestSide = 100000;
 
+// At least three quarters of the window on one screen's available area: a window mostly off
+// the screens cannot be used before it is dragged back.
 bool OnAScreen(const QRect& place, const QList<QRect>& screens)
 {
+    const long long whole = static_cast<long long>(place.width()) * place.height();
     for (const QRect& screen : screens) {
         const QRect seen = place.intersected(screen);
-        if (seen.width() >= kVisibleWidth && seen.height() >= kVisibleHeight)
+        if (4 * static_cast<long long>(seen.width()) * seen.height() >= 3 * whole)
             return true;
     }
     return false;
@@ -65,7 +66,7 @@ QRect PulledOnto(QRect r, const QRect& screen)
 
 } // namespace
 
-QRect PlaceEditor(const EditorPlacementInput& input)
+QRect PlaceWindow(const WindowPlacementInput& input)
 {
     const bool storedUsable
         = input.stored && input.stored->width() > 0 && input.stored->height() > 0;
@@ -119,16 +120,24 @@ void StoreEditorPlace(const QRect& place)
     group.WriteInt("Height", place.height());
 }
 
-void PlaceEditorWindow(QWidget& editor, const QWidget* owner, const QRect& panel)
+void PlaceOwnedWindow(
+    QWidget& window, const QWidget* owner, const QRect& panel, const WindowPlacementInput& given)
 {
-    EditorPlacementInput input;
+    WindowPlacementInput input = given;
     if (owner)
         input.owner = owner->frameGeometry();
     input.panel = panel;
+    input.screens.clear();
     for (const QScreen* screen : QGuiApplication::screens())
         input.screens.append(screen->availableGeometry());
+    const QRect place = PlaceWindow(input);
+    window.resize(place.size());
+    window.move(place.topLeft());
+}
+
+void PlaceEditorWindow(QWidget& editor, const QWidget* owner, const QRect& panel)
+{
+    WindowPlacementInput input;
     input.stored = StoredEditorPlace();
-    const QRect place = PlaceEditor(input);
-    editor.resize(place.size());
-    editor.move(place.topLeft());
+    PlaceOwnedWindow(editor, owner, panel, input);
 }
