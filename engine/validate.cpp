@@ -25,7 +25,9 @@ SpecValidation ValidateFilterSpec(FilterSpec& spec)
         return refused(SpecProblem::kUnknownKind);
     if (spec.order > kMaxOrder)
         return refused(SpecProblem::kOrderAbove16);
-    if (!(spec.fs > 0.0))
+    // A filter text holds a sampling frequency below 1e10 Hz: a design at a higher one could be
+    // saved but never read back.
+    if (!(spec.fs > 0.0 && spec.fs < 1e10))
         return refused(SpecProblem::kFsNotPositive);
     const double nyq = 0.5 * spec.fs;
     if (!(spec.fc1 >= 0.0 && spec.fc1 <= nyq))

@@ -11,7 +11,7 @@ enum class SpecProblem
     kNotFinite, // fs, fc1, ripple or attenuation is not a finite number
     kUnknownKind, // also a Bessel request with an unknown normalisation
     kOrderAbove16,
-    kFsNotPositive,
+    kFsNotPositive, // fs not above 0 Hz, or not below 1e10 Hz
     kFc1OutsideRange, // fc1 outside 0 .. fs/2
     kFc2OutsideRange, // a band type's fc2 outside 0 .. fs/2
     kLowPassAtZero, // a Low Pass corner of 0 Hz
@@ -30,7 +30,7 @@ struct SpecValidation
 };
 
 // Decides whether the request can be designed. Rejects an unknown kind or type, an order above
-// 16, a sampling frequency that is not a finite number above 0, a corner frequency outside
+// 16, a sampling frequency that is not above 0 and below 1e10 Hz, a corner frequency outside
 // [0, fs/2] (fc1 > 0 for Low Pass, fc1 < fs/2 for High Pass, fc1 != fc2 for the band types) and
 // a ripple or attenuation that is not a finite number. Corrects in place: fc2 outside [0, fs/2]
 // becomes 0 for Low Pass and High Pass; band edges given in decreasing order are exchanged (the

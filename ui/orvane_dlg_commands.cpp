@@ -3,6 +3,7 @@
 // set-up, Create, Analyze, Load, Save, Filter Editor, Help and Quit.
 #include "app/orvane_app.h"
 #include "formats/file_name.h"
+#include "formats/report_reader.h"
 #include "plot/graphical.h"
 #include "ui/dialogs.h"
 #include "ui/orvane_dlg.h"
@@ -262,7 +263,8 @@ void COrvaneDlg::OnFilterEditor()
 {
     if (app.analyzerMode) {
         const double fs = ReadFs();
-        if (fs > 0) {
+        // Only a sampling frequency a filter text can hold: the analysis report must read back.
+        if (IsUsableSamplingFrequency(fs)) {
             app.spec.fs = fs;
             app.tables.nyquist = fs / 2;
         } else if (app.tables.nyquist > 0) {

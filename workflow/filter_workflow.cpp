@@ -6,6 +6,7 @@
 #include "engine/design.h"
 #include "engine/validate.h"
 #include "formats/file_name.h"
+#include "formats/report_reader.h"
 #include "formats/report_writer.h"
 #include "util/cformat.h"
 #include "util/util.h"
@@ -74,7 +75,8 @@ std::string DesignFailureReason(
         case SpecProblem::kOrderAbove16:
             return FormatC("the order %d is above 16", r.order);
         case SpecProblem::kFsNotPositive:
-            return FormatC("the sampling frequency (%g Hz) is not above 0 Hz", r.fs);
+            return r.fs > 0.0 ? FormatC("the sampling frequency (%g Hz) is not below 1e10 Hz", r.fs)
+                              : FormatC("the sampling frequency (%g Hz) is not above 0 Hz", r.fs);
         case SpecProblem::kFc1OutsideRange:
             return FormatC(
                 "fc1 = %g Hz lies outside 0 .. %g Hz, half the sampling frequency", r.fc1, nyq);
@@ -148,6 +150,10 @@ uint32_t FilterWorkflow::DbRounding() const
 
 bool FilterWorkflow::Sweep(const FilterDesign& design, double fmax)
 {
+    // Analysed sections are shown at a sampling frequency a filter text can hold, whatever the
+    // panel's fields were left with: their analysis report must read back.
+    if (st.analyzerMode && !IsUsableSamplingFrequency(st.spec.fs))
+        st.spec.fs = kDefaultAnalysisFs;
     if (!sweepResponse) {
         // The sweep's own test of success without its work: a positive sampling frequency and
         // at least one point on the grid.
@@ -204,7 +210,8 @@ RequestUpdate FilterWorkflow::TakeRequest(const FilterSpec& read)
     spec.kind = corrected.kind;
     spec.order = corrected.order;
     spec.fs = corrected.fs;
-    st.tables.nyquist = corrected.fs / 2;
+    if (IsUsableSamplingFrequency(corrected.fs))
+        st.tables.nyquist = corrected.fs / 2;
     spec.fc1 = corrected.fc1;
     if (band)
         spec.fc2 = corrected.fc2;
@@ -230,7 +237,10 @@ DesignOutcome FilterWorkflow::Design(const RequestUpdate& update)
         std::memset(t.respStep, 0, sizeof t.respStep);
         std::memset(t.respCount, 0, sizeof t.respCount);
         st.markerFrequency = 0;
-        t.nyquist = st.spec.fs / 2;
+        // A sampling frequency no filter may have keeps the axis of the filter before it: the
+        // analysis report of sections still shown names that one.
+        if (IsUsableSamplingFrequency(st.spec.fs))
+            t.nyquist = st.spec.fs / 2;
 
         FilterDesign& fresh = scratchDesign;
         fresh = FilterDesign {};
@@ -285,9 +295,10 @@ DesignOutcome FilterWorkflow::DesignRequest(const FilterSpec& request)
 
 bool FilterWorkflow::SetUpAnalysis()
 {
-    // A request left with a sampling frequency that is not a positive number (a failed design
-    // keeps what the panel read) has none for the sections either.
-    if (!(st.spec.fs > 0) || !std::isfinite(st.spec.fs))
+    // A request left with a sampling frequency that no filter text may hold (a failed design
+    // keeps what the panel read) has none for the sections either: the analysis report must
+    // read back.
+    if (!IsUsableSamplingFrequency(st.spec.fs))
         st.spec.fs = kDefaultAnalysisFs;
     st.tables.nyquist = st.spec.fs / 2;
     const double top = StartRangeTop(st.tables.nyquist);
@@ -311,7 +322,7 @@ bool FilterWorkflow::TakeSections(const FilterDesign& sections, double fs)
     const double previousFs = st.spec.fs;
     if (fs > 0)
         st.spec.fs = fs;
-    if (!(st.spec.fs > 0) || !std::isfinite(st.spec.fs))
+    if (!IsUsableSamplingFrequency(st.spec.fs))
         st.spec.fs = kDefaultAnalysisFs;
     // A text of another sampling frequency gets its own frequency axis, as a design does.
     if (st.spec.fs != previousFs)

@@ -223,8 +223,8 @@ TEST_P(ExportsReadBack, ToItsCoefficients)
             precision = kFloat32Format;
         QuantisedCascade quantised;
         ASSERT_EQ(QuantiseCascade(design, precision, quantised), 0);
-        int clamped = 0;
-        const QuantisedCascade runs = CortexFixedCascade(design, quantised, clamped);
+        // The arrays hold the quantiser's own words: the cascade the kernel runs.
+        const QuantisedCascade& runs = quantised;
         for (int k = 0; k < design.nbSections; ++k) {
             const BIQUAD& read = filter.design.biquads[k];
             const BIQUAD& expected = precision.kind == PrecisionKind::kDouble

@@ -323,6 +323,9 @@ def in_requested_pass_band(request, f):
     return (f <= fc1) | ((f >= fc2) & (f <= NYQ))
 
 
+ZERO_DB = 20.0 * math.log10(MAGNITUDE_FLOOR)
+
+
 def figures(sos, qsos, request):
     levels = sweep_grid()
     ideal = [response_db(sos, f) for f in levels]
@@ -340,6 +343,11 @@ def figures(sos, qsos, request):
             margin = min(margin, float(np.min(np.abs(i_db - (peak - 3.0103)))))
         stopping = i_db <= peak - depth
         margin = min(margin, float(np.min(np.abs(i_db - (peak - depth)))))
+        # A magnitude of 0 (a numerator quantised to zeros) has no dB: no figure is
+        # measured on such a point.
+        measurable = (i_db > ZERO_DB) & (q_db > ZERO_DB)
+        passing = passing & measurable
+        stopping = stopping & measurable
         if np.any(passing):
             d = float(np.max(np.abs(q_db[passing] - i_db[passing])))
             deviation = d if deviation is None else max(deviation, d)
