@@ -237,3 +237,8 @@ std::string JsonNumber(double x)
     const std::to_chars_result end = std::to_chars(text, text + sizeof text, x);
     return std::string(text, end.ptr);
 }
+
+bool HasShift(const PrecisionFormat& format)
+{
+    return format.kind == PrecisionKind::kQ15 || format.kind == PrecisionKind::kQ31;
+}

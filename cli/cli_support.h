@@ -6,6 +6,7 @@
 #include "formats/message_sink.h"
 #include "formats/report_buffer.h"
 #include "formats/report_clock.h"
+#include "quant/precision_format.h"
 #include "workflow/filter_state.h"
 #include "workflow/filter_workflow.h"
 
@@ -84,6 +85,9 @@ struct CliSession
 // A number as JSON has it: the shortest text that reads back as the same double, whatever the
 // locale; null for a value JSON cannot hold.
 std::string JsonNumber(double x);
+
+// Q15 and Q31 share one shift over the cascade; qW.F words have a fixed point and no shift.
+bool HasShift(const PrecisionFormat& format);
 
 // Reads the file at path as the Load command does: a design report is designed again from its
 // request as the panel takes it, a text of sections is set up in the Filter Analyzer (at its

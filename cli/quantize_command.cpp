@@ -16,12 +16,6 @@
 
 namespace {
 
-// Q15 and Q31 share one shift over the cascade; qW.F words have a fixed point and no shift.
-bool HasShift(const PrecisionFormat& format)
-{
-    return format.kind == PrecisionKind::kQ15 || format.kind == PrecisionKind::kQ31;
-}
-
 struct Coefficient
 {
     const char* name;
