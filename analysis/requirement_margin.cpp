@@ -2,6 +2,8 @@
 // The margin of a cascade against a requirement: extremes of |H| in dB over each band.
 #include "analysis/requirement_margin.h"
 
+#include "util/extreme_search.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -41,34 +43,16 @@ double Extreme(const FilterDesign& cascade, double fs, double lo, double hi, dou
         if (v > best)
             best = v;
     const double tolerance = 1e-12 * std::max(hi - lo, 1e-300);
-    constexpr double kGolden = 0.6180339887498949;
     // Every grid point not below its neighbours, the two ends included (an extreme may lie
     // between an end and its neighbour), is refined over the intervals beside it.
     for (int i = 0; i <= kIntervals; ++i) {
         if ((i > 0 && !(grid[i] >= grid[i - 1])) || (i < kIntervals && !(grid[i] >= grid[i + 1])))
             continue;
-        double a = lo + (hi - lo) * std::max(i - 1, 0) / kIntervals;
-        double b = lo + (hi - lo) * std::min(i + 1, kIntervals) / kIntervals;
-        double c = b - kGolden * (b - a);
-        double d = a + kGolden * (b - a);
-        double fc = value(c);
-        double fd = value(d);
-        while (b - a > tolerance) {
-            if (fc >= fd) {
-                b = d;
-                d = c;
-                fd = fc;
-                c = b - kGolden * (b - a);
-                fc = value(c);
-            } else {
-                a = c;
-                c = d;
-                fc = fd;
-                d = a + kGolden * (b - a);
-                fd = value(d);
-            }
-        }
-        best = std::max({ best, grid[i], fc, fd });
+        const double a = lo + (hi - lo) * std::max(i - 1, 0) / kIntervals;
+        const double b = lo + (hi - lo) * std::min(i + 1, kIntervals) / kIntervals;
+        // The interval shrinks by a constant ratio: the step bound is never reached first.
+        const RefinedMaximum peak = RefineMaximum(value, a, b, tolerance, 4096);
+        best = std::max({ best, grid[i], peak.value });
     }
     return best;
 }

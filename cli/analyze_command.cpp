@@ -1,24 +1,15 @@
 // SPDX-License-Identifier: MIT
-// orvane-cli analyze: a filter file read as the Load command reads it, written back as the
-// report of what it holds (the design report of a design, the analysis report of sections).
+// orvane-cli analyze and import: a filter file read as the Load command reads it, written back as
+// the report of what it holds.
 #include "cli/cli_support.h"
 #include "cli/commands.h"
-#include "formats/report_clock.h"
-#include "formats/report_writer.h"
 
-#include <QFile>
-
-int RunAnalyzeCommand(const QStringList& arguments)
+int RunReadAndReport(const char* name, const QString& description, const QString& fileHelp,
+    const QStringList& arguments, bool analysedSections)
 {
-    CommandParser command("analyze",
-        QStringLiteral("Reads a filter text as the Load command does: a design report is designed "
-                       "again from its header and written as a design report; any other text is "
-                       "taken by its biquad sections (with its \"fs =\" value, or 48000) and "
-                       "written as an analysis report."),
-        QStringLiteral("FILE"));
+    CommandParser command(name, description, QStringLiteral("FILE"));
     QCommandLineParser& parser = command.Parser();
-    parser.addPositionalArgument(
-        QStringLiteral("FILE"), QStringLiteral("The filter text to read."));
+    parser.addPositionalArgument(QStringLiteral("FILE"), fileHelp);
     parser.addOption({ { QStringLiteral("o"), QStringLiteral("output") },
         QStringLiteral("Write the report to this file instead of standard output."),
         QStringLiteral("file") });
@@ -36,5 +27,19 @@ int RunAnalyzeCommand(const QStringList& arguments)
     status = LoadFilterFile(parser.positionalArguments().at(0), session.workflow, fileFs);
     if (status != kExitSuccess)
         return status;
+    if (analysedSections)
+        session.state->analyzerMode = 1;
     return WriteReport(session, parser);
+}
+
+int RunAnalyzeCommand(const QStringList& arguments)
+{
+    // A design report is designed again and written as a design report; sections as an analysis
+    // report.
+    return RunReadAndReport("analyze",
+        QStringLiteral("Reads a filter text as the Load command does: a design report is designed "
+                       "again from its header and written as a design report; any other text is "
+                       "taken by its biquad sections (with its \"fs =\" value, or 48000) and "
+                       "written as an analysis report."),
+        QStringLiteral("The filter text to read."), arguments, false);
 }

@@ -75,6 +75,8 @@ bool CommandParser::Parse(
     // An option given twice with two different values is a contradiction, not a choice of the
     // last one; the same value repeated says nothing new.
     for (const QString& name : parser.optionNames()) {
+        if (repeatable.contains(name))
+            continue;
         const QStringList values = parser.values(name);
         for (const QString& value : values)
             if (value != values.constFirst()) {

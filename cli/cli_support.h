@@ -52,6 +52,10 @@ public:
     bool Parse(const QStringList& arguments, int expectedPositional, int& status,
         bool moreAllowed = false);
 
+    // An option that may be given several times with different values, each one more item
+    // (plot --compare); any other option given twice must repeat its value.
+    void AllowRepeated(const QString& name) { repeatable.append(name); }
+
     // Prints "orvane-cli <command>: <text>" on standard error; returns kExitUsage.
     int UsageError(const QString& text) const;
     // Prints "orvane-cli <command>: note: <text>" on standard error: something the command did
@@ -69,6 +73,7 @@ private:
     QString command;
     QString positional;
     QCommandLineParser parser;
+    QStringList repeatable;
 };
 
 // The state of one command with the workflow over it: the messages go to standard error, the
@@ -111,3 +116,9 @@ int WriteReportToStdout(const ReportBuffer& report, MessageSink& messages);
 // Writes the report of the session's mode to the file of the option -o / --output (saved as the
 // window's Save saves it) or, without the option, to standard output.
 int WriteReport(CliSession& session, const QCommandLineParser& parser);
+
+// The read-and-write path of analyze and import: FILE (with --fs and -o) read as Load reads it,
+// nothing swept, and the report written. With analysedSections a design report, too, is written
+// as the analysis report of its sections; otherwise the report of the mode Load enters.
+int RunReadAndReport(const char* name, const QString& description, const QString& fileHelp,
+    const QStringList& arguments, bool analysedSections);

@@ -3,19 +3,21 @@
 // window shows them, written as one PNG.
 #include "cli/cli_support.h"
 #include "cli/commands.h"
+#include "cli/png_writer.h"
 #include "cli/precision_option.h"
 #include "formats/report_writer.h"
 #include "plot/graphical.h"
 #include "plot/headless_host.h"
-#include "cli/png_writer.h"
 #include "plot/pole_zero_plot.h"
 #include "util/safe_save.h"
 #include "util/util.h"
+#include "workflow/comparison.h"
 #include "workflow/display_rules.h"
 #include "workflow/filter_workflow.h"
 #include "workflow/views.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <algorithm>
 #include <exception>
@@ -107,7 +109,39 @@ struct StateRequest
     double fMin = 0;
     std::optional<double> fMax;
     std::optional<double> marker;
+    QStringList compare; // --compare: files kept for comparison, in the order given
 };
+
+// The legend's name of a file: its name without the folder.
+std::string FileLabel(const QString& path)
+{
+    return QFileInfo(path).fileName().toStdString();
+}
+
+// Each --compare file read as FILE is (with --fs for one that states no sampling frequency) and
+// kept for comparison on the state, under its file name. Returns the exit status.
+int KeepCompared(FilterWorkflow& workflow, const StateRequest& request)
+{
+    if (request.compare.isEmpty())
+        return kExitSuccess;
+    for (const QString& file : request.compare) {
+        CliSession other;
+        other.workflow.SetResponseSweep(false);
+        const int status = LoadFilterFile(file, other.workflow, request.fileFs);
+        if (status != kExitSuccess)
+            return status;
+        if (KeepFilter(workflow, other.state->design, other.state->spec.fs, FileLabel(file))
+            != KeepOutcome::kKept) {
+            workflow.Messages().ShowMessage(
+                ("Nothing to compare in " + file.toStdString() + ": it holds no usable section")
+                    .c_str());
+            return kExitFailure;
+        }
+    }
+    ComparisonSet& set = *workflow.State().comparisons;
+    set.currentName = FileLabel(request.file).substr(0, kKeptNameLength);
+    return kExitSuccess;
+}
 
 // Reads the file and sweeps its response over the range the picture shows, with the number
 // format and the views asked for, as the window does; marker receives the marker's frequency.
@@ -139,6 +173,9 @@ int PrepareState(FilterWorkflow& workflow, const StateRequest& request, double& 
     if (request.precision)
         workflow.SetPrecision(*request.precision);
     ApplyViews(workflow, request.views);
+    const int compared = KeepCompared(workflow, request);
+    if (compared != kExitSuccess)
+        return compared;
     if (request.log)
         display.SetLogarithmic();
     else
@@ -213,7 +250,12 @@ int RunPlotCommand(const QStringList& arguments)
         { QStringLiteral("height"),
             QStringLiteral("Height of each picture in pixels (default 333)."),
             QStringLiteral("px") },
+        { QStringLiteral("compare"),
+            QStringLiteral("Another filter file drawn over FILE in its own colour, with a legend "
+                           "and its value at the marker (repeat for up to 4 files)."),
+            QStringLiteral("file2") },
     });
+    command.AllowRepeated(QStringLiteral("compare"));
     AddPrecisionOption(parser);
     parser.addOptions(ViewOptions());
     parser.addOption(FileFsOption());
@@ -272,6 +314,11 @@ int RunPlotCommand(const QStringList& arguments)
         return status;
     request.precision = precision;
     request.views = views;
+    request.compare = parser.values(QStringLiteral("compare"));
+    if (request.compare.size() > kMaxKeptFilters)
+        return command.UsageError(QStringLiteral("--compare: %1 files given, at most %2")
+                                      .arg(request.compare.size())
+                                      .arg(kMaxKeptFilters));
     request.log = parser.isSet(QStringLiteral("log"));
     request.fMin = fMinOption;
     if (parser.isSet(QStringLiteral("fmax")))

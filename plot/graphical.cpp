@@ -112,6 +112,7 @@ void CGraphical::Paint()
             else
                 DrawLogCurve();
             DrawPrecisionLegend();
+            DrawComparisonLegend();
         }
         freqSurface.End();
     }
@@ -473,6 +474,7 @@ void CGraphical::DrawLinearCurve()
     s.SelectPen(kCurve);
     DrawLinearTrace(t);
     DrawQuantisedTrace();
+    DrawComparisonTraces();
     if (markerShown)
         DrawReadouts();
     s.SelectPen(oldPen);
@@ -480,11 +482,12 @@ void CGraphical::DrawLinearCurve()
 
 // One response of tables on the linear scale with the selected pen: a column per grid column,
 // at the level-0 entry nearest to its frequency, up to the Nyquist frequency or the table's end.
-void CGraphical::DrawLinearTrace(const ResponseTables& t)
+void CGraphical::DrawLinearTrace(const ResponseTables& t, bool clampTop)
 {
     CDrawSurface& s = freqSurface;
     const PlotGrid& g = freqGrid;
     const int H = g.height;
+    const int ceiling = clampTop ? g.gridHeight + kOriginUp : INT32_MAX;
     for (int i = 0; i < g.gridWidth; ++i) {
         const double f = st.fMin + i * hzPerPixel;
         if (f > t.nyquist)
@@ -492,7 +495,8 @@ void CGraphical::DrawLinearTrace(const ResponseTables& t)
         const int j = TableIndex(std::round(f / t.respStep[0]), t.respCount[0]);
         if (j < 0)
             break;
-        const int y = ClampToInt(int64_t(H) - std::max(LevelHeight(t.respDb[0][j]), kOriginUp));
+        const int y = ClampToInt(
+            int64_t(H) - std::min(std::max(LevelHeight(t.respDb[0][j]), kOriginUp), ceiling));
         if (i == 0)
             s.MoveTo(kOriginX - 1, y);
         s.LineTo(kOriginX + i, y);
@@ -543,6 +547,7 @@ void CGraphical::DrawLogCurve()
     s.SelectPen(kCurve);
     DrawLogTrace(t);
     DrawQuantisedTrace();
+    DrawComparisonTraces();
     if (markerShown)
         DrawReadouts();
     s.SelectPen(oldPen);
@@ -550,14 +555,16 @@ void CGraphical::DrawLogCurve()
 
 // One response of tables on the logarithmic scale with the selected pen: three decades of a
 // third of the grid each, from the finest table that covers them.
-void CGraphical::DrawLogTrace(const ResponseTables& t)
+void CGraphical::DrawLogTrace(const ResponseTables& t, bool clampTop)
 {
     CDrawSurface& s = freqSurface;
     const PlotGrid& g = freqGrid;
     const int H = g.height;
+    const int ceiling = clampTop ? g.gridHeight + kOriginUp : INT32_MAX;
     bool started = false;
     ForEachLogColumn(g.gridWidth, st.fMax, t, [&](int i, int level, int j, double) {
-        const int y = ClampToInt(int64_t(H) - std::max(LevelHeight(t.respDb[level][j]), kOriginUp));
+        const int y = ClampToInt(
+            int64_t(H) - std::min(std::max(LevelHeight(t.respDb[level][j]), kOriginUp), ceiling));
         // The line starts left of the axis at column 0; a curve whose first columns are
         // missing starts at its first point instead of at a stale pen position.
         if (i == 0)

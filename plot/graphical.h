@@ -8,9 +8,11 @@
 #include "plot/view_plot.h"
 
 #include <QImage>
+#include <QRect>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class BurstSimulation;
 class CascadeArithmetic;
@@ -27,6 +29,13 @@ inline constexpr QRgb kWarning = 0xfff000f0; // 240, 0, 240
 inline constexpr QRgb kBlack = 0xff000000;
 inline constexpr QRgb kWhite = 0xffffffff;
 inline constexpr QRgb kQuantised = 0xff009600; // 0, 150, 0: the cascade in the chosen format
+// The filters kept for comparison, in the order kept.
+inline constexpr QRgb kKept[4] = {
+    0xffe07800, // 224, 120, 0
+    0xff8c28c8, // 140, 40, 200
+    0xff008c8c, // 0, 140, 140
+    0xff966414, // 150, 100, 20
+};
 } // namespace PlotColours
 
 // The widest picture drawn: the per-column buffers of the burst simulation hold 2048
@@ -123,6 +132,10 @@ public:
     bool QuantisedMarkerShown() const { return quantisedMarkerShown; }
     double QuantisedMarkerDb() const { return quantisedMarkerDb; }
     const std::string& PrecisionLegendText() const { return legendText; }
+    // The rows of the comparison legend in the last frequency paint (empty: none drawn), and
+    // its box (left, top, right, bottom; right and bottom exclusive).
+    const std::vector<std::string>& ComparisonLegendRows() const { return comparisonRows; }
+    const QRect& ComparisonLegendBox() const { return comparisonBox; }
 
     // Time-picture layout of the last run: baselines in pixels above the bottom edge and
     // the amplitude scale in pixels per unit.
@@ -156,8 +169,9 @@ private:
     // level and index name the table entry the level was read from.
     void ShowMarker(int x, int h, double db, int level, int index);
     void DrawReadouts();
-    void DrawLinearTrace(const ResponseTables& t);
-    void DrawLogTrace(const ResponseTables& t);
+    // clampTop holds the trace within the grid's top (a curve that does not set the dB axis).
+    void DrawLinearTrace(const ResponseTables& t, bool clampTop = false);
+    void DrawLogTrace(const ResponseTables& t, bool clampTop = false);
 
     // The cascade in the chosen number format (plot/precision_plot.cpp); each does nothing with
     // double. Its curve over the ideal one, its level at the marker after the ideal readout
@@ -167,11 +181,21 @@ private:
     void DrawPrecisionLegend();
     double LevelAtMarker(double db) const;
 
+    // The filters kept for comparison (plot/comparison_plot.cpp): their curves in the magnitude
+    // and view pictures, the extremes of their view tables, and the legend with one row per
+    // filter (the current one first) and each filter's value at the marker.
+    void DrawComparisonTraces();
+    void DrawComparisonViewTraces();
+    void WidenViewRange(double& lowest, double& highest, bool& any) const;
+    void DrawComparisonLegend();
+
     // The views other than the magnitude (plot/view_plot.cpp).
     bool FrequencyViewShown() const;
     void DrawViewLabels(CDrawSurface& s, const PlotGrid& g);
     void DrawViewCurve();
     void DrawViewColumns(const FrequencyViewTable& view);
+    // One view table's curve with the selected pen, on the grid of tables t.
+    void DrawViewTrace(const FrequencyViewTable& view, const ResponseTables& t);
     int ViewHeight(double v) const;
     void ShowViewMarker(int x, ViewValue value);
     void DrawViewReadouts();
@@ -202,6 +226,8 @@ private:
     bool quantisedMarkerShown = false;
     double quantisedMarkerDb = 0;
     std::string legendText;
+    std::vector<std::string> comparisonRows;
+    QRect comparisonBox;
     int dbTop = 0; // trunc(pixelsPerDb * respTopDb)
 
     int inputBaseline = 0;

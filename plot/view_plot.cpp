@@ -139,9 +139,13 @@ void CGraphical::DrawViewLabels(CDrawSurface& s, const PlotGrid& g)
     s.SelectPen(kBlack);
     s.SetTextAlign(TextAlign::RightBaseline);
     const FrequencyViewTable* view = CurrentFrequencyViewTable(st);
-    const bool labelled = view && view->anyDefined;
-    viewAxis = labelled ? ChooseViewAxis(view->lowest, view->highest, g.nh, st.frequencyView)
-                        : ViewAxis {};
+    double lowest = view ? view->lowest : 0.0;
+    double highest = view ? view->highest : 0.0;
+    bool labelled = view && view->anyDefined;
+    // The kept filters' curves fit the axis too.
+    if (view)
+        WidenViewRange(lowest, highest, labelled);
+    viewAxis = labelled ? ChooseViewAxis(lowest, highest, g.nh, st.frequencyView) : ViewAxis {};
     // Major row k lies 5 k dy above the axis and carries label k.
     viewPixelsPerUnit = g.nh > 0 ? 5.0 * g.dy / viewAxis.step : g.gridHeight / viewAxis.step;
     int k = 0;
@@ -221,22 +225,19 @@ void CGraphical::DrawViewCurve()
     s.MoveTo(kOriginX, H - kOriginUp);
     s.LineTo(kOriginX, 6);
     DrawViewColumns(*view);
+    DrawComparisonViewTraces();
     if (markerShown)
         DrawViewReadouts();
     s.SelectPen(oldPen);
 }
 
-// The marker and the curve on either scale. Each column reads the point of the table that the
-// magnitude curve reads there; a column is left out when that point is undefined or when its
-// own span of frequencies meets an interval where the view is undefined, so a root on the unit
-// circle leaves a visible gap however narrow its interval is.
+// The marker, then the curve.
 void CGraphical::DrawViewColumns(const FrequencyViewTable& view)
 {
     const ResponseTables& t = st.tables;
     const ViewTable& table = *view.table;
     CDrawSurface& s = freqSurface;
     const PlotGrid& g = freqGrid;
-    const int H = g.height;
     const double markerFreq = st.markerFrequency;
 
     auto valueAt = [&](int level, int j, double lo, double hi) -> ViewValue {
@@ -262,8 +263,41 @@ void CGraphical::DrawViewColumns(const FrequencyViewTable& view)
                 ShowViewMarker(x, valueAt(0, j, markerFreq, markerFreq));
             }
         }
-        s.SelectPen(kCurve);
-        bool drawing = false;
+    } else if (markerFreq < t.nyquist && markerFreq < st.fMax) {
+        s.SelectPen(kMarker);
+        const int k = markerFreq <= st.fMax / 100 ? 2 : (markerFreq <= st.fMax / 10 ? 1 : 0);
+        const double q = std::trunc(markerFreq / t.respStep[k] + 0.5);
+        int j = TableIndex(q, t.respCount[k]);
+        if (j < 0 && q == t.respCount[k])
+            j = t.respCount[k] - 1;
+        if (j >= 0)
+            ShowViewMarker(std::clamp(markerX, kOriginX, g.gridWidth + kOriginX),
+                valueAt(k, j, markerFreq, markerFreq));
+    }
+    s.SelectPen(kCurve);
+    DrawViewTrace(view, t);
+}
+
+// The curve on either scale. Each column reads the point of the table that the magnitude curve
+// reads there; a column is left out when that point is undefined or when its own span of
+// frequencies meets an interval where the view is undefined, so a root on the unit circle
+// leaves a visible gap however narrow its interval is.
+void CGraphical::DrawViewTrace(const FrequencyViewTable& view, const ResponseTables& t)
+{
+    const ViewTable& table = *view.table;
+    CDrawSurface& s = freqSurface;
+    const PlotGrid& g = freqGrid;
+    const int H = g.height;
+
+    auto valueAt = [&](int level, int j, double lo, double hi) -> ViewValue {
+        const double v = table.value[level][j];
+        if (!IsDefined(v) || UndefinedWithin(view, lo, hi))
+            return { false, 0.0 };
+        return { true, v };
+    };
+
+    bool drawing = false;
+    if (!st.logScale) {
         for (int i = 0; i < g.gridWidth; ++i) {
             const double f = st.fMin + i * hzPerPixel;
             if (f > t.nyquist)
@@ -284,23 +318,9 @@ void CGraphical::DrawViewColumns(const FrequencyViewTable& view)
         }
         return;
     }
-
-    if (markerFreq < t.nyquist && markerFreq < st.fMax) {
-        s.SelectPen(kMarker);
-        const int k = markerFreq <= st.fMax / 100 ? 2 : (markerFreq <= st.fMax / 10 ? 1 : 0);
-        const double q = std::trunc(markerFreq / t.respStep[k] + 0.5);
-        int j = TableIndex(q, t.respCount[k]);
-        if (j < 0 && q == t.respCount[k])
-            j = t.respCount[k] - 1;
-        if (j >= 0)
-            ShowViewMarker(std::clamp(markerX, kOriginX, g.gridWidth + kOriginX),
-                valueAt(k, j, markerFreq, markerFreq));
-    }
-    s.SelectPen(kCurve);
     const int third = g.gridWidth / 3;
     // A column spans half a column's ratio of frequencies on either side.
     const double halfColumn = std::pow(10.0, 0.5 / third);
-    bool drawing = false;
     ForEachLogColumn(g.gridWidth, st.fMax, t, [&](int i, int level, int j, double f) {
         const ViewValue v = valueAt(level, j, f / halfColumn, f * halfColumn);
         if (!v.defined) {

@@ -3,6 +3,7 @@
 #include "quant/section_scaling.h"
 
 #include "quant/quantiser.h"
+#include "util/extreme_search.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,11 @@
 #include <vector>
 
 namespace {
+
+// A peak of a node's gain is polished until its interval of w is below 1e-15 rad, at most 80
+// golden-section steps.
+constexpr double kPeakTolerance = 1e-15;
+constexpr int kPeakSteps = 80;
 
 constexpr struct
 {
@@ -101,33 +107,6 @@ std::vector<double> SearchGrid(const BIQUAD* sections, int count)
     return grid;
 }
 
-// The maximum of f on [lo, hi] around a local peak, by golden-section search.
-template <typename F> double GoldenPeak(F f, double lo, double hi, double& where)
-{
-    const double ratio = (std::sqrt(5.0) - 1) / 2;
-    double c = hi - ratio * (hi - lo);
-    double d = lo + ratio * (hi - lo);
-    double fc = f(c);
-    double fd = f(d);
-    for (int i = 0; i < 80 && hi - lo > 1e-15; ++i) {
-        if (fc >= fd) {
-            hi = d;
-            d = c;
-            fd = fc;
-            c = hi - ratio * (hi - lo);
-            fc = f(c);
-        } else {
-            lo = c;
-            c = d;
-            fc = fd;
-            d = lo + ratio * (hi - lo);
-            fd = f(d);
-        }
-    }
-    where = fc >= fd ? c : d;
-    return std::max(fc, fd);
-}
-
 // The L-infinity norm of every node k < count, sections stable and finite.
 void PeakNorms(const BIQUAD* sections, int count, double* norms)
 {
@@ -147,10 +126,9 @@ void PeakNorms(const BIQUAD* sections, int count, double* norms)
                 = (i == 0 || m >= magnitudes[i - 1]) && (i + 1 == n || m >= magnitudes[i + 1]);
             if (!peak || m < best / 2)
                 continue;
-            double where = 0;
             const double lo = grid[i == 0 ? 0 : i - 1];
             const double hi = grid[i + 1 == n ? n - 1 : i + 1];
-            best = std::max(best, GoldenPeak(f, lo, hi, where));
+            best = std::max(best, RefineMaximum(f, lo, hi, kPeakTolerance, kPeakSteps).value);
         }
         norms[k] = best;
     }
@@ -290,12 +268,11 @@ double PeakGain(const BIQUAD* sections, int count, double* where)
         const bool peak = (i == 0 || m[i] >= m[i - 1]) && (i + 1 == m.size() || m[i] >= m[i + 1]);
         if (!peak || m[i] < best / 2)
             continue;
-        double w = 0;
-        const double value
-            = GoldenPeak(f, grid[i == 0 ? 0 : i - 1], grid[i + 1 == grid.size() ? i : i + 1], w);
-        if (value > best) {
-            best = value;
-            at = w;
+        const RefinedMaximum polished = RefineMaximum(f, grid[i == 0 ? 0 : i - 1],
+            grid[i + 1 == grid.size() ? i : i + 1], kPeakTolerance, kPeakSteps);
+        if (polished.value > best) {
+            best = polished.value;
+            at = polished.where;
         }
     }
     if (where)

@@ -6,6 +6,7 @@
 #include "app/orvane_app.h"
 #include "plot/graphical.h"
 #include "ui/about_dlg.h"
+#include "ui/comparison_menu.h"
 #include "ui/dialogs.h"
 #include "ui/picture_frame.h"
 #include "ui/updown.h"
@@ -318,6 +319,8 @@ void COrvaneDlg::FillContextMenu(QMenu& menu)
 void COrvaneDlg::FillPictureMenu(QMenu& menu, PlotPicture picture)
 {
     AddViewEntries(menu, picture);
+    if (picture == PlotPicture::Frequency)
+        AddComparisonEntries(*this, menu);
     AddPrecisionEntries(menu, picture);
     AddMinimumOrderEntries(menu, picture);
     AddExportEntries(menu, picture);

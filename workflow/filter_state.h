@@ -22,6 +22,7 @@ inline constexpr int kDefaultFileNameCapacity = 512;
 struct TimeResponseData;
 struct ViewData;
 struct ImplementationHolder;
+struct ComparisonSet;
 
 // What the frequency picture shows.
 enum class FrequencyView : int32_t
@@ -87,6 +88,8 @@ struct FilterState : LargeAllocation
     // time picture's grid width, set by the plotter when it lays the picture out (0 before).
     std::shared_ptr<TimeResponseData> timeResponse;
     int timeColumns = 0;
+    // The filters kept for comparison (workflow/comparison.h); null until one is kept.
+    std::shared_ptr<ComparisonSet> comparisons;
 };
 
 // The state's cascade in the chosen number format when there is one to show and run: a format

@@ -10,6 +10,7 @@
 #include "formats/report_writer.h"
 #include "util/cformat.h"
 #include "util/util.h"
+#include "workflow/comparison.h"
 #include "workflow/implementation_workflow.h"
 #include "workflow/preferences.h"
 #include "workflow/request.h"
@@ -188,6 +189,7 @@ void FilterWorkflow::UpdateDerivedData()
 {
     UpdatePrecision();
     UpdateViewData(st);
+    UpdateComparisons(st, DbRounding());
     UpdateImplementationView(st);
     UpdateTimeResponse(st, true);
 }

@@ -30,31 +30,8 @@ bool SameGrid(const ViewTable& table, const ResponseTables& grid, double nyquist
 
 void UpdateFrequencyTable(const FilterState& st, FrequencyViewTable& out)
 {
-    out.view = FrequencyView::kMagnitude;
-    out.anyDefined = false;
-    out.lowest = out.highest = 0;
-    out.undefined.clear();
-    if (st.frequencyView == FrequencyView::kMagnitude || !st.designValid)
-        return;
-    if (!out.table)
-        out.table = std::make_unique<ViewTable>();
-    ViewTable& t = *out.table;
-    const CascadeViews views(st.design);
-    const int filled = st.frequencyView == FrequencyView::kPhase
-        ? views.PhaseTable(t, st.tables)
-        : views.GroupDelayTable(t, st.tables);
-    if (filled == 0)
-        return;
-    for (int k = 0; k < kRespLevels; ++k) {
-        if (t.undefinedCount[k] >= t.count[k])
-            continue;
-        out.lowest = out.anyDefined ? std::min(out.lowest, t.lowest[k]) : t.lowest[k];
-        out.highest = out.anyDefined ? std::max(out.highest, t.highest[k]) : t.highest[k];
-        out.anyDefined = true;
-    }
-    out.undefined = views.UndefinedIntervals(2.0 * st.tables.nyquist);
-    out.view = st.frequencyView;
-    out.nyquist = st.tables.nyquist;
+    FillFrequencyViewTable(
+        st.design, st.designValid ? st.frequencyView : FrequencyView::kMagnitude, st.tables, out);
 }
 
 void UpdatePoleZero(const FilterState& st, bool shown, PoleZeroView& out)
@@ -79,6 +56,40 @@ void UpdatePoleZero(const FilterState& st, bool shown, PoleZeroView& out)
 
 } // namespace
 
+void FillFrequencyViewTable(const FilterDesign& design, FrequencyView view,
+    const ResponseTables& grid, FrequencyViewTable& out)
+{
+    out.view = FrequencyView::kMagnitude;
+    out.anyDefined = false;
+    out.lowest = out.highest = 0;
+    out.undefined.clear();
+    if (view == FrequencyView::kMagnitude)
+        return;
+    if (!out.table)
+        out.table = std::make_unique<ViewTable>();
+    ViewTable& t = *out.table;
+    const CascadeViews views(design);
+    const int filled = view == FrequencyView::kPhase ? views.PhaseTable(t, grid)
+                                                     : views.GroupDelayTable(t, grid);
+    if (filled == 0)
+        return;
+    for (int k = 0; k < kRespLevels; ++k) {
+        if (t.undefinedCount[k] >= t.count[k])
+            continue;
+        out.lowest = out.anyDefined ? std::min(out.lowest, t.lowest[k]) : t.lowest[k];
+        out.highest = out.anyDefined ? std::max(out.highest, t.highest[k]) : t.highest[k];
+        out.anyDefined = true;
+    }
+    out.undefined = views.UndefinedIntervals(2.0 * grid.nyquist);
+    out.view = view;
+    out.nyquist = grid.nyquist;
+}
+
+bool FrequencyViewTableOnGrid(const FrequencyViewTable& table, const ResponseTables& grid)
+{
+    return table.table && SameGrid(*table.table, grid, table.nyquist);
+}
+
 ViewData& ViewDataOf(FilterState& state)
 {
     if (!state.views)
@@ -91,7 +102,7 @@ const FrequencyViewTable* CurrentFrequencyViewTable(const FilterState& state)
     if (!state.views || state.frequencyView == FrequencyView::kMagnitude || !state.designValid)
         return nullptr;
     const FrequencyViewTable& f = state.views->frequency;
-    if (f.view != state.frequencyView || !f.table || !SameGrid(*f.table, state.tables, f.nyquist))
+    if (f.view != state.frequencyView || !FrequencyViewTableOnGrid(f, state.tables))
         return nullptr;
     return &f;
 }

@@ -57,6 +57,14 @@ struct ViewData
     uint64_t serial = 0; // counts the updates: a window that follows the state compares it
 };
 
+// The table of view (phase or group delay) of design on the grid of a sweep (its steps, counts
+// and Nyquist frequency), with its extremes and undefined intervals; with kMagnitude, or a grid
+// without a sampling frequency, out holds no table (out.view kMagnitude).
+void FillFrequencyViewTable(const FilterDesign& design, FrequencyView view,
+    const ResponseTables& grid, FrequencyViewTable& out);
+// Whether the table was filled on grid (the same Nyquist frequency, steps and counts).
+bool FrequencyViewTableOnGrid(const FrequencyViewTable& table, const ResponseTables& grid);
+
 // The state's view data, created on first use.
 ViewData& ViewDataOf(FilterState& state);
 

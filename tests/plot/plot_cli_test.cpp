@@ -60,6 +60,14 @@ double ButterworthDb(double f)
     return -10.0 * std::log10(1.0 + std::pow(ratio, 8.0));
 }
 
+// Level of the bilinear Butterworth low pass of order n at 1 kHz, fs 48 kHz.
+double ButterworthDb(int n, double f)
+{
+    const double ratio
+        = std::tan(std::numbers::pi * f / 48000) / std::tan(std::numbers::pi * 1000 / 48000);
+    return -10.0 * std::log10(1.0 + std::pow(ratio, 2.0 * n));
+}
+
 TEST_F(PlotCommandTest, ButterworthLowPass)
 {
     ASSERT_TRUE(dir.isValid());
@@ -175,6 +183,60 @@ TEST_F(PlotCommandTest, UsageErrors)
     EXPECT_EQ(Cli({ "plot", Path("missing.txt"), "-o", Path("x.png"), "--tmax", "20" }), 2);
     EXPECT_EQ(Cli({ "plot", Path("missing.txt"), "-o", Path("x.png"), "--fmax", "2kHz" }), 2);
     EXPECT_EQ(Cli({ "plot", Path("missing.txt"), "-o", Path("x.png") }), 1);
+}
+
+// FILE drawn with two --compare files: each compared curve in its own colour at its own level,
+// none of those colours without --compare; more than four files, or one that cannot be read,
+// are refused.
+TEST_F(PlotCommandTest, ComparedFilesInTheirColours)
+{
+    ASSERT_TRUE(dir.isValid());
+    for (const char* order : { "2", "4", "8" })
+        ASSERT_EQ(Cli({ "design", "--type", "low-pass", "--kind", "butterworth", "--fs", "48000",
+                      "--fc1", "1000", "--order", order, "-o",
+                      Path((std::string("bw") + order + ".txt").c_str()) }),
+            0);
+    ASSERT_EQ(Cli({ "plot", Path("bw4.txt"), "-o", Path("alone.png") }), 0);
+    ASSERT_EQ(Cli({ "plot", Path("bw4.txt"), "--compare", Path("bw2.txt"), "--compare",
+                  Path("bw8.txt"), "-o", Path("compared.png") }),
+        0)
+        << errors.toStdString();
+    const QImage alone = Load("alone.png");
+    const QImage compared = Load("compared.png");
+    const auto count = [](const QImage& image, QRgb colour) {
+        int n = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += At(image, x, y) == colour;
+        return n;
+    };
+    EXPECT_EQ(count(alone, kKept[0]), 0);
+    EXPECT_EQ(count(alone, kKept[1]), 0);
+    // f. max 30 kHz over 1000 columns: column 40 + 100 shows the entry nearest to 3000 Hz, on
+    // 2.5 pixels per dB with 0 dB on row 15.
+    const double step = 30000.0 / 65536;
+    const double f = std::round(3000 / step) * step;
+    const struct
+    {
+        int order;
+        QRgb colour;
+    } curves[] = { { 4, kCurve }, { 2, kKept[0] }, { 8, kKept[1] } };
+    for (const auto& c : curves) {
+        const std::vector<int> rows = Rows(compared, 140, c.colour, 0, H - 1);
+        ASSERT_FALSE(rows.empty()) << c.order;
+        EXPECT_NEAR(rows.front(), H - (static_cast<int>(ButterworthDb(c.order, f) * 2.5) + 318), 1)
+            << c.order;
+    }
+
+    QStringList five = { "plot", Path("bw4.txt"), "-o", Path("x.png") };
+    for (int i = 0; i < 5; ++i)
+        five << "--compare" << Path("bw2.txt");
+    EXPECT_EQ(Cli(five), 2);
+    EXPECT_NE(errors.indexOf(QStringLiteral("at most 4")), -1) << errors.toStdString();
+    EXPECT_EQ(Cli({ "plot", Path("bw4.txt"), "--compare", Path("missing.txt"), "-o",
+                  Path("x.png") }),
+        1);
+    EXPECT_FALSE(QFile::exists(Path("x.png")));
 }
 
 } // namespace
