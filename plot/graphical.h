@@ -131,6 +131,7 @@ public:
     // ideal one (a format other than double), and the legend line drawn (empty: none).
     bool QuantisedMarkerShown() const { return quantisedMarkerShown; }
     double QuantisedMarkerDb() const { return quantisedMarkerDb; }
+    // The whole legend line as drawn, with the overflow count when there is one.
     const std::string& PrecisionLegendText() const { return legendText; }
     // The rows of the comparison legend in the last frequency paint (empty: none drawn), and
     // its box (left, top, right, bottom; right and bottom exclusive).

@@ -4,6 +4,7 @@
 #include "plot/graphical.h"
 #include "quant/cascade_arithmetic.h"
 #include "util/cformat.h"
+#include "workflow/time_response.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,13 +96,32 @@ void CGraphical::DrawPrecisionLegend()
     legendText = q ? LegendText(q->cascade)
                    : FormatC("%s, %s", PrecisionFormatName(kDoubleFormat).c_str(),
                        SectionStatusName(st.designStatus));
+    // The time picture's run in the same format: the outputs that left the word range, in red
+    // after the rest of the legend, so that a distorted burst never stands beside "stable".
+    std::string overflowText;
+    if (q) {
+        // Run now if what it reads changed, as the time picture would, at the columns it has
+        // (before its first frame, the frequency grid's).
+        st.timeColumns = GridWidth();
+        const TimeResponseData* run = UpdateTimeResponse(st);
+        if (run && run->made && run->inputs.precision == st.precision)
+            overflowText = OverflowLegend(*run);
+    }
     // Red, as the ideal curve, when what will run has a pole on or outside the unit circle.
     const bool alarm = (q ? q->cascade.worstStatus : st.designStatus) != SectionStatus::kStable;
     CDrawSurface& s = freqSurface;
     s.SelectFont(&smallFont);
-    const QRgb oldColour = s.SetTextColor(alarm ? kCurve : kQuantised);
     const TextAlign oldAlign = s.SetTextAlign(TextAlign::RightBaseline);
-    s.TextOut(freqGrid.width - kLegendRightMargin, kLegendBaseline, legendText);
+    int right = freqGrid.width - kLegendRightMargin;
+    const QRgb oldColour = s.SetTextColor(kCurve);
+    if (!overflowText.empty()) {
+        overflowText.insert(0, ", ");
+        s.TextOut(right, kLegendBaseline, overflowText);
+        right -= static_cast<int>(overflowText.size()) * smallFont.CellWidth();
+    }
+    s.SetTextColor(alarm ? kCurve : kQuantised);
+    s.TextOut(right, kLegendBaseline, legendText);
+    legendText += overflowText;
     s.SetTextAlign(oldAlign);
     s.SetTextColor(oldColour);
 }

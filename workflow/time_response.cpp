@@ -3,6 +3,7 @@
 #include "workflow/time_response.h"
 
 #include "quant/cascade_arithmetic.h"
+#include "util/cformat.h"
 #include "workflow/views.h"
 
 #include <algorithm>
@@ -76,6 +77,15 @@ const TimeResponseData* UpdateTimeResponse(FilterState& st, bool force)
     BurstMarkers markers { nyquist, marker, burstFrequency };
     data.status = data.burst.Run(request, st.design, markers);
     data.warning = data.burst.result().warning;
+    data.saturations = 0;
+    data.wraps = 0;
+    data.firstOverflowSection = -1;
+    if (request.arithmetic && data.status != kBurstNoDesign) {
+        const CascadeArithmetic::OverflowCount& o = request.arithmetic->overflows();
+        data.saturations = o.saturations;
+        data.wraps = o.wraps;
+        data.firstOverflowSection = o.firstSection;
+    }
     const BurstResult& r = data.burst.result();
     // The arithmetic stands for an unbounded value with kOverflowValue: such an output cannot be
     // scaled or drawn.
@@ -87,4 +97,22 @@ const TimeResponseData* UpdateTimeResponse(FilterState& st, bool force)
     data.inputs = inputs;
     data.made = true;
     return &data;
+}
+
+std::string OverflowLegend(const TimeResponseData& data)
+{
+    if (data.firstOverflowSection < 0 || (data.saturations <= 0 && data.wraps <= 0))
+        return {};
+    const char* input = "burst";
+    if (data.inputs.view == TimeView::kImpulse)
+        input = "impulse";
+    else if (data.inputs.view == TimeView::kStep)
+        input = "step";
+    std::string counts;
+    if (data.saturations > 0)
+        counts = FormatC("%lld saturation%s", data.saturations, data.saturations == 1 ? "" : "s");
+    if (data.wraps > 0)
+        counts += FormatC("%s%lld wrap-around%s", counts.empty() ? "" : ", ", data.wraps,
+            data.wraps == 1 ? "" : "s");
+    return FormatC("%s: %s from section %d", input, counts.c_str(), data.firstOverflowSection + 1);
 }

@@ -42,6 +42,12 @@ struct TimeResponseData
     // whose output left the double range) turned into kBurstOutOfRange and "! Out of Range !".
     int status = kBurstNoDesign;
     std::string warning;
+    // Fixed point only: the outputs of the run that left the word range, saturated (Q15, qW.F)
+    // or wrapped around (Q31), and the first section (0-based, report order) where one did;
+    // -1 while none has.
+    long long saturations = 0;
+    long long wraps = 0;
+    int firstOverflowSection = -1;
     TimeResponseInputs inputs;
     bool made = false; // a run has been made
 };
@@ -51,3 +57,7 @@ struct TimeResponseData
 // The shared frequencies are read through copies: the run changes no state but its own result.
 // Returns the result (null before any run).
 const TimeResponseData* UpdateTimeResponse(FilterState& st, bool force = false);
+
+// What the legend says of a run's overflows, e.g. "burst: 412 saturations from section 2" or
+// "impulse: 3 wrap-arounds from section 1"; empty when no output left the word range.
+std::string OverflowLegend(const TimeResponseData& data);

@@ -6,10 +6,14 @@
 #include "formats/report_clock.h"
 #include "quant/cascade_arithmetic.h"
 #include "tests/plot/plot_fixture.h"
+#include "util/cformat.h"
+#include "workflow/display_rules.h"
 #include "workflow/filter_workflow.h"
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <numbers>
 
 namespace {
 
@@ -38,6 +42,12 @@ protected:
         ASSERT_TRUE(workflow.TakeSections(sections, fs));
     }
     void Choose(const PrecisionFormat& format) { ASSERT_EQ(workflow.SetPrecision(format), 0); }
+    // The marker at hz with t. max as the window chooses it for that marker.
+    void MarkWithTimeScale(double hz)
+    {
+        PlaceMarker(hz);
+        plot.SetTMax(AutoTimeScaleFor(hz, plot.GridWidth()));
+    }
     // The text drawn in the frequency picture that starts with prefix, or null.
     const TextRecord* FreqTextStarting(const std::string& prefix) const
     {
@@ -103,7 +113,8 @@ TEST_P(OverlayOnBothScales, SecondCurveReadoutAndLegend)
     ASSERT_NE(legend, nullptr);
     EXPECT_EQ(legend->text, "q15, s = 1, stable");
     EXPECT_EQ(legend->colour, kQuantised);
-    EXPECT_EQ(plot.PrecisionLegendText(), legend->text);
+    // The burst at 150 Hz overflows an inner section of this cascade: its count follows in red.
+    EXPECT_TRUE(plot.PrecisionLegendText().starts_with(legend->text)) << plot.PrecisionLegendText();
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, OverlayOnBothScales,
@@ -309,5 +320,103 @@ TEST_P(UnstableBurst, IsDrawnAsItIs)
 
 INSTANTIATE_TEST_SUITE_P(Formats, UnstableBurst, ::testing::ValuesIn(kUnstableCases),
     [](const ::testing::TestParamInfo<UnstableCase>& info) { return info.param.name; });
+
+// --- Overflow in the legend --------------------------------------------------------------------
+
+// The Cauer low pass of order 7 at 3 kHz (0.5 dB, 60 dB) has a gain far above 1 at its corner
+// inside the cascade, although its overall gain is 0 dB: a full-scale burst at the corner
+// overflows an inner section. The first node whose gain at the marker exceeds 1, computed here
+// from the design's sections in double, is where the steady burst first leaves the word range.
+const FilterSpec kInnerGain = MakeSpec(kCauer, kLowPass, 7, 48000, 3000, 0, 0.5, 60.0);
+
+int FirstNodeAboveOne(const FilterDesign& d, double f, double fs)
+{
+    const std::complex<double> z1 = std::polar(1.0, -2 * std::numbers::pi * f / fs);
+    std::complex<double> h = 1.0;
+    for (int k = 0; k < d.nbSections; ++k) {
+        const BIQUAD& b = d.biquads[k];
+        h *= (b.b0 + b.b1 * z1 + b.b2 * z1 * z1) / (1.0 + b.a1 * z1 + b.a2 * z1 * z1);
+        if (std::abs(h) > 1.0)
+            return k;
+    }
+    return -1;
+}
+
+struct OverflowCase
+{
+    const char* name;
+    PrecisionFormat format;
+    const char* counted; // the count the legend names, empty when it names none
+};
+
+void PrintTo(const OverflowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const OverflowCase kOverflowCases[] = {
+    { "Q15Saturates", kQ15Format, "saturations" },
+    { "Q31WrapsAround", kQ31Format, "wrap-arounds" },
+    { "Q16p13Saturates", { PrecisionKind::kQFormat, 16, 13 }, "saturations" },
+    { "Float32HasNoWords", kFloat32Format, "" },
+};
+
+class OverflowLegend : public PrecisionPlot, public ::testing::WithParamInterface<OverflowCase>
+{
+};
+
+TEST_P(OverflowLegend, CountsInRedWithTheFirstSection)
+{
+    const OverflowCase& c = GetParam();
+    Create(kInnerGain);
+    Choose(c.format);
+    MarkWithTimeScale(3000);
+    Paint();
+    const int node = FirstNodeAboveOne(state->design, 3000, 48000);
+    ASSERT_GE(node, 0) << "the design has no inner gain above 1 at its corner";
+
+    const TextRecord* legend = FreqTextStarting(PrecisionFormatName(c.format) + ",");
+    ASSERT_NE(legend, nullptr);
+    EXPECT_EQ(legend->colour, kQuantised) << "the coefficients themselves are stable";
+    const TextRecord* overflow = FreqTextStarting(", burst: ");
+    if (*c.counted == '\0') {
+        EXPECT_EQ(overflow, nullptr) << plot.PrecisionLegendText();
+        EXPECT_EQ(plot.PrecisionLegendText(), legend->text);
+        return;
+    }
+    ASSERT_NE(overflow, nullptr) << "drawn: " << plot.PrecisionLegendText();
+    EXPECT_EQ(overflow->colour, kCurve);
+    EXPECT_NE(overflow->text.find(c.counted), std::string::npos) << overflow->text;
+    EXPECT_TRUE(overflow->text.ends_with(FormatC(" from section %d", node + 1))) << overflow->text;
+    // The two parts read as one line: the red part right after the rest, as the fixed pitch
+    // places it.
+    EXPECT_EQ(overflow->y, legend->y);
+    EXPECT_EQ(legend->x,
+        overflow->x - static_cast<int>(overflow->text.size()) * plot.SmallFont().CellWidth());
+    EXPECT_EQ(plot.PrecisionLegendText(), legend->text + overflow->text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, OverflowLegend, ::testing::ValuesIn(kOverflowCases),
+    [](const ::testing::TestParamInfo<OverflowCase>& info) { return info.param.name; });
+
+// In the stop band the same cascade stays within full scale: no count, and the picture is pixel
+// for pixel the one drawn before the burst at the corner overflowed.
+TEST_F(PrecisionPlot, NoOverflowNoCountAndThePictureOfBefore)
+{
+    Create(kInnerGain);
+    Choose(kQ15Format);
+    MarkWithTimeScale(12000);
+    Paint();
+    ASSERT_EQ(FreqTextStarting(", burst: "), nullptr) << plot.PrecisionLegendText();
+    EXPECT_EQ(plot.PrecisionLegendText(), PrecisionLegend(state->quantised->cascade));
+    const QImage before = plot.FrequencyImage().copy();
+    MarkWithTimeScale(3000);
+    Paint();
+    ASSERT_NE(FreqTextStarting(", burst: "), nullptr);
+    MarkWithTimeScale(12000);
+    Paint();
+    EXPECT_EQ(FreqTextStarting(", burst: "), nullptr) << plot.PrecisionLegendText();
+    EXPECT_TRUE(plot.FrequencyImage() == before);
+}
 
 } // namespace
