@@ -161,8 +161,12 @@ int RunImplementCommand(const QStringList& arguments)
                        "outputNoiseDbfs, sections with source, b, a, bInt, aInt, scale, "
                        "peakGainDb and noiseDbfs, limitCycle with found, period, amplitudeLsb "
                        "and initialState; figures that do not apply as null).") });
+    parser.addOption(FileFsOption());
     int status = kExitSuccess;
     if (!command.Parse(arguments, 1, status))
+        return status;
+    double fileFs = 0;
+    if (!ReadFileFs(command, fileFs, status))
         return status;
     std::optional<PrecisionFormat> format;
     if (!ReadPrecisionOption(command, format, status))
@@ -181,7 +185,7 @@ int RunImplementCommand(const QStringList& arguments)
 
     CliSession session;
     session.workflow.SetResponseSweep(false);
-    status = LoadFilterFile(parser.positionalArguments().at(0), session.workflow);
+    status = LoadFilterFile(parser.positionalArguments().at(0), session.workflow, fileFs);
     if (status != kExitSuccess)
         return status;
     auto impl = std::make_unique<FixedPointImplementation>();

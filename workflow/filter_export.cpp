@@ -13,22 +13,6 @@
 
 namespace {
 
-// The first coefficient of the cascade that is not a finite number, named for a message:
-// "a1 of section 2"; empty when all are finite.
-std::string FirstNonFinite(const FilterDesign& cascade)
-{
-    for (int k = 0; k < cascade.nbSections; ++k) {
-        const BIQUAD& b = cascade.biquads[k];
-        const std::pair<const char*, double> named[]
-            = { { "b0", b.b0 }, { "b1", b.b1 }, { "b2", b.b2 }, { "a1", b.a1 }, { "a2", b.a2 } };
-        for (const auto& [name, value] : named) {
-            if (!std::isfinite(value))
-                return FormatC("%s of section %d", name, k + 1);
-        }
-    }
-    return {};
-}
-
 bool MakeExport(
     const ExportSource& source, ExportFormat format, MessageSink& messages, FilterExport& out)
 {
@@ -68,6 +52,20 @@ bool TextHasRequest(const FilterSpec& spec)
 }
 
 } // namespace
+
+std::string FirstNonFinite(const FilterDesign& cascade)
+{
+    for (int k = 0; k < cascade.nbSections; ++k) {
+        const BIQUAD& b = cascade.biquads[k];
+        const std::pair<const char*, double> named[]
+            = { { "b0", b.b0 }, { "b1", b.b1 }, { "b2", b.b2 }, { "a1", b.a1 }, { "a2", b.a2 } };
+        for (const auto& [name, value] : named) {
+            if (!std::isfinite(value))
+                return FormatC("%s of section %d", name, k + 1);
+        }
+    }
+    return {};
+}
 
 bool ExportStateFilter(const FilterState& state, ExportFormat format, MessageSink& messages,
     FilterExport& out, const std::string& name)

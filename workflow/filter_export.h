@@ -10,6 +10,10 @@
 
 #include <string>
 
+// The first coefficient of the cascade that is not a finite number, named for a message:
+// "a1 of section 2"; empty when all are finite.
+std::string FirstNonFinite(const FilterDesign& cascade);
+
 // The sampling frequency of sections whose text names none, as the Filter Analyzer takes them.
 inline constexpr double kExportDefaultFs = 48000;
 

@@ -4,6 +4,7 @@
 
 #include "analysis/roundoff_noise.h"
 #include "util/cformat.h"
+#include "workflow/filter_export.h"
 #include "workflow/preferences.h"
 
 #include <cmath>
@@ -38,21 +39,9 @@ bool ImplementStateFilter(const FilterState& state, const ImplementationChoice& 
             d.nbSections > kMaxSections ? "No coherent filter present!" : "No filter present!");
         return false;
     case -2:
-        for (int k = 0; k < d.nbSections; ++k) {
-            const BIQUAD& b = d.biquads[k];
-            const std::pair<const char*, double> named[] = { { "b0", b.b0 }, { "b1", b.b1 },
-                { "b2", b.b2 }, { "a1", b.a1 }, { "a2", b.a2 } };
-            for (const auto& [name, value] : named) {
-                if (!std::isfinite(value)) {
-                    messages.ShowMessage(FormatC("Nothing implemented: %s of section %d is not a "
-                                                 "finite number",
-                        name, k + 1)
-                                             .c_str());
-                    return false;
-                }
-            }
-        }
-        messages.ShowMessage("Nothing implemented: a coefficient is not a finite number");
+        messages.ShowMessage(
+            FormatC("Nothing implemented: %s is not a finite number", FirstNonFinite(d).c_str())
+                .c_str());
         return false;
     default:
         messages.ShowMessage(FormatC("Nothing implemented: %s is not a fixed-point format",

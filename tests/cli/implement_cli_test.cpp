@@ -270,6 +270,35 @@ TEST_F(ImplementCli, WrongOptionsExitWithTwoAndSayWhy)
     EXPECT_EQ(missing.status, 1);
 }
 
+// Sections of another tool's form without a sampling frequency: --fs gives it, as to the other
+// commands that read a filter; the implementation is the one of the same rows stating it.
+TEST_F(ImplementCli, ForeignSectionsTakeTheSamplingFrequencyFromFs)
+{
+    const std::string rows = "0.1 0.2 0.1 1 -0.9 0.3\n1 2 1 1 -1.2 0.5\n";
+    testfiles::WriteFile(Path("rows.txt"), rows);
+    testfiles::WriteFile(Path("rows_fs.txt"), "# fs = 8000\n" + rows);
+    const CliResult missing = Run({ "implement", Path("rows.txt"), "--precision", "q15" });
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("give it with --fs"), std::string::npos) << missing.err;
+    EXPECT_EQ(missing.out, "");
+
+    const CliResult given
+        = Run({ "implement", Path("rows.txt"), "--fs", "8000", "--precision", "q15", "--json" });
+    const CliResult stated
+        = Run({ "implement", Path("rows_fs.txt"), "--precision", "q15", "--json" });
+    ASSERT_EQ(given.status, 0) << given.err;
+    ASSERT_EQ(stated.status, 0) << stated.err;
+    EXPECT_EQ(given.out, stated.out);
+    EXPECT_EQ(ParseObject(given.out)["sections"].toArray().size(), 2);
+
+    for (const char* bad : { "-3", "0", "many" }) {
+        const CliResult r
+            = Run({ "implement", Path("rows.txt"), "--fs", bad, "--precision", "q15" });
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_NE(r.err.find("--fs"), std::string::npos) << r.err;
+    }
+}
+
 // export --order and --scale: the comment states the implementation and the computed headroom;
 // without them the file is the one made without an implementation; the formats without a
 // comment of that kind refuse the options.

@@ -71,6 +71,7 @@ TEST_F(ImportCli, EveryCommandThatReadsAFilterTakesTheForms)
         { "analyze", Path("ba.m"), "--fs", "8000" },
         { "response", Path("ba.m"), "--fs", "8000", "--points", "3" },
         { "quantize", Path("ba.m"), "--fs", "8000", "--precision", "q15" },
+        { "implement", Path("ba.m"), "--fs", "8000", "--precision", "q15", "--scale", "l2" },
         { "export", Path("ba.m"), "--fs", "8000", "--format", "sos" },
         { "plot", Path("ba.m"), "--fs", "8000", "-o", Path("ba.png") },
         { "check", Path("ba.m"), "--fs", "8000", "--type", "low-pass", "--fc1", "500", "--stop1",

@@ -1,12 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The implementation of the state's filter: the messages when there is none, the window's view
 // following every design and analysis, its curves, and the choice in its own preference group.
-#include "app/orvane_app.h"
-#include "formats/report_clock.h"
-#include "tests/support/recording_sink.h"
 #include "tests/support/requests.h"
-#include "tests/support/settings_fixture.h"
-#include "workflow/filter_workflow.h"
+#include "tests/workflow/app_workflow_fixture.h"
 #include "workflow/implementation_workflow.h"
 
 #include <QSettings>
@@ -18,26 +14,8 @@ namespace {
 
 using testsupport::MakeSpec;
 
-class ImplementationWorkflow : public SettingsFolder
+class ImplementationWorkflow : public AppWorkflow
 {
-protected:
-    void SetUp() override
-    {
-        SettingsFolder::SetUp();
-        app = std::make_unique<COrvaneApp>();
-        ASSERT_TRUE(app->OpenSettingsStore());
-        workflow = std::make_unique<FilterWorkflow>(*app, &app->prefs, sink, clock);
-    }
-    void TearDown() override
-    {
-        workflow.reset();
-        app.reset();
-        SettingsFolder::TearDown();
-    }
-    testsupport::RecordingSink sink;
-    SystemReportClock clock;
-    std::unique_ptr<COrvaneApp> app;
-    std::unique_ptr<FilterWorkflow> workflow;
 };
 
 TEST_F(ImplementationWorkflow, NothingToImplementSaysSo)

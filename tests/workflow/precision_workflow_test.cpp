@@ -3,12 +3,8 @@
 // quantised cascade and its sweep after every design and analysis, the refusal of an invalid
 // format, the figures of a design and of analysed sections, and the choice in its own preference
 // group.
-#include "app/orvane_app.h"
-#include "formats/report_clock.h"
-#include "tests/support/recording_sink.h"
 #include "tests/support/requests.h"
-#include "tests/support/settings_fixture.h"
-#include "workflow/filter_workflow.h"
+#include "tests/workflow/app_workflow_fixture.h"
 
 #include <QFile>
 #include <QSettings>
@@ -20,39 +16,15 @@ namespace {
 
 using testsupport::MakeSpec;
 
-// The application's state and preferences on a private store, with a workflow over them as the
-// window has it.
-class PrecisionWorkflow : public SettingsFolder
+class PrecisionWorkflow : public AppWorkflow
 {
 protected:
-    void SetUp() override
-    {
-        SettingsFolder::SetUp();
-        app = std::make_unique<COrvaneApp>();
-        ASSERT_TRUE(app->OpenSettingsStore());
-        workflow = std::make_unique<FilterWorkflow>(*app, &app->prefs, sink, clock);
-    }
-    void TearDown() override
-    {
-        workflow.reset();
-        app.reset();
-        SettingsFolder::TearDown();
-    }
-    void Design(const FilterSpec& spec)
-    {
-        ASSERT_EQ(workflow->DesignRequest(spec), DesignOutcome::kDesigned);
-    }
     // The value Format of the group [Precision] in the file on disk.
     QString StoredFormat() const
     {
         QSettings file(IniPath(), QSettings::IniFormat);
         return file.value(QStringLiteral("Precision/Format")).toString();
     }
-
-    testsupport::RecordingSink sink;
-    SystemReportClock clock;
-    std::unique_ptr<COrvaneApp> app;
-    std::unique_ptr<FilterWorkflow> workflow;
 };
 
 const FilterSpec kLowPassSpec = MakeSpec(kButterworth, kLowPass, 2, 48000, 2400);
