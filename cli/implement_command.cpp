@@ -18,17 +18,6 @@
 
 namespace {
 
-// A figure in dB, or text where it does not apply.
-std::string Db(bool applies, double value, const char* unit)
-{
-    if (!applies || std::isnan(value))
-        return "n/a";
-    if (std::isinf(value))
-        return value > 0 ? "inf" : "-inf";
-    // Two decimals, without the sign of a negative zero.
-    return FormatC("%.2f %s", std::fabs(value) < 0.005 ? 0.0 : value, unit);
-}
-
 double GainDb(double gain)
 {
     return 20 * std::log10(gain);
@@ -38,25 +27,21 @@ std::string Text(const FixedPointImplementation& impl)
 {
     const QuantisedCascade& q = impl.quantised;
     const ScaledCascade& s = impl.scaled;
-    const RoundoffNoise& noise = impl.noise;
     std::string out = FormatC("precision: %s\n", PrecisionFormatName(q.format).c_str());
     out += FormatC("order: %s\n", SectionOrderName(s.order));
     out += FormatC("scale: %s\n", ScaleNormName(s.norm));
     out += HasShift(q.format) ? FormatC("shift: %d\n", q.shift) : std::string("shift: none\n");
-    out += FormatC(
-        "overall gain: %.10g (%s)\n", s.overallGain, Db(true, GainDb(s.overallGain), "dB").c_str());
+    out += OverallGainLine(impl) + "\n";
     out += "section  source  pole radius  scale         peak gain    headroom     noise\n";
-    for (int k = 0; k < q.nbSections; ++k) {
-        const bool bounded = std::isfinite(impl.peakGain[k]);
-        out += FormatC("%-8d %-7d %-12.6f %-13.6g %-12s %-12s %s\n", k + 1, s.source[k] + 1,
-            q.sections[k].poleRadius, s.scale[k],
-            Db(bounded, GainDb(impl.peakGain[k]), "dB").c_str(),
-            Db(bounded, HeadroomBits(impl.peakGain[k]), "bits").c_str(),
-            Db(noise.applies, noise.sectionDbfs[k], "dBFS").c_str());
+    const std::vector<ImplementationRow> rows = ImplementationRows(impl);
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const ImplementationRow& r = rows[k];
+        out += FormatC("%-8zu %-7s %-12s %-13s %-12s %-12s %s\n", k + 1, r.source.c_str(),
+            r.poleRadius.c_str(), r.scale.c_str(), r.peakGain.c_str(), r.headroom.c_str(),
+            r.noise.c_str());
     }
-    out += "output noise: " + Db(noise.applies, noise.totalDbfs, "dBFS") + "\n";
-    out += "signal-to-noise ratio: " + Db(noise.applies, -noise.totalDbfs, "dB")
-        + " for a full-scale sine\n";
+    out += OutputNoiseLine(impl) + "\n";
+    out += SignalToNoiseLine(impl) + "\n";
     out += "limit cycle: " + LimitCycleText(impl) + "\n";
     if (impl.cycles.applies && impl.cycles.cascade.found) {
         const LimitCycle& c = impl.cycles.cascade;

@@ -475,6 +475,7 @@ void CGraphical::DrawLinearCurve()
     DrawLinearTrace(t);
     DrawQuantisedTrace();
     DrawComparisonTraces();
+    DrawImplementationTraces();
     if (markerShown)
         DrawReadouts();
     s.SelectPen(oldPen);
@@ -548,6 +549,7 @@ void CGraphical::DrawLogCurve()
     DrawLogTrace(t);
     DrawQuantisedTrace();
     DrawComparisonTraces();
+    DrawImplementationTraces();
     if (markerShown)
         DrawReadouts();
     s.SelectPen(oldPen);

@@ -36,6 +36,9 @@ inline constexpr QRgb kKept[4] = {
     0xff008c8c, // 0, 140, 140
     0xff966414, // 150, 100, 20
 };
+// The Implementation window's curves: the implemented cascade and, dotted, its output noise.
+inline constexpr QRgb kImplemented = 0xffc80078; // 200, 0, 120
+inline constexpr QRgb kNoise = 0xff464646; // 70, 70, 70
 } // namespace PlotColours
 
 // The widest picture drawn: the per-column buffers of the burst simulation hold 2048
@@ -180,6 +183,9 @@ private:
     void DrawQuantisedTrace();
     void DrawQuantisedReadout(int x, int y);
     void DrawPrecisionLegend();
+    // The Implementation window's curves over the magnitude (plot/implementation_plot.cpp): the
+    // implemented quantised cascade, and dotted, the output noise density.
+    void DrawImplementationTraces();
     double LevelAtMarker(double db) const;
 
     // The filters kept for comparison (plot/comparison_plot.cpp): their curves in the magnitude

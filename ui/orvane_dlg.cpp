@@ -322,6 +322,7 @@ void COrvaneDlg::FillPictureMenu(QMenu& menu, PlotPicture picture)
     if (picture == PlotPicture::Frequency)
         AddComparisonEntries(*this, menu);
     AddPrecisionEntries(menu, picture);
+    AddImplementationEntries(menu, picture);
     AddMinimumOrderEntries(menu, picture);
     AddExportEntries(menu, picture);
 }

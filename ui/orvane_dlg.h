@@ -174,11 +174,13 @@ public:
     void FillContextMenu(QMenu& menu);
     // The right-click menu of a picture. Each capability adds its entries from a file of its
     // own: the views of the pictures and the Pole-Zero window (ui/view_menu.cpp), the number
-    // format of the coefficients (ui/precision_menu.cpp), the minimum order
+    // format of the coefficients (ui/precision_menu.cpp), the Implementation window
+    // (ui/implementation_window.cpp), the minimum order
     // (ui/minimum_order_menu.cpp) and the exports (ui/export_menu.cpp).
     void FillPictureMenu(QMenu& menu, PlotPicture picture);
     void AddViewEntries(QMenu& menu, PlotPicture picture);
     void AddPrecisionEntries(QMenu& menu, PlotPicture picture);
+    void AddImplementationEntries(QMenu& menu, PlotPicture picture);
     void AddMinimumOrderEntries(QMenu& menu, PlotPicture picture);
     void AddExportEntries(QMenu& menu, PlotPicture picture);
     // The kind group's right-click menu (ui/kind_menu.cpp): Chebyshev II and the three Bessel

@@ -3,6 +3,7 @@
 #include "ui/view_menu.h"
 
 #include "app/orvane_app.h"
+#include "ui/implementation_window.h"
 #include "ui/orvane_dlg.h"
 #include "ui/pole_zero_window.h"
 #include "ui/window_placement.h"
@@ -137,5 +138,7 @@ void FollowViews(COrvaneDlg& dialog)
             box->setTitle(title);
     }
     if (CPoleZeroWindow* window = FindPoleZeroWindow(dialog))
+        window->Follow();
+    if (CImplementationWindow* window = FindImplementationWindow(dialog))
         window->Follow();
 }

@@ -101,7 +101,17 @@ QRect PlaceWindow(const WindowPlacementInput& input)
 
 std::optional<QRect> StoredEditorPlace()
 {
-    PreferenceGroup group(kEditorGroup);
+    return StoredWindowPlace(kEditorGroup);
+}
+
+void StoreEditorPlace(const QRect& place)
+{
+    StoreWindowPlace(kEditorGroup, place);
+}
+
+std::optional<QRect> StoredWindowPlace(const char* groupName)
+{
+    PreferenceGroup group(groupName);
     const int x = group.ReadInt("X", INT_MIN, -kLargestSide, kLargestSide);
     const int y = group.ReadInt("Y", INT_MIN, -kLargestSide, kLargestSide);
     const int width = group.ReadInt("Width", 0, 1, kLargestSide);
@@ -111,9 +121,9 @@ std::optional<QRect> StoredEditorPlace()
     return QRect(x, y, width, height);
 }
 
-void StoreEditorPlace(const QRect& place)
+void StoreWindowPlace(const char* groupName, const QRect& place)
 {
-    PreferenceGroup group(kEditorGroup);
+    PreferenceGroup group(groupName);
     group.WriteInt("X", place.x());
     group.WriteInt("Y", place.y());
     group.WriteInt("Width", place.width());

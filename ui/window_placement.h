@@ -46,5 +46,9 @@ std::optional<QRect> StoredEditorPlace();
 // Stores the editor's place in the "Editor" group.
 void StoreEditorPlace(const QRect& place);
 
+// The same for the window whose place is kept in the settings group groupName.
+std::optional<QRect> StoredWindowPlace(const char* groupName);
+void StoreWindowPlace(const char* groupName, const QRect& place);
+
 // Places the editor window before it is first shown: PlaceOwnedWindow with its stored place.
 void PlaceEditorWindow(QWidget& editor, const QWidget* owner, const QRect& panel);

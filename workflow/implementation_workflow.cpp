@@ -7,6 +7,7 @@
 #include "workflow/filter_export.h"
 #include "workflow/preferences.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -72,6 +73,56 @@ std::vector<std::string> ImplementationStatusLines(const FixedPointImplementatio
     return lines;
 }
 
+std::string ImplementationFigure(bool applies, double value, const char* unit)
+{
+    if (!applies || std::isnan(value))
+        return "n/a";
+    if (std::isinf(value))
+        return value > 0 ? "inf" : "-inf";
+    // Two decimals, without the sign of a negative zero.
+    return FormatC("%.2f %s", std::fabs(value) < 0.005 ? 0.0 : value, unit);
+}
+
+std::vector<ImplementationRow> ImplementationRows(const FixedPointImplementation& impl)
+{
+    const QuantisedCascade& q = impl.quantised;
+    const ScaledCascade& s = impl.scaled;
+    const RoundoffNoise& noise = impl.noise;
+    std::vector<ImplementationRow> rows;
+    for (int k = 0; k < q.nbSections; ++k) {
+        const bool bounded = std::isfinite(impl.peakGain[k]);
+        ImplementationRow row;
+        row.source = FormatC("%d", s.source[k] + 1);
+        row.poleRadius = FormatC("%.6f", q.sections[k].poleRadius);
+        row.scale = FormatC("%.6g", s.scale[k]);
+        row.peakGain = ImplementationFigure(bounded, 20 * std::log10(impl.peakGain[k]), "dB");
+        row.headroom = ImplementationFigure(bounded, HeadroomBits(impl.peakGain[k]), "bits");
+        row.noise = ImplementationFigure(noise.applies, noise.sectionDbfs[k], "dBFS");
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::string OverallGainLine(const FixedPointImplementation& impl)
+{
+    const double gain = impl.scaled.overallGain;
+    return FormatC("overall gain: %.10g (%s)", gain,
+        ImplementationFigure(true, 20 * std::log10(gain), "dB").c_str());
+}
+
+std::string OutputNoiseLine(const FixedPointImplementation& impl)
+{
+    return "output noise: "
+        + ImplementationFigure(impl.noise.applies, impl.noise.totalDbfs, "dBFS");
+}
+
+std::string SignalToNoiseLine(const FixedPointImplementation& impl)
+{
+    return "signal-to-noise ratio: "
+        + ImplementationFigure(impl.noise.applies, -impl.noise.totalDbfs, "dB")
+        + " for a full-scale sine";
+}
+
 ImplementationView& ImplementationViewOf(FilterState& state)
 {
     if (!state.implementation)
@@ -100,6 +151,20 @@ void ChooseImplementation(FilterState& state, const ImplementationChoice& choice
     UpdateImplementationView(state);
 }
 
+ImplementationLevels ImplementationLevelsAt(const ImplementationView& v, double f)
+{
+    const QuantisedCascade& q = v.impl.quantised;
+    const double w = v.fs > 0 ? 2 * std::numbers::pi * f / v.fs : 0.0;
+    const std::complex<double> z1 = std::polar(1.0, -w);
+    const std::complex<double> z2 = z1 * z1;
+    std::complex<double> h = 1.0;
+    for (int k = 0; k < q.nbSections; ++k) {
+        const BIQUAD& s = q.sections[k].values;
+        h *= (s.b0 + s.b1 * z1 + s.b2 * z2) / (1.0 + s.a1 * z1 + s.a2 * z2);
+    }
+    return { 20 * std::log10(std::max(std::abs(h), 1e-300)), NoiseDensityDbfs(q, v.impl.noise, w) };
+}
+
 void UpdateImplementationView(FilterState& state)
 {
     if (!state.implementation || !state.implementation->view.shown)
@@ -115,24 +180,39 @@ void UpdateImplementationView(FilterState& state)
     if (ImplementCascade(state.design, v.choice.format, v.choice.order, v.choice.norm, v.impl) != 0)
         return;
     v.fs = state.spec.fs;
-    const QuantisedCascade& q = v.impl.quantised;
     v.freq.resize(kCurvePoints + 1);
     v.magnitudeDb.resize(kCurvePoints + 1);
     v.noiseDb.resize(kCurvePoints + 1);
     for (int i = 0; i <= kCurvePoints; ++i) {
-        const double w = std::numbers::pi * i / kCurvePoints;
         v.freq[i] = v.fs / 2 * i / kCurvePoints;
-        const std::complex<double> z1 = std::polar(1.0, -w);
-        const std::complex<double> z2 = z1 * z1;
-        std::complex<double> h = 1.0;
-        for (int k = 0; k < q.nbSections; ++k) {
-            const BIQUAD& s = q.sections[k].values;
-            h *= (s.b0 + s.b1 * z1 + s.b2 * z2) / (1.0 + s.a1 * z1 + s.a2 * z2);
-        }
-        v.magnitudeDb[i] = 20 * std::log10(std::max(std::abs(h), 1e-300));
-        v.noiseDb[i] = NoiseDensityDbfs(q, v.impl.noise, w);
+        const ImplementationLevels levels = ImplementationLevelsAt(v, v.freq[i]);
+        v.magnitudeDb[i] = levels.magnitudeDb;
+        v.noiseDb[i] = levels.noiseDb;
     }
     v.valid = true;
+}
+
+ImplementationCycleJob StartImplementationCycles(const FilterState& state)
+{
+    ImplementationCycleJob job;
+    const ImplementationView* v = CurrentImplementationView(state);
+    if (!v)
+        return job;
+    job.serial = v->serial;
+    job.impl = std::make_shared<FixedPointImplementation>(v->impl);
+    return job;
+}
+
+bool FinishImplementationCycles(FilterState& state, const ImplementationCycleJob& job)
+{
+    if (!job.impl || !state.implementation)
+        return false;
+    ImplementationView& v = state.implementation->view;
+    if (!v.shown || !v.valid || v.serial != job.serial)
+        return false;
+    v.impl.cycles = job.impl->cycles;
+    v.impl.cyclesSearched = job.impl->cyclesSearched;
+    return true;
 }
 
 void StoreImplementationPreferences(const ImplementationChoice& choice)
