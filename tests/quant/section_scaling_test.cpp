@@ -44,6 +44,16 @@ const DesignCase kDesigns[] = {
     { "CauerHighPass6", kCauer, kHighPass, 6, 10000, 0 },
     { "CauerBandPass5", kCauer, kBandPass, 5, 2000, 3000 },
     { "CauerBandStop8", kCauer, kBandStop, 8, 4000, 12000 },
+    // Chebyshev II: the corners are the stop-band edges.
+    { "Chebyshev2LowPass8", kChebyshev2, kLowPass, 8, 4000, 0 },
+    { "Chebyshev2LowPass16", kChebyshev2, kLowPass, 16, 2000, 0 },
+    { "Chebyshev2HighPass5", kChebyshev2, kHighPass, 5, 6000, 0 },
+    { "Chebyshev2BandPass6", kChebyshev2, kBandPass, 6, 2000, 5000 },
+    { "Chebyshev2BandStop4", kChebyshev2, kBandStop, 4, 3000, 9000 },
+    { "BesselLowPass6", kBessel, kLowPass, 6, 2000, 0 },
+    { "BesselHighPass16", kBessel, kHighPass, 16, 5000, 0 },
+    { "BesselBandPass4", kBessel, kBandPass, 4, 1000, 3000 },
+    { "BesselBandStop7", kBessel, kBandStop, 7, 2000, 8000 },
 };
 
 FilterDesign DesignOf(const DesignCase& c)
