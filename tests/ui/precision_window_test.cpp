@@ -264,8 +264,10 @@ void PrecisionWindowTest::unstableSectionsAreShownInEveryFormat_data()
                                     << "";
     QTest::newRow("float32, unstable") << 1.05 << "float32"
                                        << "float32, unstable";
+    // The unstable section's output runs into full scale: the burst's saturations follow the
+    // legend, in red too.
     QTest::newRow("Q15, unstable") << 1.05 << "Q15"
-                                   << "q15, s = 1, unstable";
+                                   << "q15, s = 1, unstable, burst: ";
 }
 
 void PrecisionWindowTest::unstableSectionsAreShownInEveryFormat()
@@ -289,9 +291,18 @@ void PrecisionWindowTest::unstableSectionsAreShownInEveryFormat()
     w.app->plotter.FrequencySurface().SetTextLog(&texts);
     w.dialog->PaintGraphs();
     w.app->plotter.FrequencySurface().SetTextLog(nullptr);
-    QCOMPARE(QString::fromStdString(w.app->plotter.PrecisionLegendText()), legend);
+    const QString drawn = QString::fromStdString(w.app->plotter.PrecisionLegendText());
+    // A legend ending in ": " goes on with the burst's overflow count.
+    const bool counted = legend.endsWith(QStringLiteral(": "));
+    if (counted)
+        QVERIFY2(drawn.startsWith(legend)
+                && drawn.contains(QStringLiteral(" saturations from section 2")),
+            qPrintable(drawn));
+    else
+        QCOMPARE(drawn, legend);
+    const QString status = counted ? legend.section(QStringLiteral(", burst"), 0, 0) : legend;
     const bool redLegend = std::any_of(texts.cbegin(), texts.cend(), [&](const TextRecord& t) {
-        return QString::fromStdString(t.text) == legend && t.colour == PlotColours::kCurve;
+        return QString::fromStdString(t.text) == status && t.colour == PlotColours::kCurve;
     });
     QCOMPARE(redLegend, !legend.isEmpty());
     w.dialog->SetEditorPort(nullptr);
