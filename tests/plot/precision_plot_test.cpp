@@ -361,11 +361,11 @@ const OverflowCase kOverflowCases[] = {
     { "Float32HasNoWords", kFloat32Format, "" },
 };
 
-class OverflowLegend : public PrecisionPlot, public ::testing::WithParamInterface<OverflowCase>
+class OverflowInLegend : public PrecisionPlot, public ::testing::WithParamInterface<OverflowCase>
 {
 };
 
-TEST_P(OverflowLegend, CountsInRedWithTheFirstSection)
+TEST_P(OverflowInLegend, CountsInRedWithTheFirstSection)
 {
     const OverflowCase& c = GetParam();
     Create(kInnerGain);
@@ -396,7 +396,7 @@ TEST_P(OverflowLegend, CountsInRedWithTheFirstSection)
     EXPECT_EQ(plot.PrecisionLegendText(), legend->text + overflow->text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, OverflowLegend, ::testing::ValuesIn(kOverflowCases),
+INSTANTIATE_TEST_SUITE_P(Formats, OverflowInLegend, ::testing::ValuesIn(kOverflowCases),
     [](const ::testing::TestParamInfo<OverflowCase>& info) { return info.param.name; });
 
 // In the stop band the same cascade stays within full scale: no count, and the picture is pixel
