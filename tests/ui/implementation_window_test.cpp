@@ -10,11 +10,11 @@
 #include "workflow/filter_workflow.h"
 
 #include <QAbstractButton>
-#include <QRadioButton>
 #include <QComboBox>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
@@ -25,32 +25,10 @@
 
 namespace {
 
-void Click(QWidget* widget)
-{
-    if (auto* button = qobject_cast<QAbstractButton*>(widget))
-        button->click();
-}
-
-QStringList EntryTexts(QMenu& menu)
-{
-    QStringList texts;
-    for (QAction* a : menu.actions())
-        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    return texts;
-}
-
-QAction* Entry(QMenu& menu, const QString& text)
-{
-    for (QAction* a : menu.actions())
-        if (a->text() == text)
-            return a;
-    return nullptr;
-}
-
-QRgb Pixel(const QImage& image, int x, int y)
-{
-    return image.pixel(x, y) | 0xff000000u;
-}
+using uitest::Click;
+using uitest::Entry;
+using uitest::EntryTexts;
+using uitest::Pixel;
 
 int CountColour(const QImage& image, QRgb colour)
 {

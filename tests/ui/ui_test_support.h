@@ -8,9 +8,13 @@
 #include "ui/editor_port.h"
 #include "ui/orvane_dlg.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QQueue>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -125,3 +129,39 @@ struct TestWindow
     std::unique_ptr<COrvaneDlg> dialog;
     bool opened = false;
 };
+
+// Small helpers of the window tests that drive menus and read pictures.
+namespace uitest {
+
+// Clicks a button; anything else is left alone.
+inline void Click(QWidget* widget)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        button->click();
+}
+
+// The entries of a menu, separators as "-".
+inline QStringList EntryTexts(QMenu& menu)
+{
+    QStringList texts;
+    for (QAction* a : menu.actions())
+        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return texts;
+}
+
+// The menu's entry of that text, or null.
+inline QAction* Entry(QMenu& menu, const QString& text)
+{
+    for (QAction* a : menu.actions())
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+
+// A pixel of a picture, alpha ignored.
+inline QRgb Pixel(const QImage& image, int x, int y)
+{
+    return image.pixel(x, y) | 0xff000000u;
+}
+
+} // namespace uitest

@@ -23,33 +23,10 @@
 
 namespace {
 
-void Click(QWidget* widget)
-{
-    if (auto* button = qobject_cast<QAbstractButton*>(widget))
-        button->click();
-}
-
-// The entries of a picture's right-click menu, separators as "-".
-QStringList EntryTexts(QMenu& menu)
-{
-    QStringList texts;
-    for (QAction* a : menu.actions())
-        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    return texts;
-}
-
-QAction* Entry(QMenu& menu, const char* text)
-{
-    for (QAction* a : menu.actions())
-        if (a->text() == QLatin1String(text))
-            return a;
-    return nullptr;
-}
-
-QRgb Pixel(const QImage& image, int x, int y)
-{
-    return image.pixel(x, y) | 0xff000000u;
-}
+using uitest::Click;
+using uitest::Entry;
+using uitest::EntryTexts;
+using uitest::Pixel;
 
 bool HasColour(const QImage& image, QRgb colour)
 {
