@@ -323,21 +323,41 @@ INSTANTIATE_TEST_SUITE_P(Formats, UnstableBurst, ::testing::ValuesIn(kUnstableCa
 
 // --- Overflow in the legend --------------------------------------------------------------------
 
-// The Cauer low pass of order 7 at 3 kHz (0.5 dB, 60 dB) has a gain far above 1 at its corner
-// inside the cascade, although its overall gain is 0 dB: a full-scale burst at the corner
-// overflows an inner section. The first node whose gain at the marker exceeds 1, computed here
-// from the design's sections in double, is where the steady burst first leaves the word range.
+// The Cauer low pass of order 7 at 3 kHz (0.5 dB, 60 dB) has gains far above 1 inside the
+// cascade, although its overall gain is 0 dB: a full-scale burst near its corner overflows an
+// inner section.
 const FilterSpec kInnerGain = MakeSpec(kCauer, kLowPass, 7, 48000, 3000, 0, 0.5, 60.0);
 
-int FirstNodeAboveOne(const FilterDesign& d, double f, double fs)
+// The section (0-based) whose output first leaves full scale when the run's burst (its samples
+// sin(j omega), ending on the first rising zero crossing from burstEndSample on) goes through
+// the designed sections in double, node by node; -1 when none does.
+int FirstSectionBeyondFullScale(const FilterDesign& d, const BurstResult& r)
 {
-    const std::complex<double> z1 = std::polar(1.0, -2 * std::numbers::pi * f / fs);
-    std::complex<double> h = 1.0;
-    for (int k = 0; k < d.nbSections; ++k) {
-        const BIQUAD& b = d.biquads[k];
-        h *= (b.b0 + b.b1 * z1 + b.b2 * z1 * z1) / (1.0 + b.a1 * z1 + b.a2 * z1 * z1);
-        if (std::abs(h) > 1.0)
-            return k;
+    double x1[kMaxSections] = {}, x2[kMaxSections] = {}, y1[kMaxSections] = {},
+           y2[kMaxSections] = {};
+    bool on = true;
+    double previous = 1.0;
+    for (int64_t j = 0; j < r.simulated; ++j) {
+        double x = 0.0;
+        if (on) {
+            const double v = std::sin(static_cast<double>(j) * r.omega);
+            if (j >= r.burstEndSample && v >= 0.0 && previous < 0.0)
+                on = false;
+            else
+                x = v;
+        }
+        previous = x;
+        for (int k = 0; k < d.nbSections; ++k) {
+            const BIQUAD& b = d.biquads[k];
+            const double y = b.b0 * x + b.b1 * x1[k] + b.b2 * x2[k] - b.a1 * y1[k] - b.a2 * y2[k];
+            x2[k] = x1[k];
+            x1[k] = x;
+            y2[k] = y1[k];
+            y1[k] = y;
+            if (std::fabs(y) > 1.0)
+                return k;
+            x = y;
+        }
     }
     return -1;
 }
@@ -372,8 +392,8 @@ TEST_P(OverflowInLegend, CountsInRedWithTheFirstSection)
     Choose(c.format);
     MarkWithTimeScale(3000);
     Paint();
-    const int node = FirstNodeAboveOne(state->design, 3000, 48000);
-    ASSERT_GE(node, 0) << "the design has no inner gain above 1 at its corner";
+    const int node = FirstSectionBeyondFullScale(state->design, plot.Burst().result());
+    ASSERT_GE(node, 0) << "the burst leaves full scale nowhere inside the cascade";
 
     const TextRecord* legend = FreqTextStarting(PrecisionFormatName(c.format) + ",");
     ASSERT_NE(legend, nullptr);
@@ -394,6 +414,15 @@ TEST_P(OverflowInLegend, CountsInRedWithTheFirstSection)
     EXPECT_EQ(legend->x,
         overflow->x - static_cast<int>(overflow->text.size()) * plot.SmallFont().CellWidth());
     EXPECT_EQ(plot.PrecisionLegendText(), legend->text + overflow->text);
+
+    // A longer time axis starts the burst with another transient: the section named follows.
+    plot.SetTMax(0.0104);
+    Paint();
+    const int longer = FirstSectionBeyondFullScale(state->design, plot.Burst().result());
+    ASSERT_GE(longer, 0);
+    const TextRecord* again = FreqTextStarting(", burst: ");
+    ASSERT_NE(again, nullptr) << "drawn: " << plot.PrecisionLegendText();
+    EXPECT_TRUE(again->text.ends_with(FormatC(" from section %d", longer + 1))) << again->text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, OverflowInLegend, ::testing::ValuesIn(kOverflowCases),
