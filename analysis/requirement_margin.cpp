@@ -83,6 +83,17 @@ Bands BandsOf(const OrderRequirement& r)
 
 } // namespace
 
+std::vector<RequirementBand> RequirementBands(const OrderRequirement& r)
+{
+    const Bands bands = BandsOf(r);
+    std::vector<RequirementBand> out;
+    for (const auto& [lo, hi] : bands.pass)
+        out.push_back({ lo, hi, true });
+    for (const auto& [lo, hi] : bands.stop)
+        out.push_back({ lo, hi, false });
+    return out;
+}
+
 RequirementMargin MeasureMargin(const FilterDesign& cascade, const OrderRequirement& r)
 {
     RequirementMargin m;

@@ -7,6 +7,8 @@
 #include "engine/filter_types.h"
 #include "engine/min_order.h"
 
+#include <vector>
+
 // The accuracy of the extremes: a margin down to -1e-6 dB is a design on its limit (an
 // equiripple design puts its ripple exactly there), and meets it, as the order search confirms.
 inline constexpr double kMarginToleranceDb = 1e-6;
@@ -21,6 +23,17 @@ struct RequirementMargin
     double stopbandAttenuationDb = 0; // passMaxDb - stopMaxDb
     double marginDb = 0; // min(ripple - deviation, attenuation - required attenuation)
 };
+
+// A band of a requirement, Hz.
+struct RequirementBand
+{
+    double lo;
+    double hi;
+    bool pass; // a pass band (else a stop band)
+};
+
+// The pass and stop bands of a requirement as MeasureMargin measures them (see below).
+std::vector<RequirementBand> RequirementBands(const OrderRequirement& r);
 
 // The bands of a requirement, as the order search reads its edges (engine/min_order.h): the
 // pass band(s) from the edge(s) the type implies to fc1 (and fc2), the stop band(s) from stop1

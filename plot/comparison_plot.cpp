@@ -4,6 +4,7 @@
 #include "plot/graphical.h"
 #include "util/cformat.h"
 #include "workflow/comparison.h"
+#include "workflow/requirement_mask.h"
 
 #include <algorithm>
 
@@ -80,42 +81,58 @@ void CGraphical::DrawComparisonLegend()
 {
     comparisonRows.clear();
     comparisonBox = QRect();
+    if (freqGrid.nx == 0)
+        return;
     const ComparisonSet* set = Comparisons(st);
-    if (!set || set->kept.empty() || freqGrid.nx == 0)
+    const bool comparing = set && !set->kept.empty();
+    const RequirementMaskState* mask = MaskShown();
+    if (!comparing && !mask)
         return;
     const bool magnitude = st.frequencyView == FrequencyView::kMagnitude;
-    // The current filter's value at the marker: the level or view value the marker shows.
-    auto currentValue = [&]() -> std::string {
-        if (magnitude)
-            return FormatC("%0.2f dB", markerDb);
-        return ViewReadout(st.frequencyView, markerValue, 2.0 * st.tables.nyquist);
+    // A row: its text and colour, and whether its sample is a line (a curve) or a shaded patch
+    // (the requirement).
+    struct Row
+    {
+        std::string text;
+        QRgb colour;
+        bool patch;
     };
-    auto keptValue = [&](const KeptFilter& kept) -> std::string {
-        const ViewValue v = KeptValueAt(kept, st.frequencyView, MarkerFreq());
-        if (magnitude)
-            return v.defined ? FormatC("%0.2f dB", v.value) : std::string("undefined");
-        return ViewReadout(st.frequencyView, v, kept.fs);
-    };
-    std::vector<QRgb> colours;
-    const std::string current = set->currentName.empty() ? ShortFilterName(st) : set->currentName;
-    comparisonRows.push_back(current + (markerShown ? "  " + currentValue() : ""));
-    colours.push_back(kCurve);
-    for (size_t k = 0; k < set->kept.size() && k < std::size(kKept); ++k) {
-        const KeptFilter& kept = *set->kept[k];
-        comparisonRows.push_back(kept.name + (markerShown ? "  " + keptValue(kept) : ""));
-        colours.push_back(kKept[k]);
+    std::vector<Row> rows;
+    if (comparing) {
+        // The current filter's value at the marker: the level or view value the marker shows.
+        const std::string currentValue = magnitude
+            ? FormatC("%0.2f dB", markerDb)
+            : ViewReadout(st.frequencyView, markerValue, 2.0 * st.tables.nyquist);
+        auto keptValue = [&](const KeptFilter& kept) -> std::string {
+            const ViewValue v = KeptValueAt(kept, st.frequencyView, MarkerFreq());
+            if (magnitude)
+                return v.defined ? FormatC("%0.2f dB", v.value) : std::string("undefined");
+            return ViewReadout(st.frequencyView, v, kept.fs);
+        };
+        const std::string current
+            = set->currentName.empty() ? ShortFilterName(st) : set->currentName;
+        rows.push_back({ current + (markerShown ? "  " + currentValue : ""), kCurve, false });
+        for (size_t k = 0; k < set->kept.size() && k < std::size(kKept); ++k) {
+            const KeptFilter& kept = *set->kept[k];
+            rows.push_back(
+                { kept.name + (markerShown ? "  " + keptValue(kept) : ""), kKept[k], false });
+        }
     }
+    if (mask)
+        rows.push_back({ RequirementLegend(*mask), mask->margin.meets ? kTrace : kCurve, true });
+    for (const Row& row : rows)
+        comparisonRows.push_back(row.text);
 
     CDrawSurface& s = freqSurface;
     const PlotGrid& g = freqGrid;
     s.SelectFont(&smallFont);
     size_t longest = 0;
-    for (const std::string& row : comparisonRows)
-        longest = std::max(longest, row.size());
+    for (const Row& row : rows)
+        longest = std::max(longest, row.text.size());
     const int rowHeight = smallFont.CellHeight();
     const int width = 2 * kLegendPadding + kSampleLength + kLegendPadding
         + smallFont.CellWidth() * static_cast<int>(longest);
-    const int height = 2 * kLegendPadding + rowHeight * static_cast<int>(comparisonRows.size());
+    const int height = 2 * kLegendPadding + rowHeight * static_cast<int>(rows.size());
     const int right = kOriginX + g.gridWidth - kLegendInset;
     const int top = g.height - kOriginUp - g.gridHeight + kLegendInset;
     const int left = std::max(right - width, kOriginX + 1);
@@ -126,17 +143,24 @@ void CGraphical::DrawComparisonLegend()
     s.Rectangle(left, top, right, top + height);
     const QRgb oldColour = s.SetTextColor(kBlack);
     const TextAlign oldAlign = s.SetTextAlign(TextAlign::LeftBaseline);
-    for (size_t r = 0; r < comparisonRows.size(); ++r) {
+    for (size_t r = 0; r < rows.size(); ++r) {
         const int rowTop = top + kLegendPadding + rowHeight * static_cast<int>(r);
         const int middle = rowTop + rowHeight / 2;
         const int x = left + kLegendPadding;
-        s.SelectPen(colours[r]);
-        for (int dy = 0; dy < 2; ++dy) {
-            s.MoveTo(x, middle + dy);
-            s.LineTo(x + kSampleLength, middle + dy);
+        if (rows[r].patch) {
+            s.Shade(x, rowTop + 3, x + kSampleLength, rowTop + rowHeight - 3, kForbidden);
+            s.SelectPen(kMaskLine);
+            s.MoveTo(x, rowTop + 3);
+            s.LineTo(x + kSampleLength, rowTop + 3);
+        } else {
+            s.SelectPen(rows[r].colour);
+            for (int dy = 0; dy < 2; ++dy) {
+                s.MoveTo(x, middle + dy);
+                s.LineTo(x + kSampleLength, middle + dy);
+            }
         }
-        s.SetTextColor(colours[r]);
-        s.TextOut(x + kSampleLength + kLegendPadding, rowTop + rowHeight - 3, comparisonRows[r]);
+        s.SetTextColor(rows[r].colour);
+        s.TextOut(x + kSampleLength + kLegendPadding, rowTop + rowHeight - 3, rows[r].text);
     }
     s.SetTextAlign(oldAlign);
     s.SetTextColor(oldColour);

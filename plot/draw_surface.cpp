@@ -272,6 +272,22 @@ void CDrawSurface::Rectangle(int left, int top, int right, int bottom)
     }
 }
 
+void CDrawSurface::Shade(int left, int top, int right, int bottom, QRgb colour)
+{
+    Begin();
+    if (!bits)
+        return;
+    const int x0 = std::max(std::min(left, right), 0);
+    const int x1 = std::min(std::max(left, right), width);
+    const int y0 = std::max(std::min(top, bottom), 0);
+    const int y1 = std::min(std::max(top, bottom), height);
+    for (int y = y0; y < y1; ++y) {
+        QRgb* row = bits + y * stride;
+        for (int x = x0; x < x1; ++x)
+            row[x] = 0xff000000u | (((row[x] & 0xfefefeu) >> 1) + ((colour & 0xfefefeu) >> 1));
+    }
+}
+
 void CDrawSurface::TextOut(int x, int y, std::string_view text)
 {
     if (!font || !font->IsValid() || text.empty() || image.isNull())

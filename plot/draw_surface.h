@@ -81,6 +81,9 @@ public:
     void LineTo(int x, int y);
     // Outlines with the pen and fills the inside with the brush; right and bottom exclusive.
     void Rectangle(int left, int top, int right, int bottom);
+    // Mixes colour half and half into every pixel of the rectangle (right and bottom exclusive):
+    // a shade that leaves the grid lines beneath it visible.
+    void Shade(int left, int top, int right, int bottom, QRgb colour);
     // Draws text with the selected font and text colour over a transparent background; the
     // characters sit on a grid of the font's cell width.
     void TextOut(int x, int y, std::string_view text);

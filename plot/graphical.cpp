@@ -449,6 +449,7 @@ void CGraphical::DrawLinearCurve()
     hzPerPixel = (st.fMax - st.fMin) / g.gridWidth;
     if (!SetVerticalMapping())
         return;
+    DrawRequirementMask();
     const QRgb oldPen = s.SelectPen(kBlack);
     s.MoveTo(kOriginX, H - kOriginUp);
     s.LineTo(kOriginX, 6);
@@ -476,6 +477,7 @@ void CGraphical::DrawLinearCurve()
     DrawQuantisedTrace();
     DrawComparisonTraces();
     DrawImplementationTraces();
+    DrawRequirementViolations();
     if (markerShown)
         DrawReadouts();
     s.SelectPen(oldPen);
@@ -527,6 +529,7 @@ void CGraphical::DrawLogCurve()
         s.SelectPen(oldPen);
         return;
     }
+    DrawRequirementMask();
     // The display rules keep the marker at f. min or above on this scale.
     const double markerFreq = st.markerFrequency;
 
@@ -550,6 +553,7 @@ void CGraphical::DrawLogCurve()
     DrawQuantisedTrace();
     DrawComparisonTraces();
     DrawImplementationTraces();
+    DrawRequirementViolations();
     if (markerShown)
         DrawReadouts();
     s.SelectPen(oldPen);

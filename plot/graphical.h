@@ -15,6 +15,7 @@
 #include <vector>
 
 class BurstSimulation;
+struct RequirementMaskState;
 class CascadeArithmetic;
 
 // Drawing colours of the pictures.
@@ -39,6 +40,10 @@ inline constexpr QRgb kKept[4] = {
 // The Implementation window's curves: the implemented cascade and, dotted, its output noise.
 inline constexpr QRgb kImplemented = 0xffc80078; // 200, 0, 120
 inline constexpr QRgb kNoise = 0xff464646; // 70, 70, 70
+// The requirement: the forbidden regions are shaded half and half with kForbidden, their
+// limits drawn in kMaskLine.
+inline constexpr QRgb kForbidden = 0xffc8a0a0; // 200, 160, 160
+inline constexpr QRgb kMaskLine = 0xffa05050; // 160, 80, 80
 } // namespace PlotColours
 
 // The widest picture drawn: the per-column buffers of the burst simulation hold 2048
@@ -195,6 +200,14 @@ private:
     void DrawComparisonViewTraces();
     void WidenViewRange(double& lowest, double& highest, bool& any) const;
     void DrawComparisonLegend();
+
+    // The requirement in the magnitude picture (plot/requirement_plot.cpp): the state's mask when
+    // it is drawn (measured, magnitude view), the column of a frequency, the shaded forbidden
+    // regions under the curves, and the violating columns over them.
+    const RequirementMaskState* MaskShown() const;
+    int ColumnOf(double f) const;
+    void DrawRequirementMask();
+    void DrawRequirementViolations();
 
     // The views other than the magnitude (plot/view_plot.cpp).
     bool FrequencyViewShown() const;

@@ -8,6 +8,7 @@
 #include "util/cformat.h"
 #include "util/util.h"
 #include "workflow/request.h"
+#include "workflow/requirement_mask.h"
 
 #include <QAction>
 #include <QMenu>
@@ -70,6 +71,9 @@ void COrvaneDlg::OnMinimumOrder()
     // open, the editor included.
     dialog->setWindowModality(Qt::ApplicationModal);
     connect(dialog, &CMinimumOrderDlg::useRequested, this, &COrvaneDlg::UseMinimumOrder);
+    // The requirement dialog starts from the requirement behind the design.
+    connect(dialog, &CMinimumOrderDlg::useRequested, this,
+        [this, dialog] { RememberOrderRequirement(app, dialog->Requirement()); });
     minimumOrderDialog = dialog;
     dialog->show();
 }

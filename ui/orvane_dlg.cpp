@@ -9,6 +9,7 @@
 #include "ui/comparison_menu.h"
 #include "ui/dialogs.h"
 #include "ui/picture_frame.h"
+#include "ui/requirement_dlg.h"
 #include "ui/updown.h"
 #include "ui/view_menu.h"
 #include "util/cformat.h"
@@ -319,8 +320,10 @@ void COrvaneDlg::FillContextMenu(QMenu& menu)
 void COrvaneDlg::FillPictureMenu(QMenu& menu, PlotPicture picture)
 {
     AddViewEntries(menu, picture);
-    if (picture == PlotPicture::Frequency)
+    if (picture == PlotPicture::Frequency) {
         AddComparisonEntries(*this, menu);
+        AddRequirementEntries(*this, menu);
+    }
     AddPrecisionEntries(menu, picture);
     AddImplementationEntries(menu, picture);
     AddMinimumOrderEntries(menu, picture);

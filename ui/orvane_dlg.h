@@ -21,6 +21,7 @@ class CPictureFrame;
 class CUpDown;
 class QLineEdit;
 class QFormatPort;
+class RequirementPort;
 class QGroupBox;
 class QMenu;
 class QRadioButton;
@@ -196,6 +197,10 @@ public:
     // window.
     void ChoosePrecision(const PrecisionFormat& format);
     void SetQFormatPort(QFormatPort* port) { qFormatPort = port; }
+    // "Requirement..." asks port (null: the real dialog, ui/requirement_dlg.h); the port must
+    // outlive the window.
+    void SetRequirementPort(RequirementPort* port) { requirementPort = port; }
+    RequirementPort* RequirementPortInUse() const { return requirementPort; }
     // "Minimum order...": opens the dialog on the request as the panel reads it (ui/
     // minimum_order_menu.cpp); its Use buttons come to UseMinimumOrder, which writes the kind, the
     // order and (Cauer) the ripple and attenuation into the panel and runs Create.
@@ -290,6 +295,7 @@ private:
     EditorPort* editor = nullptr;
     HelpPort* help = nullptr;
     QFormatPort* qFormatPort = nullptr;
+    RequirementPort* requirementPort = nullptr;
 
     DialogTemplate dialogTemplate;
     DialogUnits units;

@@ -23,6 +23,7 @@ struct TimeResponseData;
 struct ViewData;
 struct ImplementationHolder;
 struct ComparisonSet;
+struct RequirementMaskState;
 
 // What the frequency picture shows.
 enum class FrequencyView : int32_t
@@ -90,6 +91,9 @@ struct FilterState : LargeAllocation
     int timeColumns = 0;
     // The filters kept for comparison (workflow/comparison.h); null until one is kept.
     std::shared_ptr<ComparisonSet> comparisons;
+    // The requirement drawn on the magnitude picture (workflow/requirement_mask.h); null until
+    // one is given.
+    std::shared_ptr<RequirementMaskState> requirement;
 };
 
 // The state's cascade in the chosen number format when there is one to show and run: a format

@@ -14,6 +14,7 @@
 #include "workflow/implementation_workflow.h"
 #include "workflow/preferences.h"
 #include "workflow/request.h"
+#include "workflow/requirement_mask.h"
 #include "workflow/time_response.h"
 #include "workflow/views.h"
 
@@ -190,6 +191,7 @@ void FilterWorkflow::UpdateDerivedData()
     UpdatePrecision();
     UpdateViewData(st);
     UpdateComparisons(st, DbRounding());
+    UpdateRequirementMask(st);
     UpdateImplementationView(st);
     UpdateTimeResponse(st, true);
 }

@@ -233,9 +233,8 @@ TEST_F(PlotCommandTest, ComparedFilesInTheirColours)
         five << "--compare" << Path("bw2.txt");
     EXPECT_EQ(Cli(five), 2);
     EXPECT_NE(errors.indexOf(QStringLiteral("at most 4")), -1) << errors.toStdString();
-    EXPECT_EQ(Cli({ "plot", Path("bw4.txt"), "--compare", Path("missing.txt"), "-o",
-                  Path("x.png") }),
-        1);
+    EXPECT_EQ(
+        Cli({ "plot", Path("bw4.txt"), "--compare", Path("missing.txt"), "-o", Path("x.png") }), 1);
     EXPECT_FALSE(QFile::exists(Path("x.png")));
 }
 
