@@ -491,19 +491,13 @@ void CGraphical::DrawLinearTrace(const ResponseTables& t, bool clampTop)
     const PlotGrid& g = freqGrid;
     const int H = g.height;
     const int ceiling = clampTop ? g.gridHeight + kOriginUp : INT32_MAX;
-    for (int i = 0; i < g.gridWidth; ++i) {
-        const double f = st.fMin + i * hzPerPixel;
-        if (f > t.nyquist)
-            break;
-        const int j = TableIndex(std::round(f / t.respStep[0]), t.respCount[0]);
-        if (j < 0)
-            break;
+    ForEachLinearColumn(g.gridWidth, st.fMin, hzPerPixel, t, [&](int i, int j, double) {
         const int y = ClampToInt(
             int64_t(H) - std::min(std::max(LevelHeight(t.respDb[0][j]), kOriginUp), ceiling));
         if (i == 0)
             s.MoveTo(kOriginX - 1, y);
         s.LineTo(kOriginX + i, y);
-    }
+    });
 }
 
 void CGraphical::DrawLogCurve()

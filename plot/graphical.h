@@ -214,6 +214,8 @@ private:
     void DrawViewLabels(CDrawSurface& s, const PlotGrid& g);
     void DrawViewCurve();
     void DrawViewColumns(const FrequencyViewTable& view);
+    static ViewValue ViewValueAt(
+        const FrequencyViewTable& view, int level, int j, double lo, double hi);
     // One view table's curve with the selected pen, on the grid of tables t.
     void DrawViewTrace(const FrequencyViewTable& view, const ResponseTables& t);
     int ViewHeight(double v) const;

@@ -47,6 +47,24 @@ inline int TableIndex(double q, int32_t count)
     return static_cast<int>(q);
 }
 
+// The columns of a linear frequency axis of gridWidth columns from fMin, hzPerPixel apart: each
+// reads the level-0 entry nearest to its frequency. Calls visit(column, index, f) column by
+// column from the left, up to the Nyquist frequency or the table's end.
+template <class Visit>
+void ForEachLinearColumn(
+    int gridWidth, double fMin, double hzPerPixel, const ResponseTables& t, Visit&& visit)
+{
+    for (int i = 0; i < gridWidth; ++i) {
+        const double f = fMin + i * hzPerPixel;
+        if (f > t.nyquist)
+            break;
+        const int j = TableIndex(std::round(f / t.respStep[0]), t.respCount[0]);
+        if (j < 0)
+            break;
+        visit(i, j, f);
+    }
+}
+
 // The columns of a logarithmic frequency axis of gridWidth columns over three decades below
 // fMax: each third of the axis reads the table level whose step fits its decade (the finest for
 // the lowest decade). Calls visit(column, level, index, f) for every column whose frequency f

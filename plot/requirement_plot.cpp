@@ -113,15 +113,8 @@ void CGraphical::DrawRequirementViolations()
         previousY = y;
     };
     if (!st.logScale) {
-        for (int i = 0; i < g.gridWidth; ++i) {
-            const double f = st.fMin + i * hzPerPixel;
-            if (f > t.nyquist)
-                break;
-            const int j = TableIndex(std::round(f / t.respStep[0]), t.respCount[0]);
-            if (j < 0)
-                break;
-            visit(i, f, t.respDb[0][j]);
-        }
+        ForEachLinearColumn(g.gridWidth, st.fMin, hzPerPixel, t,
+            [&](int i, int j, double f) { visit(i, f, t.respDb[0][j]); });
     } else {
         ForEachLogColumn(g.gridWidth, st.fMax, t,
             [&](int i, int level, int j, double f) { visit(i, f, t.respDb[level][j]); });

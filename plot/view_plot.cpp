@@ -231,20 +231,26 @@ void CGraphical::DrawViewCurve()
     s.SelectPen(oldPen);
 }
 
+// The value of the view's table at level and index j, undefined where the point is or where
+// [lo, hi] Hz meets an interval where the view is undefined.
+ViewValue CGraphical::ViewValueAt(
+    const FrequencyViewTable& view, int level, int j, double lo, double hi)
+{
+    const double v = view.table->value[level][j];
+    if (!IsDefined(v) || UndefinedWithin(view, lo, hi))
+        return { false, 0.0 };
+    return { true, v };
+}
+
 // The marker, then the curve.
 void CGraphical::DrawViewColumns(const FrequencyViewTable& view)
 {
     const ResponseTables& t = st.tables;
-    const ViewTable& table = *view.table;
     CDrawSurface& s = freqSurface;
     const PlotGrid& g = freqGrid;
     const double markerFreq = st.markerFrequency;
-
-    auto valueAt = [&](int level, int j, double lo, double hi) -> ViewValue {
-        const double v = table.value[level][j];
-        if (!IsDefined(v) || UndefinedWithin(view, lo, hi))
-            return { false, 0.0 };
-        return { true, v };
+    const auto valueAt = [&](int level, int j, double lo, double hi) {
+        return ViewValueAt(view, level, j, lo, hi);
     };
 
     if (!st.logScale) {
@@ -284,38 +290,27 @@ void CGraphical::DrawViewColumns(const FrequencyViewTable& view)
 // leaves a visible gap however narrow its interval is.
 void CGraphical::DrawViewTrace(const FrequencyViewTable& view, const ResponseTables& t)
 {
-    const ViewTable& table = *view.table;
     CDrawSurface& s = freqSurface;
     const PlotGrid& g = freqGrid;
     const int H = g.height;
-
-    auto valueAt = [&](int level, int j, double lo, double hi) -> ViewValue {
-        const double v = table.value[level][j];
-        if (!IsDefined(v) || UndefinedWithin(view, lo, hi))
-            return { false, 0.0 };
-        return { true, v };
+    const auto valueAt = [&](int level, int j, double lo, double hi) {
+        return ViewValueAt(view, level, j, lo, hi);
     };
 
     bool drawing = false;
     if (!st.logScale) {
-        for (int i = 0; i < g.gridWidth; ++i) {
-            const double f = st.fMin + i * hzPerPixel;
-            if (f > t.nyquist)
-                break;
-            const int j = TableIndex(std::round(f / t.respStep[0]), t.respCount[0]);
-            if (j < 0)
-                break;
+        ForEachLinearColumn(g.gridWidth, st.fMin, hzPerPixel, t, [&](int i, int j, double f) {
             const ViewValue v = valueAt(0, j, f - 0.5 * hzPerPixel, f + 0.5 * hzPerPixel);
             if (!v.defined) {
                 drawing = false;
-                continue;
+                return;
             }
             const int y = ClampToInt(int64_t(H) - ViewHeight(v.value));
             if (!drawing)
                 s.MoveTo(i == 0 ? kOriginX - 1 : kOriginX + i, y);
             s.LineTo(kOriginX + i, y);
             drawing = true;
-        }
+        });
         return;
     }
     const int third = g.gridWidth / 3;
