@@ -6,7 +6,6 @@
 #include "tests/ui/ui_test_support.h"
 #include "workflow/comparison.h"
 
-#include <QAbstractButton>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,20 +14,8 @@
 
 namespace {
 
-void Click(QWidget* widget)
-{
-    if (auto* button = qobject_cast<QAbstractButton*>(widget))
-        button->click();
-}
-
-QAction* Entry(QMenu& menu, const QString& text)
-{
-    for (QAction* a : menu.actions())
-        if (a->text() == text)
-            return a;
-    return nullptr;
-}
-
+using uitest::Click;
+using uitest::Entry;
 // Pixels of a colour inside the plot area of a picture (the legend's sample lines excluded).
 int CountColour(const QImage& image, QRgb colour, const QRect& except = QRect())
 {

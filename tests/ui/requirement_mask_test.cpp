@@ -10,7 +10,6 @@
 #include "ui/requirement_dlg.h"
 #include "workflow/requirement_mask.h"
 
-#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,25 +20,9 @@
 
 namespace {
 
-void Click(QWidget* widget)
-{
-    if (auto* button = qobject_cast<QAbstractButton*>(widget))
-        button->click();
-}
-
-QAction* Entry(QMenu& menu, const char* text)
-{
-    for (QAction* a : menu.actions())
-        if (a->text() == QLatin1String(text))
-            return a;
-    return nullptr;
-}
-
-QRgb At(const QImage& image, int x, int y)
-{
-    return image.pixel(x, y) | 0xff000000u;
-}
-
+using uitest::Click;
+using uitest::Entry;
+using uitest::Pixel;
 // |H| in dB of the fourth-order bilinear Butterworth low pass at 1 kHz, fs 48 kHz.
 double ButterworthDb(double f)
 {
@@ -195,7 +178,7 @@ void RequirementMaskTest::maskShadesTheForbiddenRegionsOnly()
     QVERIFY(std::fabs(mask->margin.marginDb - margin) < 1e-6);
 
     const QRect legend = w->app->plotter.ComparisonLegendBox();
-    const auto changed = [&](int x, int y) { return At(after, x, y) != At(before, x, y); };
+    const auto changed = [&](int x, int y) { return Pixel(after, x, y) != Pixel(before, x, y); };
     // Stop band: above -30 dB at 10 kHz shaded, below it (and above the curve) not.
     QVERIFY(!legend.contains(Column(10000), Row(-20)));
     QVERIFY(changed(Column(10000), Row(-20)));
@@ -207,7 +190,7 @@ void RequirementMaskTest::maskShadesTheForbiddenRegionsOnly()
     QVERIFY(!changed(Column(2000), Row(-60)));
     // Meeting it, the curve is drawn as before: one pixel thick.
     const int curveRow = Row(ButterworthDb(10000));
-    QVERIFY(At(after, Column(10000), curveRow - 3) != PlotColours::kCurve);
+    QVERIFY(Pixel(after, Column(10000), curveRow - 3) != PlotColours::kCurve);
 }
 
 // 45 dB from 3 kHz: the order-4 Butterworth reaches 45 dB only near 3.6 kHz. From 3 kHz up to
@@ -229,7 +212,7 @@ void RequirementMaskTest::violatingPartDrawnThickInRed()
         int longest = 0;
         int run = 0;
         for (int y = 0; y < image.height(); ++y) {
-            run = At(image, x, y) == PlotColours::kCurve ? run + 1 : 0;
+            run = Pixel(image, x, y) == PlotColours::kCurve ? run + 1 : 0;
             longest = std::max(longest, run);
         }
         return longest;
