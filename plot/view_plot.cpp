@@ -297,27 +297,9 @@ void CGraphical::DrawViewTrace(const FrequencyViewTable& view, const ResponseTab
         return ViewValueAt(view, level, j, lo, hi);
     };
 
+    // A column at its value, or a gap where the value is undefined.
     bool drawing = false;
-    if (!st.logScale) {
-        ForEachLinearColumn(g.gridWidth, st.fMin, hzPerPixel, t, [&](int i, int j, double f) {
-            const ViewValue v = valueAt(0, j, f - 0.5 * hzPerPixel, f + 0.5 * hzPerPixel);
-            if (!v.defined) {
-                drawing = false;
-                return;
-            }
-            const int y = ClampToInt(int64_t(H) - ViewHeight(v.value));
-            if (!drawing)
-                s.MoveTo(i == 0 ? kOriginX - 1 : kOriginX + i, y);
-            s.LineTo(kOriginX + i, y);
-            drawing = true;
-        });
-        return;
-    }
-    const int third = g.gridWidth / 3;
-    // A column spans half a column's ratio of frequencies on either side.
-    const double halfColumn = std::pow(10.0, 0.5 / third);
-    ForEachLogColumn(g.gridWidth, st.fMax, t, [&](int i, int level, int j, double f) {
-        const ViewValue v = valueAt(level, j, f / halfColumn, f * halfColumn);
+    const auto point = [&](int i, ViewValue v) {
         if (!v.defined) {
             drawing = false;
             return;
@@ -327,5 +309,17 @@ void CGraphical::DrawViewTrace(const FrequencyViewTable& view, const ResponseTab
             s.MoveTo(i == 0 ? kOriginX - 1 : kOriginX + i, y);
         s.LineTo(kOriginX + i, y);
         drawing = true;
+    };
+    if (!st.logScale) {
+        ForEachLinearColumn(g.gridWidth, st.fMin, hzPerPixel, t, [&](int i, int j, double f) {
+            point(i, valueAt(0, j, f - 0.5 * hzPerPixel, f + 0.5 * hzPerPixel));
+        });
+        return;
+    }
+    const int third = g.gridWidth / 3;
+    // A column spans half a column's ratio of frequencies on either side.
+    const double halfColumn = std::pow(10.0, 0.5 / third);
+    ForEachLogColumn(g.gridWidth, st.fMax, t, [&](int i, int level, int j, double f) {
+        point(i, valueAt(level, j, f / halfColumn, f * halfColumn));
     });
 }
