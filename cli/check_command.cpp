@@ -32,16 +32,8 @@ int RunCheckCommand(const QStringList& arguments)
         QStringLiteral("FILE"));
     QCommandLineParser& parser = command.Parser();
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The filter file."));
+    parser.addOptions(RequirementEdgeOptions());
     parser.addOptions({
-        { QStringLiteral("type"),
-            QStringLiteral("Response shape: low-pass, high-pass, band-pass or band-stop."),
-            QStringLiteral("type") },
-        { QStringLiteral("fc1"),
-            QStringLiteral("Pass-band edge in Hz; the lower band edge of the band types."),
-            QStringLiteral("hz") },
-        { QStringLiteral("fc2"),
-            QStringLiteral("Upper band edge in Hz (band-pass and band-stop only)."),
-            QStringLiteral("hz") },
         { QStringLiteral("ripple"), QStringLiteral("Largest pass-band deviation in dB."),
             QStringLiteral("db") },
         { QStringLiteral("attenuation"),
@@ -55,7 +47,6 @@ int RunCheckCommand(const QStringList& arguments)
         { QStringLiteral("json"),
             QStringLiteral("Write one JSON object with the same four keys instead of CSV.") },
     });
-    parser.addOptions(StopEdgeOptions());
     parser.addOption(FileFsOption());
     int status = kExitSuccess;
     if (!command.Parse(arguments, 1, status))
@@ -65,21 +56,13 @@ int RunCheckCommand(const QStringList& arguments)
             return command.UsageError(QStringLiteral("missing --%1").arg(QLatin1String(required)));
 
     FilterSpec request {};
-    const QString typeName = parser.value(QStringLiteral("type"));
-    if (!TypeFromName(typeName, request.type))
-        return UnknownTypeError(command, typeName);
-    const bool band = IsBandType(request.type);
-    if (band && !parser.isSet(QStringLiteral("fc2")))
-        return command.UsageError(QStringLiteral("missing --fc2 (band-pass and band-stop)"));
     double attenuation = 0;
     double stop1 = 0;
     double stop2 = 0;
     double fileFs = 0;
-    if (!command.ReadNumber("fc1", request.fc1, status)
-        || (band && !command.ReadNumber("fc2", request.fc2, status))
+    if (!ReadRequirementEdges(command, request, stop1, stop2, status)
         || !command.ReadNumber("ripple", request.ripple, status)
         || !command.ReadNumber("attenuation", attenuation, status)
-        || !ReadStopEdges(command, request.type, stop1, stop2, status)
         || !ReadFileFs(command, fileFs, status))
         return status;
     if (!(request.ripple > 0))

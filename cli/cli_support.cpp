@@ -32,9 +32,7 @@ void SilenceQtMessages()
 
 QString ShortestText(double x)
 {
-    char text[64];
-    const std::to_chars_result end = std::to_chars(text, text + sizeof text, x);
-    return QString::fromLatin1(text, end.ptr - text);
+    return QString::fromStdString(ShortestC(x));
 }
 
 void StderrMessages::ShowMessage(const char* text)

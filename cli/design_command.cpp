@@ -40,10 +40,13 @@ int RunDesignCommand(const QStringList& arguments)
         { QStringLiteral("order"),
             QStringLiteral("Filter order, 1 to 16, or auto: the smallest order that meets "
                            "--stop1 (and --stop2) with --attenuation, as the order command finds "
-                           "it."),
+                           "it (chebyshev2: fc1 and fc2 are then the pass-band edges and the "
+                           "design's corners are placed at the stop edges; bessel: mag only)."),
             QStringLiteral("n") },
         { QStringLiteral("ripple"),
-            QStringLiteral("Maximum pass-band ripple in dB (chebyshev, elliptic; default 0.1)."),
+            QStringLiteral("Maximum pass-band ripple in dB (chebyshev, elliptic; with --order "
+                           "auto also the loss allowed at the pass-band edge of chebyshev2; "
+                           "default 0.1)."),
             QStringLiteral("db") },
         { QStringLiteral("attenuation"),
             QStringLiteral(
@@ -87,10 +90,12 @@ int RunDesignCommand(const QStringList& arguments)
         || !CheckChebyshev2Attenuation(command, spec.kind, spec.attenuation, status)
         || !ReadBesselNorm(command, spec.kind, spec.besselNorm, status))
         return status;
-    if (autoOrder && !HasOrderSearch(spec.kind))
-        return command.UsageError(
-            QStringLiteral("--order auto: there is no minimum-order search for %1; give the order")
-                .arg(QLatin1String(KindName(spec.kind))));
+    // The search places a Bessel corner as the mag normalisation does (3 dB down at fc1), the
+    // meaning fc1 has for every kind but Chebyshev II.
+    if (autoOrder && spec.kind == kBessel && spec.besselNorm != kBesselMag)
+        return command.UsageError(QStringLiteral(
+            "--order auto with --kind bessel finds the order of the mag normalisation (3 dB down "
+            "at fc1): give --bessel-norm mag, or the order"));
     if (autoOrder) {
         // The order the order command finds for this kind; the request is then designed as
         // given with that order.
@@ -109,6 +114,9 @@ int RunDesignCommand(const QStringList& arguments)
         if (status != kExitSuccess)
             return status;
         spec = RequestForOrder(spec, requirement, spec.kind, search.orders.front().order);
+        const std::string note = OrderRequestNote(spec);
+        if (!note.empty())
+            command.Note(QString::fromStdString(note));
     }
 
     // The panel's corrections are silent in the window, where the field shows the value used;

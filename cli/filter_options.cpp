@@ -129,6 +129,48 @@ QList<QCommandLineOption> StopEdgeOptions()
     };
 }
 
+QList<QCommandLineOption> RequirementEdgeOptions()
+{
+    QList<QCommandLineOption> options {
+        { QStringLiteral("type"),
+            QStringLiteral("Response shape: low-pass, high-pass, band-pass or band-stop."),
+            QStringLiteral("type") },
+        { QStringLiteral("fc1"),
+            QStringLiteral("Pass-band edge in Hz; the lower band edge of the band types."),
+            QStringLiteral("hz") },
+        { QStringLiteral("fc2"),
+            QStringLiteral("Upper band edge in Hz (band-pass and band-stop only)."),
+            QStringLiteral("hz") },
+    };
+    options.append(StopEdgeOptions());
+    return options;
+}
+
+bool ReadRequirementEdges(
+    CommandParser& command, FilterSpec& request, double& stop1, double& stop2, int& status)
+{
+    const QCommandLineParser& parser = command.Parser();
+    for (const char* required : { "type", "fc1" })
+        if (!parser.isSet(QString::fromLatin1(required))) {
+            status = command.UsageError(
+                QStringLiteral("missing --%1").arg(QLatin1String(required)));
+            return false;
+        }
+    const QString typeName = parser.value(QStringLiteral("type"));
+    if (!TypeFromName(typeName, request.type)) {
+        status = UnknownTypeError(command, typeName);
+        return false;
+    }
+    const bool band = IsBandType(request.type);
+    if (band && !parser.isSet(QStringLiteral("fc2"))) {
+        status = command.UsageError(QStringLiteral("missing --fc2 (band-pass and band-stop)"));
+        return false;
+    }
+    return command.ReadNumber("fc1", request.fc1, status)
+        && (!band || command.ReadNumber("fc2", request.fc2, status))
+        && ReadStopEdges(command, request.type, stop1, stop2, status);
+}
+
 bool ReadStopEdges(
     CommandParser& command, FilterType type, double& stop1, double& stop2, int& status)
 {

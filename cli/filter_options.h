@@ -23,12 +23,6 @@ const char* KindName(FilterKind kind);
 int UnknownTypeError(const CommandParser& command, const QString& name);
 int UnknownKindError(const CommandParser& command, const QString& name);
 
-// Whether the minimum-order search knows the kind: Butterworth, Chebyshev and Cauer.
-inline bool HasOrderSearch(FilterKind kind)
-{
-    return kind == kButterworth || kind == kChebyshev || kind == kCauer;
-}
-
 // "mag", "phase", "delay" to the Bessel normalisation; false for any other name.
 bool BesselNormFromName(const QString& name, BesselNorm& norm);
 // --bessel-norm with its help text.
@@ -44,6 +38,16 @@ bool CheckChebyshev2Attenuation(
 
 // --stop1 and --stop2 with their help texts.
 QList<QCommandLineOption> StopEdgeOptions();
+
+// --type, --fc1, --fc2, --stop1 and --stop2 of a pass-band and stop-band requirement ('order' and
+// 'check'): fc1 and fc2 are the pass-band edges.
+QList<QCommandLineOption> RequirementEdgeOptions();
+
+// Reads the options of RequirementEdgeOptions into request.type, request.fc1, request.fc2 (band
+// types) and the stop edges. False with status set (kExitUsage) for a missing option, an unknown
+// type or a value that is not a number.
+bool ReadRequirementEdges(
+    CommandParser& command, FilterSpec& request, double& stop1, double& stop2, int& status);
 
 // Reads --stop1 and, for the band types, --stop2 as strict numbers. Returns false with status set
 // (kExitUsage) when one is missing or not a number. A one-edge type ignores --stop2.

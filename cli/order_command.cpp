@@ -18,38 +18,33 @@ int RunOrderCommand(const QStringList& arguments)
             "Finds the smallest order, 1 to 16, whose design meets the requirement: the pass band "
             "up to fc1 (or from fc1, or between fc1 and fc2) within the ripple, and at least the "
             "attenuation from the stop-band edge(s) on. The fc1 and fc2 keep their meaning of the "
-            "design command: the 3 dB point of a Butterworth design, the edge of the ripple band "
-            "of a Chebyshev or elliptic design.\nWrites the header line "
+            "design command: the 3 dB point of a Butterworth or Bessel design, the edge of the "
+            "ripple band of a Chebyshev or elliptic design. A chebyshev2 design has its corner at "
+            "the stop-band edge: its order is the smallest whose design with the corner(s) at "
+            "stop1 (and stop2) loses at most the ripple at fc1 (and fc2). A bessel order is the "
+            "smallest whose design (normalised mag: 3 dB down at fc1) reaches the attenuation at "
+            "the stop edge(s), found by designing orders 1 to 16.\nWrites the header line "
             "\"kind,order,attenuation_at_stop_db\", then one line per kind: the order and the "
             "attenuation in dB that its design has at the stop-band edge (the smaller of the two "
             "for the band types). A kind that needs more than 16 has empty fields, its reason on "
             "standard error and exit status 1."),
         QString());
     QCommandLineParser& parser = command.Parser();
+    parser.addOptions(RequirementEdgeOptions());
     parser.addOptions({
-        { QStringLiteral("type"),
-            QStringLiteral("Response shape: low-pass, high-pass, band-pass or band-stop."),
-            QStringLiteral("type") },
         { QStringLiteral("kind"),
-            QStringLiteral(
-                "Approximation: butterworth, chebyshev, elliptic, or all (the three side by "
-                "side)."),
+            QStringLiteral("Approximation: butterworth, chebyshev, elliptic, chebyshev2, bessel, "
+                           "or all (the five side by side)."),
             QStringLiteral("kind") },
         { QStringLiteral("fs"), QStringLiteral("Sampling frequency in Hz."), QStringLiteral("hz") },
-        { QStringLiteral("fc1"),
-            QStringLiteral("Pass-band edge in Hz; the lower band edge of the band types."),
-            QStringLiteral("hz") },
-        { QStringLiteral("fc2"),
-            QStringLiteral("Upper band edge in Hz (band-pass and band-stop only)."),
-            QStringLiteral("hz") },
         { QStringLiteral("ripple"),
-            QStringLiteral("Maximum pass-band ripple in dB (chebyshev, elliptic; default 0.1)."),
+            QStringLiteral("Maximum pass-band ripple in dB (chebyshev, elliptic), or loss at the "
+                           "pass-band edge (chebyshev2); default 0.1."),
             QStringLiteral("db") },
         { QStringLiteral("attenuation"),
             QStringLiteral("Least stop-band attenuation in dB, relative to the pass band."),
             QStringLiteral("db") },
     });
-    parser.addOptions(StopEdgeOptions());
     int status = kExitSuccess;
     if (!command.Parse(arguments, 0, status))
         return status;
@@ -66,27 +61,22 @@ int RunOrderCommand(const QStringList& arguments)
     const QString kindName = parser.value(QStringLiteral("kind"));
     FilterKind kind = kButterworth;
     if (kindName == QLatin1String("all"))
-        kinds = { kButterworth, kChebyshev, kCauer };
-    else if (KindFromName(kindName, kind) && HasOrderSearch(kind))
+        kinds = OrderSearchKinds();
+    else if (KindFromName(kindName, kind) && HasMinimumOrderSearch(kind))
         kinds = { kind };
     else
-        return command.UsageError(
-            QStringLiteral("--kind: '%1' is not one of butterworth, chebyshev, elliptic, all")
-                .arg(kindName));
-    const bool band = request.type == kBandPass || request.type == kBandStop;
-    if (band && !parser.isSet(QStringLiteral("fc2")))
-        return command.UsageError(QStringLiteral("missing --fc2 (band-pass and band-stop)"));
+        return command.UsageError(QStringLiteral("--kind: '%1' is not one of butterworth, "
+                                                 "chebyshev, elliptic, chebyshev2, bessel, all")
+                                      .arg(kindName));
 
     request.ripple = 0.1;
     double attenuation = 0.0;
     double stop1 = 0.0;
     double stop2 = 0.0;
     if (!command.ReadNumber("fs", request.fs, status)
-        || !command.ReadNumber("fc1", request.fc1, status)
-        || (band && !command.ReadNumber("fc2", request.fc2, status))
+        || !ReadRequirementEdges(command, request, stop1, stop2, status)
         || !command.ReadNumber("ripple", request.ripple, status)
-        || !command.ReadNumber("attenuation", attenuation, status)
-        || !ReadStopEdges(command, request.type, stop1, stop2, status))
+        || !command.ReadNumber("attenuation", attenuation, status))
         return status;
 
     const OrderSearch search

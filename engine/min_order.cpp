@@ -22,9 +22,12 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kMaxRippleDb = 3.0;
-// The design request keeps at most 120 dB (the panel limits it there); a Cauer design takes the
-// attenuation as a parameter, so a Cauer search cannot ask for more.
-constexpr double kMaxCauerAttenuationDb = 120.0;
+// The design request keeps at most 120 dB (the panel limits it there); Cauer and Chebyshev II
+// designs take the attenuation as a parameter, so their searches cannot ask for more.
+constexpr double kMaxDesignAttenuationDb = 120.0;
+// The unit roundoff of double: a coefficient stored in double lies within this, relatively, of
+// the value the design computed.
+constexpr double kUnitRoundoff = 0x1p-53;
 
 // Grid of one band side (see ScanSegment): intervals of the even part, and the decades below the
 // band's angle span that the geometric part reaches down to (about 11 points a decade). A band
@@ -61,18 +64,36 @@ struct NamedValue
     const char* unit;
 };
 
+// A value in a message as it was given: "3.0000001", where "%g" would show "3".
+std::string Shown(double x)
+{
+    return ShortestC(x);
+}
+
+// Whether the kind takes the ripple, and whether it takes the attenuation as a design parameter
+// (and so the 120 dB limit of the request).
+bool UsesRipple(FilterKind kind)
+{
+    return kind == kChebyshev || kind == kCauer || kind == kChebyshev2;
+}
+
+bool AttenuationIsDesigned(FilterKind kind)
+{
+    return kind == kCauer || kind == kChebyshev2;
+}
+
 RequirementCheck CheckRequirement(const OrderRequirement& r, FilterKind kind)
 {
     if (r.type != kLowPass && r.type != kHighPass && r.type != kBandPass && r.type != kBandStop)
         return Fail(RequirementError::kUnknownType,
             FormatC("filter type %d is not Low Pass, High Pass, Band Pass or Band Stop",
                 static_cast<int>(r.type)));
-    if (kind != kButterworth && kind != kChebyshev && kind != kCauer)
+    if (!HasMinimumOrderSearch(kind))
         return Fail(RequirementError::kUnknownKind,
-            FormatC(
-                "filter kind %d is not Butterworth, Chebyshev or Cauer", static_cast<int>(kind)));
+            FormatC("filter kind %d is not Butterworth, Chebyshev, Cauer, Chebyshev II or Bessel",
+                static_cast<int>(kind)));
     const bool band = IsBandType(r.type);
-    const bool usesRipple = kind != kButterworth;
+    const bool usesRipple = UsesRipple(kind);
     if (band && !r.fc2)
         return Fail(RequirementError::kBandEdgeMissing,
             FormatC("a %s needs fc2, the upper band edge", FilterTypeName(r.type)));
@@ -103,14 +124,16 @@ RequirementCheck CheckRequirement(const OrderRequirement& r, FilterKind kind)
     for (int i = 0; i < count; ++i)
         if (!std::isfinite(used[i].value))
             return Fail(RequirementError::kNotFinite,
-                FormatC("%s is not a finite number (%g)", used[i].name, used[i].value));
+                FormatC("%s is not a finite number (%s)", used[i].name,
+                    Shown(used[i].value).c_str()));
     if (!(r.fs > 0.0))
-        return Fail(
-            RequirementError::kSamplingFrequency, FormatC("fs = %g Hz must be above 0 Hz", r.fs));
+        return Fail(RequirementError::kSamplingFrequency,
+            FormatC("fs = %s Hz must be above 0 Hz", Shown(r.fs).c_str()));
     for (int i = firstEdge; i < count; ++i)
         if (used[i].value < 0.0)
             return Fail(RequirementError::kNegative,
-                FormatC("%s = %g %s is negative", used[i].name, used[i].value, used[i].unit));
+                FormatC("%s = %s %s is negative", used[i].name, Shown(used[i].value).c_str(),
+                    used[i].unit));
     const double nyq = 0.5 * r.fs;
     for (int i = firstEdge; i < endEdges; ++i) {
         if (used[i].value == 0.0)
@@ -118,66 +141,60 @@ RequirementCheck CheckRequirement(const OrderRequirement& r, FilterKind kind)
                 FormatC("%s = 0 Hz must be above 0 Hz", used[i].name));
         if (used[i].value >= nyq)
             return Fail(RequirementError::kEdgeAtNyquist,
-                FormatC("%s = %g Hz must be below fs/2 = %g Hz", used[i].name, used[i].value, nyq));
+                FormatC("%s = %s Hz must be below fs/2 = %s Hz", used[i].name,
+                    Shown(used[i].value).c_str(), Shown(nyq).c_str()));
     }
 
     switch (r.type) {
     case kLowPass:
         if (!(r.stop1 > r.fc1))
             return Fail(RequirementError::kStopEdgeWrongSide,
-                FormatC("stop1 = %g Hz must be above fc1 = %g Hz for a Low Pass", r.stop1, r.fc1));
+                FormatC("stop1 = %s Hz must be above fc1 = %s Hz for a Low Pass", Shown(r.stop1).c_str(), Shown(r.fc1).c_str()));
         break;
     case kHighPass:
         if (!(r.stop1 < r.fc1))
             return Fail(RequirementError::kStopEdgeWrongSide,
-                FormatC("stop1 = %g Hz must be below fc1 = %g Hz for a High Pass", r.stop1, r.fc1));
+                FormatC("stop1 = %s Hz must be below fc1 = %s Hz for a High Pass", Shown(r.stop1).c_str(), Shown(r.fc1).c_str()));
         break;
     case kBandPass:
         if (!(fc2 > r.fc1))
             return Fail(RequirementError::kBandEdgesReversed,
-                FormatC("fc2 = %g Hz must be above fc1 = %g Hz", fc2, r.fc1));
+                FormatC("fc2 = %s Hz must be above fc1 = %s Hz", Shown(fc2).c_str(), Shown(r.fc1).c_str()));
         if (!(r.stop1 < r.fc1))
             return Fail(RequirementError::kStopEdgesNotEnclosing,
-                FormatC("stop1 = %g Hz must be below fc1 = %g Hz for a Band Pass", r.stop1, r.fc1));
+                FormatC("stop1 = %s Hz must be below fc1 = %s Hz for a Band Pass", Shown(r.stop1).c_str(), Shown(r.fc1).c_str()));
         if (!(stop2 > fc2))
             return Fail(RequirementError::kStopEdgesNotEnclosing,
-                FormatC("stop2 = %g Hz must be above fc2 = %g Hz for a Band Pass", stop2, fc2));
+                FormatC("stop2 = %s Hz must be above fc2 = %s Hz for a Band Pass", Shown(stop2).c_str(), Shown(fc2).c_str()));
         break;
     default:
         if (!(fc2 > r.fc1))
             return Fail(RequirementError::kBandEdgesReversed,
-                FormatC("fc2 = %g Hz must be above fc1 = %g Hz", fc2, r.fc1));
+                FormatC("fc2 = %s Hz must be above fc1 = %s Hz", Shown(fc2).c_str(), Shown(r.fc1).c_str()));
         if (!(r.stop1 > r.fc1 && r.stop1 < fc2))
             return Fail(RequirementError::kStopEdgesNotInside,
-                FormatC(
-                    "stop1 = %g Hz must lie between fc1 = %g Hz and fc2 = %g Hz for a Band Stop",
-                    r.stop1, r.fc1, fc2));
+                FormatC("stop1 = %s Hz must lie between fc1 = %s Hz and fc2 = %s Hz for a Band Stop", Shown(r.stop1).c_str(), Shown(r.fc1).c_str(), Shown(fc2).c_str()));
         if (!(stop2 > r.fc1 && stop2 < fc2))
             return Fail(RequirementError::kStopEdgesNotInside,
-                FormatC(
-                    "stop2 = %g Hz must lie between fc1 = %g Hz and fc2 = %g Hz for a Band Stop",
-                    stop2, r.fc1, fc2));
+                FormatC("stop2 = %s Hz must lie between fc1 = %s Hz and fc2 = %s Hz for a Band Stop", Shown(stop2).c_str(), Shown(r.fc1).c_str(), Shown(fc2).c_str()));
         if (!(stop2 > r.stop1))
             return Fail(RequirementError::kStopEdgesNotInside,
-                FormatC("stop2 = %g Hz must be above stop1 = %g Hz", stop2, r.stop1));
+                FormatC("stop2 = %s Hz must be above stop1 = %s Hz", Shown(stop2).c_str(), Shown(r.stop1).c_str()));
         break;
     }
 
     if (usesRipple && !(r.ripple > 0.0 && r.ripple <= kMaxRippleDb))
         return Fail(RequirementError::kRippleRange,
-            FormatC(
-                "ripple = %g dB must lie above 0 dB and at most %g dB", r.ripple, kMaxRippleDb));
+            FormatC("ripple = %s dB must lie above 0 dB and at most %s dB", Shown(r.ripple).c_str(), Shown(kMaxRippleDb).c_str()));
     if (!(r.attenuation > 0.0))
         return Fail(RequirementError::kAttenuationRange,
-            FormatC("attenuation = %g dB must be above 0 dB", r.attenuation));
-    if (kind == kCauer && r.attenuation > kMaxCauerAttenuationDb)
+            FormatC("attenuation = %s dB must be above 0 dB", Shown(r.attenuation).c_str()));
+    if (AttenuationIsDesigned(kind) && r.attenuation > kMaxDesignAttenuationDb)
         return Fail(RequirementError::kAttenuationRange,
-            FormatC("attenuation = %g dB must be at most %g dB for a Cauer design", r.attenuation,
-                kMaxCauerAttenuationDb));
+            FormatC("attenuation = %s dB must be at most %s dB for a %s design", Shown(r.attenuation).c_str(), Shown(kMaxDesignAttenuationDb).c_str(), kind == kCauer ? "Cauer" : "Chebyshev II"));
     if (usesRipple && !(r.attenuation > r.ripple))
         return Fail(RequirementError::kAttenuationNotAboveRipple,
-            FormatC(
-                "attenuation = %g dB must be above the ripple = %g dB", r.attenuation, r.ripple));
+            FormatC("attenuation = %s dB must be above the ripple = %s dB", Shown(r.attenuation).c_str(), Shown(r.ripple).c_str()));
     return RequirementCheck {};
 }
 
@@ -301,27 +318,46 @@ double SelectivityExcess(const OrderRequirement& r)
     return excess;
 }
 
-// |H|^2 of the sections at f Hz. Each quadratic b0 + b1 z^-1 + b2 z^-2 on the unit circle is
+// The sections on the unit circle at f Hz. Each quadratic b0 + b1 z^-1 + b2 z^-2 there is
 // e^{-jw} ((b0 + b2) cos w + b1 + j (b0 - b2) sin w); with cos w = 1 - 2 sin^2(w/2) the real part
 // is (b0 + b1 + b2) - 2 (b0 + b2) sin^2(w/2), and near Nyquist, with cos w = 2 cos^2(w/2) - 1,
 // (b1 - b0 - b2) + 2 (b0 + b2) cos^2(w/2). The sums of coefficients carry the section's value at
 // 0 Hz or Nyquist exactly, so no rounding of cos w swamps a narrow band near either end.
+class UnitCirclePoint
+{
+public:
+    UnitCirclePoint(double fs, double f)
+        : s_(std::sin(kPi * f / fs)) // sin(w/2)
+        , c_(std::sin(kPi * (0.5 * fs - f) / fs)) // cos(w/2)
+        , sinW_(2.0 * s_ * c_)
+        , lowHalf_(s_ * s_ <= 0.5)
+    {
+    }
+
+    // |p0 + p1 z^-1 + p2 z^-2|^2
+    double QuadraticPower(double p0, double p1, double p2) const
+    {
+        const double re = lowHalf_ ? (p0 + p1 + p2) - 2.0 * (p0 + p2) * s_ * s_
+                                   : (p1 - p0 - p2) + 2.0 * (p0 + p2) * c_ * c_;
+        const double im = (p0 - p2) * sinW_;
+        return re * re + im * im;
+    }
+
+private:
+    double s_;
+    double c_;
+    double sinW_;
+    bool lowHalf_;
+};
+
+// |H|^2 of the sections at f Hz.
 double CascadePower(const FilterDesign& design, double fs, double f)
 {
-    const double s = std::sin(kPi * f / fs); // sin(w/2)
-    const double c = std::sin(kPi * (0.5 * fs - f) / fs); // cos(w/2)
-    const double sinW = 2.0 * s * c;
-    const bool lowHalf = s * s <= 0.5;
-    const auto quadratic = [&](double p0, double p1, double p2) {
-        const double re = lowHalf ? (p0 + p1 + p2) - 2.0 * (p0 + p2) * s * s
-                                  : (p1 - p0 - p2) + 2.0 * (p0 + p2) * c * c;
-        const double im = (p0 - p2) * sinW;
-        return re * re + im * im;
-    };
+    const UnitCirclePoint z(fs, f);
     double power = 1.0;
     for (int i = 0; i < design.nbSections; ++i) {
         const BIQUAD& q = design.biquads[i];
-        power *= quadratic(q.b0, q.b1, q.b2) / quadratic(1.0, q.a1, q.a2);
+        power *= z.QuadraticPower(q.b0, q.b1, q.b2) / z.QuadraticPower(1.0, q.a1, q.a2);
     }
     return power;
 }
@@ -331,15 +367,48 @@ double CascadeDb(const FilterDesign& design, double fs, double f)
     return 10.0 * std::log10(CascadePower(design, fs, f));
 }
 
+// How far, in dB, the response at f Hz may lie from that of the exact coefficients the design
+// computed, from the rounding of each coefficient to double alone: to first order a quadratic
+// P(z) moves by at most u (|p0| + |p1| + |p2|) for a relative rounding u of each coefficient, so
+// |H| moves relatively by the sum over the quadratics of u (|p0| + |p1| + |p2|) / |P|. This is
+// negligible (below 1e-12 dB) for corners above about 1 % of Nyquist; near z = 1 (or -1) the
+// quadratics of narrow sections nearly vanish (1 + a1 + a2 of a pole pair at w from z = 1 is
+// about w^2) and the bound grows as 1 / w^2: 5e-6 dB for a corner at 0.5 Hz of 48 kHz. No set of
+// double coefficients holds the design more closely, so the confirmation allows this much.
+double CascadeRoundingDb(const FilterDesign& design, double fs, double f)
+{
+    const UnitCirclePoint z(fs, f);
+    const auto relative = [&](double p0, double p1, double p2) {
+        return (std::fabs(p0) + std::fabs(p1) + std::fabs(p2))
+            / std::sqrt(z.QuadraticPower(p0, p1, p2));
+    };
+    double sum = 0.0;
+    for (int i = 0; i < design.nbSections; ++i) {
+        const BIQUAD& q = design.biquads[i];
+        sum += relative(q.b0, q.b1, q.b2) + relative(1.0, q.a1, q.a2);
+    }
+    return 20.0 / std::numbers::ln10 * kUnitRoundoff * sum;
+}
+
+// The extremes of a band side, with where they lie (in the scan's variable, then in Hz).
 struct Extremes
 {
     double maxDb = -kInf;
     double minDb = kInf;
+    double maxAt = 0.0;
+    double minAt = 0.0;
+};
+
+struct Extreme
+{
+    double value;
+    double at;
 };
 
 // Golden-section search for an extreme of g (sign +1 a maximum, -1 a minimum) within [a, b];
-// returns the extreme value found.
-template <class Function> double RefineExtreme(const Function& g, double a, double b, double sign)
+// returns the extreme value found and where.
+template <class Function>
+Extreme RefineExtreme(const Function& g, double a, double b, double sign)
 {
     constexpr double golden = 0.6180339887498949;
     const double width = std::fabs(b - a) * kRefineRelativeWidth;
@@ -362,7 +431,7 @@ template <class Function> double RefineExtreme(const Function& g, double a, doub
             g2 = sign * g(x2);
         }
     }
-    return sign * std::max(g1, g2);
+    return g1 >= g2 ? Extreme { sign * g1, x1 } : Extreme { sign * g2, x2 };
 }
 
 // The grid of ScanExtremes on [0, 1], sorted: kGridIntervals + 1 points evenly spaced and as many
@@ -393,11 +462,20 @@ template <class Function> Extremes ScanExtremes(const Function& g, double span, 
     std::array<double, count> x;
     std::array<double, count> y;
     Extremes e;
+    const auto keep = [&e](double value, double at) {
+        if (value > e.maxDb) {
+            e.maxDb = value;
+            e.maxAt = at;
+        }
+        if (value < e.minDb) {
+            e.minDb = value;
+            e.minAt = at;
+        }
+    };
     for (int i = 0; i < count; ++i) {
         x[i] = span * unit[i];
         y[i] = g(x[i]);
-        e.maxDb = std::max(e.maxDb, y[i]);
-        e.minDb = std::min(e.minDb, y[i]);
+        keep(y[i], x[i]);
     }
     const double gridMax = e.maxDb;
     const double gridMin = e.minDb;
@@ -406,10 +484,14 @@ template <class Function> Extremes ScanExtremes(const Function& g, double span, 
         const int hi = std::min(i + 1, count - 1);
         if (std::fabs(y[lo] - y[i]) < kFlatDb && std::fabs(y[hi] - y[i]) < kFlatDb)
             continue;
-        if (y[i] >= y[lo] && y[i] >= y[hi] && y[i] > gridMax - kRefineMarginDb)
-            e.maxDb = std::max(e.maxDb, RefineExtreme(g, x[lo], x[hi], 1.0));
-        if (minima && y[i] <= y[lo] && y[i] <= y[hi] && y[i] < gridMin + kRefineMarginDb)
-            e.minDb = std::min(e.minDb, RefineExtreme(g, x[lo], x[hi], -1.0));
+        if (y[i] >= y[lo] && y[i] >= y[hi] && y[i] > gridMax - kRefineMarginDb) {
+            const Extreme peak = RefineExtreme(g, x[lo], x[hi], 1.0);
+            keep(peak.value, peak.at);
+        }
+        if (minima && y[i] <= y[lo] && y[i] <= y[hi] && y[i] < gridMin + kRefineMarginDb) {
+            const Extreme dip = RefineExtreme(g, x[lo], x[hi], -1.0);
+            keep(dip.value, dip.at);
+        }
     }
     return e;
 }
@@ -429,35 +511,46 @@ struct Segment
     double to; // stop: Omega_b
 };
 
+// The extremes of one segment, with where they lie in Hz.
 Extremes ScanSegment(const FilterDesign& design, const OrderRequirement& r, const PrototypeMap& map,
     const Segment& segment)
 {
-    if (segment.pass) {
-        const auto g = [&](double phi) {
-            return CascadeDb(design, r.fs, map.ToFrequency(std::cos(phi), segment.side));
-        };
-        return ScanExtremes(g, 0.5 * kPi, true);
-    }
-    const auto g = [&](double phi) {
-        return CascadeDb(design, r.fs, map.ToFrequency(segment.from / std::cos(phi), segment.side));
+    const auto frequency = [&](double phi) {
+        return map.ToFrequency(
+            segment.pass ? std::cos(phi) : segment.from / std::cos(phi), segment.side);
     };
-    const double span = std::acos(std::min(1.0, segment.from / segment.to));
-    return ScanExtremes(g, span, false);
+    const auto g = [&](double phi) { return CascadeDb(design, r.fs, frequency(phi)); };
+    const double span
+        = segment.pass ? 0.5 * kPi : std::acos(std::min(1.0, segment.from / segment.to));
+    Extremes e = ScanExtremes(g, span, segment.pass);
+    e.maxAt = frequency(e.maxAt);
+    e.minAt = frequency(e.minAt);
+    return e;
 }
 
 bool Met(const RequirementMeasure& m, const OrderRequirement& r, FilterKind kind)
 {
-    if (kind == kButterworth) {
-        if (!(m.passMinDb >= m.passMaxDb - kButterworthCornerDb))
+    // Both ends of a pass-band figure may be off by the rounding of the coefficients, an
+    // attenuation by the pass band's and the stop band's.
+    const double passRounding = 2.0 * m.passRoundingDb;
+    const double stopRounding = m.passRoundingDb + m.stopRoundingDb;
+    if (kind == kButterworth || kind == kBessel) {
+        // A Bessel design of the 'mag' normalisation is 3 dB down at fc as Butterworth is.
+        if (!(m.passMinDb >= m.passMaxDb - kButterworthCornerDb - passRounding))
             return false;
-    } else if (!(m.passMaxDb - m.passMinDb <= r.ripple + kEquirippleToleranceDb)) {
-        return false;
+    } else {
+        // Chebyshev and Cauer put the ripple on the limit; a Chebyshev II pass band loses at its
+        // edge what the closed form gives, as Butterworth's stop band does.
+        const double tolerance = kind == kChebyshev2 ? 0.0 : kEquirippleToleranceDb;
+        if (!(m.passMaxDb - m.passMinDb <= r.ripple + tolerance + passRounding))
+            return false;
     }
-    // Butterworth and Chebyshev stop bands fall monotonically from the stop edge, and their
-    // attenuation there is the closed form's own quantity: no tolerance. A Cauer design's
-    // stop-band peaks sit on the attenuation by construction.
-    const double tolerance = kind == kCauer ? kEquirippleToleranceDb : 0.0;
-    return m.attenuationDb >= r.attenuation - tolerance;
+    // Butterworth, Chebyshev and Bessel stop bands fall monotonically from the stop edge, and
+    // their attenuation there is the closed form's own quantity (or, for Bessel, what the search
+    // asks for): no tolerance. Cauer and Chebyshev II put their stop-band peaks on the
+    // attenuation by construction.
+    const double tolerance = AttenuationIsDesigned(kind) ? kEquirippleToleranceDb : 0.0;
+    return m.attenuationDb >= r.attenuation - tolerance - stopRounding;
 }
 
 struct Trial
@@ -492,7 +585,10 @@ int EstimateFromExact(double exact)
 std::string ShortfallMessage(const MinimumOrder& m)
 {
     std::string message;
-    if (m.outcome == OrderOutcome::kAboveMaximum) {
+    if (m.kind == kBessel) {
+        // No closed form: every order up to the largest was designed.
+        message = FormatC("no design up to order %d meets the requirement", kMaxSearchOrder);
+    } else if (m.outcome == OrderOutcome::kAboveMaximum) {
         message = m.estimatedOrder > 0
             ? FormatC("no order up to %d meets the requirement: the closed form needs order %d",
                 kMaxSearchOrder, m.estimatedOrder)
@@ -526,7 +622,10 @@ double ClosedFormOrder(const OrderRequirement& r, FilterKind kind)
     switch (kind) {
     case kButterworth:
         return std::log(stopExcess) / (2.0 * std::log1p(d));
-    case kChebyshev: {
+    case kBessel:
+        return kNaN;
+    case kChebyshev:
+    case kChebyshev2: {
         const double ratio = stopExcess / PowerExcess(r.ripple);
         // acosh(1 + d) = log1p(d + sqrt(d (2 + d)))
         return std::acosh(std::sqrt(ratio)) / std::log1p(d + std::sqrt(d * (2.0 + d)));
@@ -574,13 +673,17 @@ RequirementMeasure MeasureRequirement(
     m.passMaxDb = -kInf;
     m.passMinDb = kInf;
     m.stopMaxDb = -kInf;
+    // The rounding bound is taken where the figures are: at the extremes found and the edges.
+    const auto rounding = [&](double f) { return CascadeRoundingDb(design, r.fs, f); };
     for (int i = 0; i < count; ++i) {
         const Extremes e = ScanSegment(design, r, map, segments[i]);
         if (segments[i].pass) {
             m.passMaxDb = std::max(m.passMaxDb, e.maxDb);
             m.passMinDb = std::min(m.passMinDb, e.minDb);
+            m.passRoundingDb = std::max({ m.passRoundingDb, rounding(e.maxAt), rounding(e.minAt) });
         } else {
             m.stopMaxDb = std::max(m.stopMaxDb, e.maxDb);
+            m.stopRoundingDb = std::max(m.stopRoundingDb, rounding(e.maxAt));
         }
     }
     // The edges as given, not as the grid rebuilds them from Omega.
@@ -589,10 +692,14 @@ RequirementMeasure MeasureRequirement(
         const double db = CascadeDb(design, r.fs, f);
         m.passMaxDb = std::max(m.passMaxDb, db);
         m.passMinDb = std::min(m.passMinDb, db);
+        m.passRoundingDb = std::max(m.passRoundingDb, rounding(f));
     }
     double stopEdgeDb = CascadeDb(design, r.fs, r.stop1);
-    if (band)
+    m.stopRoundingDb = std::max(m.stopRoundingDb, rounding(r.stop1));
+    if (band) {
         stopEdgeDb = std::max(stopEdgeDb, CascadeDb(design, r.fs, *r.stop2));
+        m.stopRoundingDb = std::max(m.stopRoundingDb, rounding(*r.stop2));
+    }
     m.stopMaxDb = std::max(m.stopMaxDb, stopEdgeDb);
 
     m.attenuationDb = m.passMaxDb - m.stopMaxDb;
@@ -614,6 +721,12 @@ FilterSpec MinimumOrderSpec(const OrderRequirement& r, FilterKind kind, int orde
     spec.fc1 = r.fc1;
     spec.fc2 = IsBandType(r.type) && r.fc2 ? *r.fc2 : 0.0;
     spec.attenuation = r.attenuation;
+    if (kind == kChebyshev2) {
+        // Its corner is where the stop band begins.
+        spec.fc1 = r.stop1;
+        spec.fc2 = IsBandType(r.type) && r.stop2 ? *r.stop2 : 0.0;
+    }
+    spec.besselNorm = kBesselMag;
     return spec;
 }
 
@@ -626,6 +739,25 @@ MinimumOrder FindMinimumOrder(const OrderRequirement& r, FilterKind kind)
     if (result.check.error != RequirementError::kNone) {
         result.outcome = OrderOutcome::kInvalid;
         result.message = result.check.message;
+        return result;
+    }
+
+    if (kind == kBessel) {
+        // No closed form: the orders are designed from 1 up until one meets the requirement,
+        // so the order below the one found has failed.
+        Trial trial;
+        for (int order = 1; order <= kMaxSearchOrder; ++order) {
+            trial = TryOrder(r, kind, order);
+            if (TrialMet(trial)) {
+                result.outcome = OrderOutcome::kFound;
+                result.order = order;
+                result.attenuationAtStopDb = trial.measure.attenuationAtStopDb;
+                return result;
+            }
+        }
+        result.outcome = OrderOutcome::kAboveMaximum;
+        result.attenuationAtStopDb = trial.designed ? trial.measure.attenuationAtStopDb : kNaN;
+        result.message = ShortfallMessage(result);
         return result;
     }
 
@@ -672,4 +804,10 @@ std::array<MinimumOrder, 3> FindMinimumOrders(const OrderRequirement& requiremen
 {
     return { FindMinimumOrder(requirement, kButterworth), FindMinimumOrder(requirement, kChebyshev),
         FindMinimumOrder(requirement, kCauer) };
+}
+
+bool HasMinimumOrderSearch(int kind)
+{
+    return kind == kButterworth || kind == kChebyshev || kind == kCauer || kind == kChebyshev2
+        || kind == kBessel;
 }

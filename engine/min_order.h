@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Minimum order of a Butterworth, Chebyshev or Cauer design that meets a pass-band and stop-band
-// requirement: a closed-form estimate from the pre-warped edges, confirmed by designing.
+// Minimum order of a Butterworth, Chebyshev, Cauer, Chebyshev II or Bessel design that meets a
+// pass-band and stop-band requirement: a closed-form estimate from the pre-warped edges,
+// confirmed by designing (Bessel, which has no closed form: every order designed from 1 up).
 #pragma once
 
 #include "engine/filter_types.h"
@@ -14,7 +15,10 @@ inline constexpr int kMaxSearchOrder = kMaxOrder;
 
 // A requirement on the response. Frequencies in Hz, ripple and attenuation in dB.
 // fc1 (and fc2) keep the meaning they have in a design of the kind: the 3 dB point of a
-// Butterworth design, the edge of the ripple band of a Chebyshev or Cauer design.
+// Butterworth design (and of a Bessel design, normalised 'mag'), the edge of the ripple band of
+// a Chebyshev or Cauer design. A Chebyshev II design has its corner at the stop edge, where it
+// reaches the attenuation: there fc1 (and fc2) are the pass-band edges, where the design may lose
+// at most the ripple, and its design puts the corner(s) at stop1 (and stop2).
 //   Low Pass:  pass band [0, fc1], stop band [stop1, fs/2], stop1 > fc1.
 //   High Pass: pass band [fc1, fs/2], stop band [0, stop1], stop1 < fc1.
 //   Band Pass: pass band [fc1, fc2], stop bands [0, stop1] and [stop2, fs/2],
@@ -30,7 +34,7 @@ struct OrderRequirement
     std::optional<double> fc2;
     double stop1;
     std::optional<double> stop2;
-    double ripple; // largest pass-band ripple; Chebyshev and Cauer only
+    double ripple; // largest pass-band ripple (Chebyshev II: loss); not used by Butterworth, Bessel
     double attenuation; // least stop-band attenuation, relative to the pass-band maximum
 };
 
@@ -40,7 +44,7 @@ enum class RequirementError
 {
     kNone,
     kUnknownType, // type is not Low Pass, High Pass, Band Pass or Band Stop
-    kUnknownKind, // kind is not Butterworth, Chebyshev or Cauer
+    kUnknownKind, // kind is not Butterworth, Chebyshev, Cauer, Chebyshev II or Bessel
     kBandEdgeMissing, // a band type without fc2 or stop2
     kNotFinite, // a value that is NaN or infinite
     kSamplingFrequency, // fs not above 0
@@ -51,9 +55,10 @@ enum class RequirementError
     kStopEdgeWrongSide, // Low Pass: stop1 not above fc1; High Pass: stop1 not below fc1
     kStopEdgesNotEnclosing, // Band Pass: stop1 not below fc1, or stop2 not above fc2
     kStopEdgesNotInside, // Band Stop: stop edges not within (fc1, fc2), or stop2 not above stop1
-    kRippleRange, // Chebyshev, Cauer: ripple not in (0, 3] dB
-    kAttenuationRange, // attenuation 0 dB; Cauer: above 120 dB, the most a design takes
-    kAttenuationNotAboveRipple, // Chebyshev, Cauer: attenuation not above the ripple
+    kRippleRange, // Chebyshev, Cauer, Chebyshev II: ripple not in (0, 3] dB
+    kAttenuationRange, // attenuation 0 dB; Cauer, Chebyshev II: above 120 dB, the most a design
+                       // takes
+    kAttenuationNotAboveRipple, // Chebyshev, Cauer, Chebyshev II: attenuation not above the ripple
 };
 
 struct RequirementCheck
@@ -62,8 +67,9 @@ struct RequirementCheck
     std::string message; // empty for kNone
 };
 
-// Checks the requirement for a search of the given kind (the ripple only matters to Chebyshev and
-// Cauer, the 120 dB limit only to Cauer). The first failing check is reported.
+// Checks the requirement for a search of the given kind (the ripple only matters to Chebyshev,
+// Cauer and Chebyshev II, the 120 dB limit only to Cauer and Chebyshev II). The first failing
+// check is reported; its message shows each value as given ("3.0000001", not "3").
 RequirementCheck CheckOrderRequirement(const OrderRequirement& requirement, FilterKind kind);
 
 enum class OrderOutcome
@@ -96,18 +102,26 @@ struct MinimumOrder
 
 // The smallest order of the kind that meets the requirement, found as follows: the closed form
 // from the pre-warped edges gives the estimate (Butterworth: A dB at the stop edge with 3 dB at
-// fc; Chebyshev: the Chebyshev polynomial; Cauer: the degree equation of the elliptic
-// filter). The design of that order is measured against the requirement; while it falls short
-// the order steps up, and while the order below also meets the requirement (rounding of the
-// closed form at a boundary) it steps down. At most 16 designs, never a loop without bound.
-// A band type of order N has N sections (2N poles).
+// fc; Chebyshev and Chebyshev II: the Chebyshev polynomial; Cauer: the degree equation of the
+// elliptic filter). The design of that order is measured against the requirement; while it falls
+// short the order steps up, and while the order below also meets the requirement (rounding of the
+// closed form at a boundary) it steps down. Bessel has no closed form: orders 1, 2, ... are
+// designed ('mag' normalisation, 3 dB down at fc) until one meets the requirement. At most 16
+// designs, never a loop without bound. A band type of order N has N sections (2N poles).
+// The measurement allows, beyond the limits, the rounding bound of the coefficients (see
+// RequirementMeasure), so that a corner near 0 Hz or Nyquist gets the order that holds there
+// as far as double coefficients can hold anything.
 MinimumOrder FindMinimumOrder(const OrderRequirement& requirement, FilterKind kind);
+
+// Whether FindMinimumOrder searches the kind: every kind the engine designs.
+bool HasMinimumOrderSearch(int kind);
 
 // FindMinimumOrder for Butterworth, Chebyshev and Cauer, in this order.
 std::array<MinimumOrder, 3> FindMinimumOrders(const OrderRequirement& requirement);
 
 // The design request that the search designs for the given kind and order: the type, fs, fc1,
-// fc2 (band types), ripple and attenuation of the requirement, coefCapacity kMaxRoots. A Cauer
-// design puts its stop-band edge where the order, ripple and attenuation allow, so designing the
-// found order again needs the same ripple and attenuation.
+// fc2 (band types), ripple and attenuation of the requirement, coefCapacity kMaxRoots, Bessel's
+// 'mag' normalisation. A Cauer design puts its stop-band edge where the order, ripple and
+// attenuation allow, so designing the found order again needs the same ripple and attenuation.
+// A Chebyshev II request takes stop1 (and stop2) as its corners.
 FilterSpec MinimumOrderSpec(const OrderRequirement& requirement, FilterKind kind, int order);

@@ -233,6 +233,13 @@ double StrtodC(const char* text, char** end)
     return strtod_l(text, end, CLocale());
 }
 
+std::string ShortestC(double x)
+{
+    char text[64];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text, x);
+    return std::string(text, written.ptr);
+}
+
 void AppendGeneralC(std::string& out, double value, int precision)
 {
     // std::to_chars with a precision writes what printf("%.*g") writes in the "C" locale; only

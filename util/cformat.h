@@ -17,6 +17,11 @@ std::string FormatCv(const char* format, va_list args);
 // text, in a fraction of the time (for the long CSV tables of orvane-cli). precision 1 to 17.
 void AppendGeneralC(std::string& out, double value, int precision);
 
+// The shortest text that strtod reads back as x ("0.1", "24000", "3.0000001", "1e-07"),
+// whatever the locale: a value shown in a message as the user typed it, where "%g" would round
+// 3.0000001 to "3".
+std::string ShortestC(double x);
+
 // strtod in the "C" locale: a point is the decimal separator; end receives the first unread
 // character (as with strtod; may be null).
 double StrtodC(const char* text, char** end);

@@ -33,6 +33,13 @@ double RoundShown(double x, bool upward)
 
 } // namespace
 
+const std::vector<FilterKind>& OrderSearchKinds()
+{
+    static const std::vector<FilterKind> kinds
+        = { kButterworth, kChebyshev, kCauer, kChebyshev2, kBessel };
+    return kinds;
+}
+
 OrderRequirement RequirementOfRequest(
     const FilterSpec& request, double stop1, double stop2, double attenuation)
 {
@@ -107,7 +114,25 @@ FilterSpec RequestForOrder(
     spec.order = order;
     if (kind == kChebyshev || kind == kCauer)
         spec.ripple = requirement.ripple;
-    if (kind == kCauer)
+    if (kind == kCauer || kind == kChebyshev2)
         spec.attenuation = requirement.attenuation;
+    if (kind == kChebyshev2) {
+        spec.fc1 = requirement.stop1;
+        if (IsBandType(request.type) && requirement.stop2)
+            spec.fc2 = *requirement.stop2;
+    }
+    if (kind == kBessel)
+        spec.besselNorm = kBesselMag;
     return spec;
+}
+
+std::string OrderRequestNote(const FilterSpec& designed)
+{
+    if (designed.kind != kChebyshev2)
+        return {};
+    if (IsBandType(designed.type))
+        return "Chebyshev II: the corners are placed at the stop edges, fc1 = "
+            + ShortestC(designed.fc1) + " Hz and fc2 = " + ShortestC(designed.fc2) + " Hz";
+    return "Chebyshev II: the corner is placed at the stop edge, fc1 = " + ShortestC(designed.fc1)
+        + " Hz";
 }

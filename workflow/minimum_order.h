@@ -14,6 +14,10 @@
 // corners (1.5 fc1 above a Low Pass, fc1 / 1.5 below a High Pass).
 inline constexpr double kStopEdgeFactor = 1.5;
 
+// The kinds a search of every kind covers, in the order the dialog's rows and the order command's
+// lines show them: Butterworth, Chebyshev, Cauer, Chebyshev II, Bessel.
+const std::vector<FilterKind>& OrderSearchKinds();
+
 // The requirement of a request: its type, fs, fc1, fc2 (band types) and ripple, with the stop
 // edges and the attenuation asked for (stop2 only for the band types). The values are taken as
 // they are, without the panel's corrections: CheckOrderRequirement judges them.
@@ -25,7 +29,8 @@ struct OrderSearch
 {
     std::vector<MinimumOrder> orders;
     // The first invalid kind's check (the kinds check the same edges, but the ripple only matters
-    // to Chebyshev and Cauer and the 120 dB limit only to Cauer); kNone when every kind is valid.
+    // to Chebyshev, Cauer and Chebyshev II and the 120 dB limit only to Cauer and Chebyshev II);
+    // kNone when every kind is valid.
     RequirementCheck check;
     // Every kind asked for has its order (at most 16). False when check fails or a kind needs
     // more than 16 (its message says what is known of the order it needs).
@@ -57,7 +62,13 @@ OrderPrefill PrefillOrderRequirement(const FilterSpec& request);
 
 // The request that designs order of kind for the requirement: request with the kind and the
 // order; Chebyshev and Cauer take the requirement's ripple, Cauer its attenuation (a Cauer design
-// puts its stop edge where order, ripple and attenuation allow). The design of this request is
-// the one the search measured.
+// puts its stop edge where order, ripple and attenuation allow); Chebyshev II takes the
+// attenuation and its corners at the stop edges (stop1, and stop2 for the band types); Bessel the
+// 'mag' normalisation. The design of this request is the one the search measured.
 FilterSpec RequestForOrder(
     const FilterSpec& request, const OrderRequirement& requirement, FilterKind kind, int order);
+
+// What a user must be told about the request RequestForOrder made, beyond its order: for
+// Chebyshev II that its corners are the stop edges ("Chebyshev II: the corner is placed at the
+// stop edge, fc1 = 1500 Hz"); empty for the other kinds, whose corners are the pass-band edges.
+std::string OrderRequestNote(const FilterSpec& designed);

@@ -6,7 +6,8 @@
 #include "engine/filter_types.h"
 #include "engine/min_order.h"
 
-// Pass-band limits of the confirmation.
+// Pass-band limits of the confirmation. Each is widened by the rounding bound of the measured
+// response (RequirementMeasure), which only matters near z = 1 or z = -1.
 // A Butterworth design is 10 log10(2) = 3.01029995664 dB down at fc; the requirement allows
 // 3.0103 dB there, which leaves 4.3e-8 dB for rounding (a corner at 0.0006 of Nyquist, the
 // hardest case of the reference table, uses 7e-10 dB of it).
@@ -26,7 +27,11 @@ inline constexpr double kEquirippleToleranceDb = 1e-6;
 // D = 10^(A/10) - 1 and E = 10^(R/10) - 1:
 //   Butterworth: log(D) / (2 log(Omega)) (3 dB at the pass edge);
 //   Chebyshev:   acosh(sqrt(D / E)) / acosh(Omega);
-//   Cauer:       K(k) K'(k1) / (K'(k) K(k1)), k = 1 / Omega, k1 = sqrt(E / D).
+//   Cauer:       K(k) K'(k1) / (K'(k) K(k1)), k = 1 / Omega, k1 = sqrt(E / D);
+//   Chebyshev II: as Chebyshev (the order at which the design with its corner at the stop edge
+//                loses R dB at the pass edge; for the band types the design's band centre lies
+//                between the stop edges, and its confirmation may differ by one);
+//   Bessel:      NaN (no closed form; the search designs every order from 1 up).
 // Not finite when the transition is too narrow to resolve.
 double ClosedFormOrder(const OrderRequirement& requirement, FilterKind kind);
 
@@ -39,6 +44,11 @@ struct RequirementMeasure
     double stopMaxDb; // over the stop band(s), edges included
     double attenuationDb; // passMaxDb - stopMaxDb: the least attenuation in the stop band(s)
     double attenuationAtStopDb; // at the stop edge; the smaller of the two for the band types
+    // How far the pass-band and the stop-band figures may lie from those of the exact
+    // coefficients, from the rounding of the coefficients to double alone (see
+    // CascadeRoundingDb in min_order.cpp): the largest bound at the extremes and edges measured.
+    double passRoundingDb;
+    double stopRoundingDb;
     bool met;
 };
 
