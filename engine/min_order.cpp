@@ -694,6 +694,15 @@ RequirementMeasure MeasureRequirement(
         m.passMinDb = std::min(m.passMinDb, db);
         m.passRoundingDb = std::max(m.passRoundingDb, rounding(f));
     }
+    // A Chebyshev II band pass is centred between its corners, the stop edges, where its gain
+    // is greatest (0 dB): that centre may lie outside [fc1, fc2] when the edges are not
+    // geometrically symmetric, and the loss at the pass-band edges is counted from it.
+    if (kind == kChebyshev2 && r.type == kBandPass) {
+        const double centre
+            = std::atan(std::sqrt(map.Warp(r.stop1) * map.Warp(*r.stop2))) * r.fs / kPi;
+        m.passMaxDb = std::max(m.passMaxDb, CascadeDb(design, r.fs, centre));
+        m.passRoundingDb = std::max(m.passRoundingDb, rounding(centre));
+    }
     double stopEdgeDb = CascadeDb(design, r.fs, r.stop1);
     m.stopRoundingDb = std::max(m.stopRoundingDb, rounding(r.stop1));
     if (band) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Minimum orders against scipy.signal.buttord, cheb1ord and ellipord (data/order_reference.txt,
-// made by gen_order_reference.py), each confirmed by designing: the reported order meets the
+// made by gen_order_reference.py), and against cheb2ord and scipy's Bessel designs, with corners
+// next to 0 Hz and Nyquist for every kind (data/order_families_reference.txt, made by
+// gen_order_families_reference.py), each confirmed by designing: the reported order meets the
 // requirement and the order below does not.
 #include "engine/min_order.h"
 #include "tests/engine/min_order_test_support.h"
@@ -25,9 +27,14 @@ struct ReferenceRow
     std::string name;
     int kind;
     OrderRequirement requirement;
-    int scipyOrder; // the *ord function's order
-    int keptOrder; // Band Stop: the order with the pass-band edges kept; otherwise scipyOrder
+    int scipyOrder; // the *ord function's order (Bessel: the order found by design)
+    // Band Stop: the order with the pass-band edges kept; Chebyshev II: the order found by design
+    // with the corners at the stop edges; otherwise scipyOrder
+    int keptOrder;
 };
+
+// The kinds whose orders the tables find by design write this for "none up to 16".
+constexpr int kNoneUpTo16 = 17;
 
 // Rows where the confirmation by design and scipy's closed form disagree, with our order and why.
 struct ExpectedDifference
@@ -67,10 +74,9 @@ const ExpectedDifference* FindDifference(const std::string& name)
     return nullptr;
 }
 
-std::vector<ReferenceRow> ParseRows()
+void ParseRows(const char* path, std::vector<ReferenceRow>& rows)
 {
-    std::vector<ReferenceRow> rows;
-    std::ifstream file(ORVANE_ENGINE_TEST_DATA "/order_reference.txt");
+    std::ifstream file(path);
     std::string line;
     while (std::getline(file, line)) {
         if (line.empty() || line[0] == '#')
@@ -89,12 +95,16 @@ std::vector<ReferenceRow> ParseRows()
         row.keptOrder = static_cast<int>(number(11));
         rows.push_back(row);
     }
-    return rows;
 }
 
 const std::vector<ReferenceRow>& Rows()
 {
-    static const std::vector<ReferenceRow> rows = ParseRows();
+    static const std::vector<ReferenceRow> rows = [] {
+        std::vector<ReferenceRow> all;
+        ParseRows(ORVANE_ENGINE_TEST_DATA "/order_reference.txt", all);
+        ParseRows(ORVANE_ENGINE_TEST_DATA "/order_families_reference.txt", all);
+        return all;
+    }();
     return rows;
 }
 
@@ -110,7 +120,11 @@ class MinimumOrderReference : public testing::TestWithParam<ReferenceRow>
 
 TEST(MinimumOrderReferenceData, IsRead)
 {
-    ASSERT_FALSE(Rows().empty()) << "data/order_reference.txt not found or empty";
+    bool kinds[7] = {};
+    for (const ReferenceRow& row : Rows())
+        kinds[row.kind] = true;
+    for (int kind : { kButterworth, kChebyshev, kCauer, kChebyshev2, kBessel })
+        EXPECT_TRUE(kinds[kind]) << "no row of kind " << kind << " in data/order*_reference.txt";
 }
 
 // Every listed difference names a row of the table, so that none outlives its case.
@@ -140,7 +154,15 @@ TEST_P(MinimumOrderReference, EqualsScipyAndIsConfirmedByDesign)
         expected = difference->order;
     }
     const char* why = difference ? difference->reason : "scipy's order";
-    if (expected > kMaxSearchOrder) {
+    const bool byDesign = row.kind == kChebyshev2 || row.kind == kBessel;
+    if (expected > kMaxSearchOrder && byDesign) {
+        // Chebyshev II's band designs may need more than 16 where its closed form, on the
+        // pass-band edges, gives 16 or fewer.
+        EXPECT_NE(result.outcome, OrderOutcome::kFound) << result.message;
+        EXPECT_EQ(expected, kNoneUpTo16);
+        EXPECT_EQ(result.order, 0);
+        EXPECT_FALSE(result.message.empty());
+    } else if (expected > kMaxSearchOrder) {
         EXPECT_EQ(result.outcome, OrderOutcome::kAboveMaximum) << result.message;
         EXPECT_EQ(result.estimatedOrder, expected) << why;
         EXPECT_EQ(result.order, 0);
@@ -169,9 +191,11 @@ TEST_P(MinimumOrderReference, EqualsScipyAndIsConfirmedByDesign)
         }
     }
 
-    // Band Stop rows where scipy's moved edges give a lower order: that order, designed with the
-    // edges kept, falls short of the requirement.
-    if (r.type == kBandStop && row.scipyOrder < row.keptOrder && !difference) {
+    // Band Stop rows where scipy's moved edges give a lower order, and Chebyshev II band rows
+    // where cheb2ord's formula on the pass-band edges does: that order, designed with the edges
+    // kept (Chebyshev II: the corners at the stop edges), falls short of the requirement.
+    if ((r.type == kBandStop || row.kind == kChebyshev2) && row.scipyOrder < row.keptOrder
+        && !difference) {
         FilterDesign scipys;
         if (DesignOrder(r, row.kind, row.scipyOrder, scipys)) {
             EXPECT_FALSE(MeasureDesign(scipys, r, row.kind).met)

@@ -43,12 +43,16 @@ inline OrderRequirement Requirement(int type, double fs, double fc1, double fc2,
     return r;
 }
 
-// The design the requirement asks for at an order, built field by field from the requirement.
+// The design the requirement asks for at an order, built field by field from the requirement: a
+// Chebyshev II design has its corners at the stop edges, a Bessel design is normalised 'mag'.
 inline bool DesignOrder(const OrderRequirement& r, int kind, int order, FilterDesign& design)
 {
     const bool band = r.type == kBandPass || r.type == kBandStop;
-    const FilterSpec spec = enginetest::MakeSpec(kind, r.type, order, r.fs, r.fc1,
-        band ? *r.fc2 : 0.0, kind == kButterworth ? 1.0 : r.ripple, r.attenuation);
+    const bool atStop = kind == kChebyshev2;
+    FilterSpec spec = enginetest::MakeSpec(kind, r.type, order, r.fs, atStop ? r.stop1 : r.fc1,
+        band ? (atStop ? *r.stop2 : *r.fc2) : 0.0,
+        kind == kButterworth || kind == kBessel ? 1.0 : r.ripple, r.attenuation);
+    spec.besselNorm = kBesselMag;
     design = FilterDesign {};
     return DesignFilter(spec, design) == 0;
 }
@@ -76,6 +80,27 @@ inline double ResponseDb(const FilterDesign& d, double fs, double f)
         h2 *= power(s.b0, s.b1, s.b2) / power(1.0L, s.a1, s.a2);
     }
     return static_cast<double>(10.0L * std::log10(h2));
+}
+
+// How far in dB the response at f may lie from that of the exact coefficients, from rounding
+// each coefficient to double (relative error 2^-53): to first order |H| moves relatively by the
+// sum over the quadratics P of 2^-53 (|p0| + |p1| + |p2|) / |P(e^jw)|. It matters only near
+// z = 1 or z = -1, where the quadratics of narrow sections nearly vanish.
+inline double RoundingDb(const FilterDesign& d, double fs, double f)
+{
+    const long double pi = 3.141592653589793238462643383279502884L;
+    const long double w = 2.0L * pi * static_cast<long double>(f) / fs;
+    const auto relative = [&](long double p0, long double p1, long double p2) {
+        const long double re = p0 + p1 * std::cos(w) + p2 * std::cos(2.0L * w);
+        const long double im = p1 * std::sin(w) + p2 * std::sin(2.0L * w);
+        return (std::fabs(p0) + std::fabs(p1) + std::fabs(p2)) / std::sqrt(re * re + im * im);
+    };
+    long double sum = 0.0L;
+    for (int i = 0; i < d.nbSections; ++i) {
+        const BIQUAD& s = d.biquads[i];
+        sum += relative(s.b0, s.b1, s.b2) + relative(1.0L, s.a1, s.a2);
+    }
+    return static_cast<double>(20.0L / std::log(10.0L) * std::ldexp(sum, -53));
 }
 
 struct Interval
@@ -117,6 +142,7 @@ struct Extremes
 {
     double max = -kInf;
     double min = kInf;
+    double rounding = 0.0; // the largest RoundingDb over the grid
 };
 
 // Extremes of the response over [low, high]: 600 points evenly in f and 600 each spaced
@@ -144,6 +170,8 @@ inline Extremes ScanInterval(const FilterDesign& d, double fs, Interval band)
         db[i] = ResponseDb(d, fs, grid[i]);
 
     Extremes e;
+    for (size_t i = 0; i < grid.size(); i += 8)
+        e.rounding = std::max(e.rounding, RoundingDb(d, fs, grid[i]));
     const auto refine = [&](size_t i, double sign) {
         double a = grid[i > 0 ? i - 1 : 0];
         double b = grid[std::min(i + 1, grid.size() - 1)];
@@ -208,30 +236,48 @@ struct Measure
     std::string why; // the broken limit, empty when met
 };
 
+// Butterworth and Bessel ('mag') designs are 3 dB down at fc; Chebyshev, Cauer and Chebyshev II
+// hold the ripple (Chebyshev II: the loss at the pass-band edge). Every limit is widened by the
+// rounding bound of the coefficients (RoundingDb): the pass band's twice, the stop band's where
+// an attenuation is measured from the pass band.
 inline Measure MeasureDesign(const FilterDesign& d, const OrderRequirement& r, int kind)
 {
     const Bands bands = RequirementBands(r);
     Measure m;
+    double passRounding = 0.0;
     for (const Interval& band : bands.pass) {
         const Extremes e = ScanInterval(d, r.fs, band);
         m.passMaxDb = std::max(m.passMaxDb, e.max);
         m.passMinDb = std::min(m.passMinDb, e.min);
+        passRounding = std::max(passRounding, e.rounding);
+    }
+    // A Chebyshev II band pass has its greatest gain between its corners, the stop edges; the
+    // loss at the pass-band edges is counted from there, also when that lies outside them.
+    if (kind == kChebyshev2 && r.type == kBandPass) {
+        const Extremes e = ScanInterval(d, r.fs, { r.stop1, *r.stop2 });
+        m.passMaxDb = std::max(m.passMaxDb, e.max);
     }
     for (const Interval& band : bands.stop)
         m.stopMaxDb = std::max(m.stopMaxDb, ScanInterval(d, r.fs, band).max);
     double edgeDb = -kInf;
-    for (double f : bands.stopEdges)
+    double stopRounding = 0.0;
+    for (double f : bands.stopEdges) {
         edgeDb = std::max(edgeDb, ResponseDb(d, r.fs, f));
+        stopRounding = std::max(stopRounding, RoundingDb(d, r.fs, f));
+    }
     m.stopMaxDb = std::max(m.stopMaxDb, edgeDb);
     m.attenuationAtStopDb = m.passMaxDb - edgeDb;
 
     const double ripple = m.passMaxDb - m.passMinDb;
     const double attenuation = m.passMaxDb - m.stopMaxDb;
-    if (kind == kButterworth && ripple > kButterworthPassDb)
+    const bool corner3Db = kind == kButterworth || kind == kBessel;
+    const bool stopOnLimit = kind == kCauer || kind == kChebyshev2;
+    if (corner3Db && ripple > kButterworthPassDb + 2.0 * passRounding)
         m.why = "pass band falls " + std::to_string(ripple) + " dB";
-    else if (kind != kButterworth && ripple > r.ripple + kEquirippleToleranceDb)
+    else if (!corner3Db && ripple > r.ripple + kEquirippleToleranceDb + 2.0 * passRounding)
         m.why = "pass-band ripple " + std::to_string(ripple) + " dB";
-    else if (attenuation < r.attenuation - (kind == kCauer ? kEquirippleToleranceDb : 0.0))
+    else if (attenuation < r.attenuation - (stopOnLimit ? kEquirippleToleranceDb : 0.0)
+            - passRounding - stopRounding)
         m.why = "stop-band attenuation " + std::to_string(attenuation) + " dB";
     m.met = m.why.empty();
     return m;
