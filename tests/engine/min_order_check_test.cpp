@@ -78,11 +78,18 @@ const CheckCase kCases[] = {
     { "CauerAttenuationAt120", With(LowPass(), [](OrderRequirement& r) { r.attenuation = 120; }),
         kCauer, E::kNone, {} },
     { "LowPassNearNyquist", LowPass(23990, 23999.9), kCauer, E::kNone, {} },
+    { "BesselIgnoresRipple", With(LowPass(), [](OrderRequirement& r) { r.ripple = kNaN; }), kBessel,
+        E::kNone, {} },
+    { "BesselTakesAttenuationAbove120",
+        With(LowPass(), [](OrderRequirement& r) { r.attenuation = 150; }), kBessel, E::kNone, {} },
+    { "ChebyshevIIAttenuationAt120",
+        With(BandPass(), [](OrderRequirement& r) { r.attenuation = 120; }), kChebyshev2, E::kNone,
+        {} },
 
     // Unknown codes.
     { "TypeFive", With(LowPass(), [](OrderRequirement& r) { r.type = static_cast<FilterType>(5); }),
         kButterworth, E::kUnknownType, { "5" } },
-    { "KindPapoulis", LowPass(), kPapoulis, E::kUnknownKind, { "4" } },
+    { "KindPapoulis", LowPass(), kPapoulis, E::kUnknownKind, { "4", "Chebyshev II or Bessel" } },
 
     // Band edges missing.
     { "BandPassWithoutFc2", With(BandPass(), [](OrderRequirement& r) { r.fc2.reset(); }),
@@ -174,6 +181,26 @@ const CheckCase kCases[] = {
         kButterworth, E::kAttenuationRange, { "attenuation = 0 dB", "above 0 dB" } },
     { "CauerAttenuationAbove120", With(LowPass(), [](OrderRequirement& r) { r.attenuation = 121; }),
         kCauer, E::kAttenuationRange, { "attenuation = 121 dB", "at most 120 dB" } },
+    { "ChebyshevIIAttenuationAbove120",
+        With(LowPass(), [](OrderRequirement& r) { r.attenuation = 120.5; }), kChebyshev2,
+        E::kAttenuationRange, { "attenuation = 120.5 dB", "at most 120 dB for a Chebyshev II" } },
+    { "ChebyshevIIRippleZero", With(HighPass(), [](OrderRequirement& r) { r.ripple = 0; }),
+        kChebyshev2, E::kRippleRange, { "ripple = 0 dB", "at most 3 dB" } },
+    { "ChebyshevIIAttenuationBelowRipple",
+        With(BandStop(), [](OrderRequirement& r) { r.attenuation = 0.5; }), kChebyshev2,
+        E::kAttenuationNotAboveRipple, { "attenuation = 0.5 dB", "ripple = 1 dB" } },
+    { "BesselAttenuationZero", With(LowPass(), [](OrderRequirement& r) { r.attenuation = 0; }),
+        kBessel, E::kAttenuationRange, { "attenuation = 0 dB", "above 0 dB" } },
+
+    // Values are shown as given: "%g" would round each of these to the limit it breaks.
+    { "RippleJustAbove3ShownAsGiven",
+        With(LowPass(), [](OrderRequirement& r) { r.ripple = 3.0000001; }), kChebyshev,
+        E::kRippleRange, { "ripple = 3.0000001 dB", "at most 3 dB" } },
+    { "StopJustBelowFc1ShownAsGiven", LowPass(1000, 999.99999), kButterworth,
+        E::kStopEdgeWrongSide, { "stop1 = 999.99999 Hz", "fc1 = 1000 Hz" } },
+    { "CauerAttenuationJustAbove120ShownAsGiven",
+        With(LowPass(), [](OrderRequirement& r) { r.attenuation = 120.0000001; }), kCauer,
+        E::kAttenuationRange, { "attenuation = 120.0000001 dB", "at most 120 dB" } },
     { "ChebyshevAttenuationAtRipple",
         With(LowPass(),
             [](OrderRequirement& r) {

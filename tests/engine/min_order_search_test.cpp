@@ -160,7 +160,8 @@ TEST(MinimumOrderSpec, PassesTheRequestValidationUnchanged)
         Requirement(kBandStop, 1000, 100, 300, 180, 220, 0.5, 30.0),
     };
     for (const OrderRequirement& r : requirements) {
-        for (int kind : { kButterworth, kChebyshev, kCauer }) {
+        for (int kind : { kButterworth, kChebyshev, kCauer, kChebyshev2 }) {
+            SCOPED_TRACE(enginetest::KindName(kind));
             const MinimumOrder m = FindMinimumOrder(r, static_cast<FilterKind>(kind));
             ASSERT_EQ(m.outcome, OrderOutcome::kFound) << m.message;
             const FilterSpec spec = MinimumOrderSpec(r, static_cast<FilterKind>(kind), m.order);
@@ -170,12 +171,48 @@ TEST(MinimumOrderSpec, PassesTheRequestValidationUnchanged)
             EXPECT_EQ(validated.type, r.type);
             EXPECT_EQ(validated.order, m.order);
             EXPECT_EQ(validated.fs, r.fs);
-            EXPECT_EQ(validated.fc1, r.fc1);
+            // Chebyshev II's corners are the stop edges.
+            const bool atStop = kind == kChebyshev2;
+            EXPECT_EQ(validated.fc1, atStop ? r.stop1 : r.fc1);
             EXPECT_EQ(validated.fc2, spec.fc2);
+            if (IsBandType(r.type)) {
+                EXPECT_EQ(spec.fc2, atStop ? *r.stop2 : *r.fc2);
+            }
             EXPECT_EQ(validated.ripple, r.ripple);
             EXPECT_EQ(validated.attenuation, r.attenuation);
         }
     }
+}
+
+// Bessel has no closed form: the search designs orders from 1 up, and when none up to 16 reaches
+// the attenuation it says so with what order 16 gives, naming no closed-form order.
+TEST(MinimumOrderBessel, SaysWhenNoOrderUpTo16Reaches)
+{
+    const OrderRequirement r = Requirement(kLowPass, 48000, 1000, 0, 2000, 0, 0.1, 60.0);
+    const MinimumOrder m = FindMinimumOrder(r, kBessel);
+    EXPECT_EQ(m.outcome, OrderOutcome::kAboveMaximum);
+    EXPECT_EQ(m.order, 0);
+    EXPECT_EQ(m.estimatedOrder, 0);
+    EXPECT_EQ(m.message.rfind("no design up to order 16 meets the requirement (order 16 gives ", 0),
+        0u)
+        << m.message;
+    FilterDesign design;
+    ASSERT_TRUE(DesignOrder(r, kBessel, kMaxSearchOrder, design));
+    EXPECT_NEAR(m.attenuationAtStopDb, MeasureDesign(design, r, kBessel).attenuationAtStopDb, 1e-6);
+    EXPECT_LT(m.attenuationAtStopDb, 60.0);
+}
+
+// The 'mag' normalisation whatever the request: the search's Bessel order is that of a design
+// 3 dB down at fc1.
+TEST(MinimumOrderBessel, DesignsTheMagNormalisation)
+{
+    const OrderRequirement r = Requirement(kLowPass, 48000, 1000, 0, 6000, 0, 0.1, 40.0);
+    EXPECT_EQ(MinimumOrderSpec(r, kBessel, 3).besselNorm, kBesselMag);
+    const MinimumOrder m = FindMinimumOrder(r, kBessel);
+    ASSERT_EQ(m.outcome, OrderOutcome::kFound) << m.message;
+    FilterDesign design;
+    ASSERT_TRUE(DesignOrder(r, kBessel, m.order, design));
+    EXPECT_NEAR(ResponseDb(design, r.fs, r.fc1), -3.0103, 1e-4);
 }
 
 } // namespace
