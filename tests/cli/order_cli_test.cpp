@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// orvane-cli order and design --order auto end to end: the orders of the three kinds against
+// orvane-cli order and design --order auto end to end: the orders of the five kinds against
 // scipy's, the attenuation column against the library's search, exit statuses and messages, and
 // the report of --order auto equal to the report of the order it found.
 #include "engine/min_order.h"
@@ -46,7 +46,7 @@ std::string AfterDate(const std::string& report)
     return end == std::string::npos ? std::string() : report.substr(end);
 }
 
-// ---------------------------------------------------------------- the three kinds side by side
+// ---------------------------------------------------------------- the five kinds side by side
 
 struct Requirement
 {
@@ -100,9 +100,11 @@ struct KindsCase
 {
     const char* name;
     Requirement requirement;
-    // scipy.signal.buttord (gpass 3.0103 dB), cheb1ord and ellipord with wp = fc, ws = stop,
-    // gpass = ripple, gstop = attenuation; 0 for more than 16.
-    int orders[3];
+    // scipy.signal.buttord (gpass 3.0103 dB), cheb1ord, ellipord and cheb2ord with wp = fc,
+    // ws = stop, gpass = ripple, gstop = attenuation; Bessel: the smallest order of
+    // scipy.signal.bessel(norm='mag') at least attenuation dB down at the stop edges (sosfreqz);
+    // 0 for more than 16.
+    int orders[5];
 };
 
 void PrintTo(const KindsCase& c, std::ostream* out)
@@ -112,10 +114,11 @@ void PrintTo(const KindsCase& c, std::ostream* out)
 
 const KindsCase kKindsCases[] = {
     // Butterworth would need 24.
-    { "LowPass3kTo4k", { "low-pass", 48000, 3000, {}, 4000, {}, 0.5, 60 }, { 0, 11, 7 } },
-    { "HighPass", { "high-pass", 48000, 4000, {}, 2000, {}, 0.1, 60 }, { 10, 8, 6 } },
-    { "BandPass", { "band-pass", 48000, 2000, 4000, 1000, 8000, 0.5, 60 }, { 6, 5, 4 } },
-    { "BandStop", { "band-stop", 48000, 1000, 8000, 2500, 3500, 0.5, 60 }, { 4, 4, 3 } },
+    { "LowPass3kTo4k", { "low-pass", 48000, 3000, {}, 4000, {}, 0.5, 60 }, { 0, 11, 7, 11, 0 } },
+    { "HighPass", { "high-pass", 48000, 4000, {}, 2000, {}, 0.1, 60 }, { 10, 8, 6, 8, 0 } },
+    { "BandPass", { "band-pass", 48000, 2000, 4000, 1000, 8000, 0.5, 60 }, { 6, 5, 4, 5, 0 } },
+    { "BandStop", { "band-stop", 48000, 1000, 8000, 2500, 3500, 0.5, 60 }, { 4, 4, 3, 4, 5 } },
+    { "LowPassWide", { "low-pass", 48000, 1000, {}, 5000, {}, 0.1, 40 }, { 3, 4, 3, 4, 4 } },
 };
 
 class OrderOfAllKinds : public OrderCli, public ::testing::WithParamInterface<KindsCase>
@@ -126,14 +129,16 @@ TEST_P(OrderOfAllKinds, OneLinePerKind)
 {
     const KindsCase& c = GetParam();
     const CliResult result = Run(Command("order", c.requirement.Arguments("all")));
-    const bool allFound = c.orders[0] > 0 && c.orders[1] > 0 && c.orders[2] > 0;
+    const bool allFound = std::all_of(std::begin(c.orders), std::end(c.orders), [](int order) {
+        return order > 0;
+    });
     EXPECT_EQ(result.status, allFound ? 0 : 1) << result.err;
     const std::vector<std::string> lines = Lines(result.out);
-    ASSERT_EQ(lines.size(), 4u) << result.out;
+    ASSERT_EQ(lines.size(), 6u) << result.out;
     EXPECT_EQ(lines[0], "kind,order,attenuation_at_stop_db");
-    const char* names[] = { "butterworth", "chebyshev", "elliptic" };
-    const FilterKind kinds[] = { kButterworth, kChebyshev, kCauer };
-    for (int i = 0; i < 3; ++i) {
+    const char* names[] = { "butterworth", "chebyshev", "elliptic", "chebyshev2", "bessel" };
+    const FilterKind kinds[] = { kButterworth, kChebyshev, kCauer, kChebyshev2, kBessel };
+    for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(names[i]);
         if (c.orders[i] == 0) {
             EXPECT_EQ(lines[i + 1], std::string(names[i]) + ",,");
@@ -256,9 +261,27 @@ const UsageCase kUsageCases[] = {
             "--stop1", "4000" },
         "missing --attenuation" },
     { "UnknownKind",
-        { "order", "--type", "low-pass", "--kind", "bessel", "--fs", "48000", "--fc1", "3000",
+        { "order", "--type", "low-pass", "--kind", "papoulis", "--fs", "48000", "--fc1", "3000",
             "--stop1", "4000", "--attenuation", "60" },
-        "--kind: 'bessel' is not one of butterworth, chebyshev, elliptic, all" },
+        "--kind: 'papoulis' is not one of butterworth, chebyshev, elliptic, chebyshev2, bessel, "
+        "all" },
+    { "ChebyshevIIAbove120dB",
+        { "order", "--type", "low-pass", "--kind", "chebyshev2", "--fs", "48000", "--fc1", "3000",
+            "--stop1", "4000", "--attenuation", "150" },
+        "attenuation = 150 dB must be at most 120 dB for a Chebyshev II design" },
+    // Values as given, not as "%g" rounds them.
+    { "RippleShownAsGiven", LowPass({ "--stop1", "4000", "--ripple", "3.0000001" }),
+        "ripple = 3.0000001 dB must lie above 0 dB and at most 3 dB" },
+    { "StopShownAsGiven", LowPass({ "--stop1", "2999.99999" }),
+        "stop1 = 2999.99999 Hz must be above fc1 = 3000 Hz" },
+    { "AutoStopShownAsGiven",
+        { "design", "--type", "low-pass", "--kind", "chebyshev2", "--fs", "48000", "--fc1",
+            "3000.0000001", "--order", "auto", "--stop1", "3000" },
+        "stop1 = 3000 Hz must be above fc1 = 3000.0000001 Hz" },
+    { "AutoBesselOtherNormalisation",
+        { "design", "--type", "low-pass", "--kind", "bessel", "--bessel-norm", "delay", "--fs",
+            "48000", "--fc1", "1000", "--order", "auto", "--stop1", "5000" },
+        "--order auto with --kind bessel finds the order of the mag normalisation" },
     { "AutoWithoutStop",
         { "design", "--type", "low-pass", "--kind", "elliptic", "--fs", "48000", "--fc1", "3000",
             "--order", "auto" },
@@ -299,7 +322,7 @@ struct AutoCase
     const char* name;
     const char* kind;
     Requirement requirement;
-    int order; // scipy's, as above
+    int order; // scipy's, as above (Chebyshev II band pass: scipy's cheby2 designs, see below)
 };
 
 void PrintTo(const AutoCase& c, std::ostream* out)
@@ -310,13 +333,23 @@ void PrintTo(const AutoCase& c, std::ostream* out)
 const Requirement kLowPass1k { "low-pass", 48000, 1000, {}, 2500, {}, 0.1, 60 };
 const Requirement kBandPass { "band-pass", 48000, 2000, 4000, 1000, 8000, 0.5, 60 };
 
+const Requirement kLowPassWide { "low-pass", 48000, 1000, {}, 5000, {}, 0.1, 40 };
+// Stop edges not geometrically symmetric about the pass band: cheb2ord's formula on the pass-band
+// edges gives 2, but scipy.signal.cheby2 of order 2 with its corners at the stop edges loses more
+// than 0.5 dB at a pass-band edge; order 3 is the smallest that does not.
+const Requirement kBandPassWide { "band-pass", 48000, 2000, 4000, 200, 16000, 0.5, 40 };
+
 const AutoCase kAutoCases[] = {
     { "LowPassButterworth", "butterworth", kLowPass1k, 8 },
     { "LowPassChebyshev", "chebyshev", kLowPass1k, 7 },
     { "LowPassElliptic", "elliptic", kLowPass1k, 5 },
+    { "LowPassChebyshevII", "chebyshev2", kLowPass1k, 7 },
+    { "LowPassBessel", "bessel", kLowPassWide, 4 },
     { "BandPassButterworth", "butterworth", kBandPass, 6 },
     { "BandPassChebyshev", "chebyshev", kBandPass, 5 },
     { "BandPassElliptic", "elliptic", kBandPass, 4 },
+    { "BandPassChebyshevII", "chebyshev2", kBandPassWide, 3 },
+    { "BandPassBessel", "bessel", kBandPassWide, 3 },
 };
 
 class DesignAutoOrder : public OrderCli, public ::testing::WithParamInterface<AutoCase>
@@ -330,16 +363,32 @@ TEST_P(DesignAutoOrder, SameReportAsTheOrderFound)
     automatic.insert(automatic.end(), { "--order", "auto" });
     const CliResult designed = Run(automatic);
     ASSERT_EQ(designed.status, 0) << designed.err;
-    EXPECT_TRUE(designed.err.empty()) << designed.err;
     EXPECT_NE(designed.out.find(FormatC("Order %d", c.order)), std::string::npos);
 
+    // Chebyshev II is designed with its corners at the stop edges, and says so; the other kinds
+    // keep the pass-band edges and say nothing.
+    const Requirement& r = c.requirement;
+    const bool atStop = std::string(c.kind) == "chebyshev2";
+    if (!atStop)
+        EXPECT_TRUE(designed.err.empty()) << designed.err;
+    else if (r.stop2)
+        EXPECT_EQ(designed.err,
+            FormatC("orvane-cli design: note: Chebyshev II: the corners are placed at the stop "
+                    "edges, fc1 = %g Hz and fc2 = %g Hz\n",
+                r.stop1, *r.stop2));
+    else
+        EXPECT_EQ(designed.err,
+            FormatC("orvane-cli design: note: Chebyshev II: the corner is placed at the stop edge, "
+                    "fc1 = %g Hz\n",
+                r.stop1));
+
     // The same request with the order given and without the stop edges.
-    std::vector<std::string> given = { "design", "--type", c.requirement.type, "--kind", c.kind,
-        "--fs", FormatC("%.17g", c.requirement.fs), "--fc1", FormatC("%.17g", c.requirement.fc1),
-        "--ripple", FormatC("%.17g", c.requirement.ripple), "--attenuation",
-        FormatC("%.17g", c.requirement.attenuation), "--order", std::to_string(c.order) };
-    if (c.requirement.fc2)
-        given.insert(given.end(), { "--fc2", FormatC("%.17g", *c.requirement.fc2) });
+    std::vector<std::string> given = { "design", "--type", r.type, "--kind", c.kind, "--fs",
+        FormatC("%.17g", r.fs), "--fc1", FormatC("%.17g", atStop ? r.stop1 : r.fc1), "--ripple",
+        FormatC("%.17g", r.ripple), "--attenuation", FormatC("%.17g", r.attenuation), "--order",
+        std::to_string(c.order) };
+    if (r.fc2)
+        given.insert(given.end(), { "--fc2", FormatC("%.17g", atStop ? *r.stop2 : *r.fc2) });
     const CliResult expected = Run(given);
     ASSERT_EQ(expected.status, 0) << expected.err;
     EXPECT_EQ(AfterDate(designed.out), AfterDate(expected.out));

@@ -237,7 +237,7 @@ TEST(RequestForOrder, DesignsWhatTheSearchMeasured)
     const FilterSpec request = MakeSpec(kButterworth, kBandStop, 2, 48000, 1000, 8000, 1.0, 40);
     OrderRequirement requirement = RequirementOfRequest(request, 2500, 3500, 60);
     requirement.ripple = 0.5;
-    for (FilterKind kind : { kButterworth, kChebyshev, kCauer }) {
+    for (FilterKind kind : OrderSearchKinds()) {
         SCOPED_TRACE(static_cast<int>(kind));
         const MinimumOrder m = FindMinimumOrder(requirement, kind);
         ASSERT_EQ(m.outcome, OrderOutcome::kFound);
@@ -245,8 +245,17 @@ TEST(RequestForOrder, DesignsWhatTheSearchMeasured)
         EXPECT_EQ(spec.kind, kind);
         EXPECT_EQ(spec.order, m.order);
         EXPECT_EQ(spec.type, kBandStop);
-        EXPECT_NEAR(spec.ripple, kind == kButterworth ? 1.0 : 0.5, 0.0);
-        EXPECT_NEAR(spec.attenuation, kind == kCauer ? 60.0 : 40.0, 0.0);
+        EXPECT_NEAR(spec.ripple, kind == kChebyshev || kind == kCauer ? 0.5 : 1.0, 0.0);
+        EXPECT_NEAR(spec.attenuation, kind == kCauer || kind == kChebyshev2 ? 60.0 : 40.0, 0.0);
+        // Chebyshev II's corners are the stop edges, and it says so; the others keep the pass
+        // edges and have nothing to say.
+        const bool atStop = kind == kChebyshev2;
+        EXPECT_NEAR(spec.fc1, atStop ? 2500.0 : 1000.0, 0.0);
+        EXPECT_NEAR(spec.fc2, atStop ? 3500.0 : 8000.0, 0.0);
+        EXPECT_EQ(OrderRequestNote(spec),
+            atStop ? "Chebyshev II: the corners are placed at the stop edges, fc1 = 2500 Hz and "
+                     "fc2 = 3500 Hz"
+                   : "");
 
         FilterDesign designed {};
         FilterDesign measured {};
@@ -263,6 +272,20 @@ TEST(RequestForOrder, DesignsWhatTheSearchMeasured)
                     << "section " << i << " coefficient " << k;
         }
     }
+}
+
+// A Bessel request of another normalisation designs the 'mag' one the search measured; a one-edge
+// Chebyshev II request names its one corner.
+TEST(RequestForOrder, BesselMagAndChebyshevIIOneCorner)
+{
+    FilterSpec request = MakeSpec(kBessel, kLowPass, 2, 48000, 1000, 0, 0.1, 60);
+    request.besselNorm = kBesselDelay;
+    const OrderRequirement requirement = RequirementOfRequest(request, 1500.5, 0, 60);
+    EXPECT_EQ(RequestForOrder(request, requirement, kBessel, 7).besselNorm, kBesselMag);
+    const FilterSpec inverse = RequestForOrder(request, requirement, kChebyshev2, 7);
+    EXPECT_NEAR(inverse.fc1, 1500.5, 0.0);
+    EXPECT_EQ(OrderRequestNote(inverse),
+        "Chebyshev II: the corner is placed at the stop edge, fc1 = 1500.5 Hz");
 }
 
 } // namespace
