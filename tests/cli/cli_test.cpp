@@ -451,10 +451,6 @@ const ErrorCase kErrors[] = {
     { "chebyshev2_attenuation_above_120",
         LowPassWith({ "--kind", "chebyshev2", "--attenuation", "-130" }), 2,
         "--attenuation: '-130' is outside the range of chebyshev2" },
-    { "automatic_order_of_bessel",
-        LowPassWith(
-            { "--kind", "bessel", "--order", "auto", "--stop1", "3000", "--attenuation", "40" }),
-        2, "--order auto: there is no minimum-order search for bessel; give the order" },
     { "chebyshev2_attenuation_not_a_number",
         LowPassWith({ "--kind", "chebyshev2", "--attenuation", "nan" }), 2,
         "--attenuation: 'nan' is not a number" },

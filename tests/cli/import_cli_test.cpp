@@ -6,6 +6,7 @@
 #include "tests/formats/scratch_folder.h"
 #include "tests/support/cli_process.h"
 
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -235,7 +236,9 @@ TEST_F(ImportCli, CheckJsonAndUsageErrors)
 }
 
 // Every order that the order command finds gives a design that check finds meeting the same
-// requirement (a Butterworth design's fc being its 3 dB point, its pass band allows 3.0103 dB).
+// requirement (a Butterworth or Bessel design's fc being its 3 dB point, its pass band allows
+// 3.0103 dB). The design is that of design --order auto, which puts a Chebyshev II design's
+// corners at the stop edges.
 TEST_F(ImportCli, CheckOfEachOrderFoundByOrderMeets)
 {
     struct Requirement
@@ -261,20 +264,26 @@ TEST_F(ImportCli, CheckOfEachOrderFoundByOrderMeets)
         const CliResult found = Run(order);
         ASSERT_LE(found.status, 1) << found.err;
         std::vector<std::string> lines = Split(found.out, '\n');
-        ASSERT_EQ(lines.size(), 4U) << found.out;
+        ASSERT_EQ(lines.size(), 6U) << found.out;
         for (size_t i = 1; i < lines.size(); ++i) {
             const std::vector<std::string> cells = Split(lines[i], ',');
             if (cells.size() < 2 || cells[1].empty())
                 continue;
             const std::string path = Path(cells[0] + ".txt");
-            std::vector<std::string> design = { "design", "--kind", cells[0], "--order", cells[1],
+            std::vector<std::string> design = { "design", "--kind", cells[0], "--order", "auto",
                 "--ripple", q.ripple, "--attenuation", q.attenuation, "-o", path };
-            for (size_t e = 0; e < q.edges.size(); e += 2)
-                if (q.edges[e] != "--stop1" && q.edges[e] != "--stop2")
-                    design.insert(design.end(), { q.edges[e], q.edges[e + 1] });
-            ASSERT_EQ(Run(design).status, 0) << lines[i];
+            design.insert(design.end(), q.edges.begin(), q.edges.end());
+            const CliResult designed = Run(design);
+            ASSERT_EQ(designed.status, 0) << lines[i] << designed.err;
+            const std::string report = testfiles::ReadFile(path);
+            const std::string orderText = ", Order " + cells[1];
+            const size_t at = report.find(orderText);
+            ASSERT_NE(at, std::string::npos) << lines[i];
+            EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(report[at + orderText.size()])))
+                << lines[i];
+            const bool corner3Db = cells[0] == "butterworth" || cells[0] == "bessel";
             std::vector<std::string> check = { "check", path, "--ripple",
-                cells[0] == "butterworth" ? "3.0103" : q.ripple, "--attenuation", q.attenuation };
+                corner3Db ? "3.0103" : q.ripple, "--attenuation", q.attenuation };
             for (size_t e = 0; e < q.edges.size(); e += 2)
                 if (q.edges[e] != "--fs")
                     check.insert(check.end(), { q.edges[e], q.edges[e + 1] });
