@@ -152,8 +152,8 @@ bool ReadRequirementEdges(
     const QCommandLineParser& parser = command.Parser();
     for (const char* required : { "type", "fc1" })
         if (!parser.isSet(QString::fromLatin1(required))) {
-            status = command.UsageError(
-                QStringLiteral("missing --%1").arg(QLatin1String(required)));
+            status
+                = command.UsageError(QStringLiteral("missing --%1").arg(QLatin1String(required)));
             return false;
         }
     const QString typeName = parser.value(QStringLiteral("type"));

@@ -124,8 +124,8 @@ RequirementCheck CheckRequirement(const OrderRequirement& r, FilterKind kind)
     for (int i = 0; i < count; ++i)
         if (!std::isfinite(used[i].value))
             return Fail(RequirementError::kNotFinite,
-                FormatC("%s is not a finite number (%s)", used[i].name,
-                    Shown(used[i].value).c_str()));
+                FormatC(
+                    "%s is not a finite number (%s)", used[i].name, Shown(used[i].value).c_str()));
     if (!(r.fs > 0.0))
         return Fail(RequirementError::kSamplingFrequency,
             FormatC("fs = %s Hz must be above 0 Hz", Shown(r.fs).c_str()));
@@ -149,52 +149,67 @@ RequirementCheck CheckRequirement(const OrderRequirement& r, FilterKind kind)
     case kLowPass:
         if (!(r.stop1 > r.fc1))
             return Fail(RequirementError::kStopEdgeWrongSide,
-                FormatC("stop1 = %s Hz must be above fc1 = %s Hz for a Low Pass", Shown(r.stop1).c_str(), Shown(r.fc1).c_str()));
+                FormatC("stop1 = %s Hz must be above fc1 = %s Hz for a Low Pass",
+                    Shown(r.stop1).c_str(), Shown(r.fc1).c_str()));
         break;
     case kHighPass:
         if (!(r.stop1 < r.fc1))
             return Fail(RequirementError::kStopEdgeWrongSide,
-                FormatC("stop1 = %s Hz must be below fc1 = %s Hz for a High Pass", Shown(r.stop1).c_str(), Shown(r.fc1).c_str()));
+                FormatC("stop1 = %s Hz must be below fc1 = %s Hz for a High Pass",
+                    Shown(r.stop1).c_str(), Shown(r.fc1).c_str()));
         break;
     case kBandPass:
         if (!(fc2 > r.fc1))
             return Fail(RequirementError::kBandEdgesReversed,
-                FormatC("fc2 = %s Hz must be above fc1 = %s Hz", Shown(fc2).c_str(), Shown(r.fc1).c_str()));
+                FormatC("fc2 = %s Hz must be above fc1 = %s Hz", Shown(fc2).c_str(),
+                    Shown(r.fc1).c_str()));
         if (!(r.stop1 < r.fc1))
             return Fail(RequirementError::kStopEdgesNotEnclosing,
-                FormatC("stop1 = %s Hz must be below fc1 = %s Hz for a Band Pass", Shown(r.stop1).c_str(), Shown(r.fc1).c_str()));
+                FormatC("stop1 = %s Hz must be below fc1 = %s Hz for a Band Pass",
+                    Shown(r.stop1).c_str(), Shown(r.fc1).c_str()));
         if (!(stop2 > fc2))
             return Fail(RequirementError::kStopEdgesNotEnclosing,
-                FormatC("stop2 = %s Hz must be above fc2 = %s Hz for a Band Pass", Shown(stop2).c_str(), Shown(fc2).c_str()));
+                FormatC("stop2 = %s Hz must be above fc2 = %s Hz for a Band Pass",
+                    Shown(stop2).c_str(), Shown(fc2).c_str()));
         break;
     default:
         if (!(fc2 > r.fc1))
             return Fail(RequirementError::kBandEdgesReversed,
-                FormatC("fc2 = %s Hz must be above fc1 = %s Hz", Shown(fc2).c_str(), Shown(r.fc1).c_str()));
+                FormatC("fc2 = %s Hz must be above fc1 = %s Hz", Shown(fc2).c_str(),
+                    Shown(r.fc1).c_str()));
         if (!(r.stop1 > r.fc1 && r.stop1 < fc2))
             return Fail(RequirementError::kStopEdgesNotInside,
-                FormatC("stop1 = %s Hz must lie between fc1 = %s Hz and fc2 = %s Hz for a Band Stop", Shown(r.stop1).c_str(), Shown(r.fc1).c_str(), Shown(fc2).c_str()));
+                FormatC(
+                    "stop1 = %s Hz must lie between fc1 = %s Hz and fc2 = %s Hz for a Band Stop",
+                    Shown(r.stop1).c_str(), Shown(r.fc1).c_str(), Shown(fc2).c_str()));
         if (!(stop2 > r.fc1 && stop2 < fc2))
             return Fail(RequirementError::kStopEdgesNotInside,
-                FormatC("stop2 = %s Hz must lie between fc1 = %s Hz and fc2 = %s Hz for a Band Stop", Shown(stop2).c_str(), Shown(r.fc1).c_str(), Shown(fc2).c_str()));
+                FormatC(
+                    "stop2 = %s Hz must lie between fc1 = %s Hz and fc2 = %s Hz for a Band Stop",
+                    Shown(stop2).c_str(), Shown(r.fc1).c_str(), Shown(fc2).c_str()));
         if (!(stop2 > r.stop1))
             return Fail(RequirementError::kStopEdgesNotInside,
-                FormatC("stop2 = %s Hz must be above stop1 = %s Hz", Shown(stop2).c_str(), Shown(r.stop1).c_str()));
+                FormatC("stop2 = %s Hz must be above stop1 = %s Hz", Shown(stop2).c_str(),
+                    Shown(r.stop1).c_str()));
         break;
     }
 
     if (usesRipple && !(r.ripple > 0.0 && r.ripple <= kMaxRippleDb))
         return Fail(RequirementError::kRippleRange,
-            FormatC("ripple = %s dB must lie above 0 dB and at most %s dB", Shown(r.ripple).c_str(), Shown(kMaxRippleDb).c_str()));
+            FormatC("ripple = %s dB must lie above 0 dB and at most %s dB", Shown(r.ripple).c_str(),
+                Shown(kMaxRippleDb).c_str()));
     if (!(r.attenuation > 0.0))
         return Fail(RequirementError::kAttenuationRange,
             FormatC("attenuation = %s dB must be above 0 dB", Shown(r.attenuation).c_str()));
     if (AttenuationIsDesigned(kind) && r.attenuation > kMaxDesignAttenuationDb)
         return Fail(RequirementError::kAttenuationRange,
-            FormatC("attenuation = %s dB must be at most %s dB for a %s design", Shown(r.attenuation).c_str(), Shown(kMaxDesignAttenuationDb).c_str(), kind == kCauer ? "Cauer" : "Chebyshev II"));
+            FormatC("attenuation = %s dB must be at most %s dB for a %s design",
+                Shown(r.attenuation).c_str(), Shown(kMaxDesignAttenuationDb).c_str(),
+                kind == kCauer ? "Cauer" : "Chebyshev II"));
     if (usesRipple && !(r.attenuation > r.ripple))
         return Fail(RequirementError::kAttenuationNotAboveRipple,
-            FormatC("attenuation = %s dB must be above the ripple = %s dB", Shown(r.attenuation).c_str(), Shown(r.ripple).c_str()));
+            FormatC("attenuation = %s dB must be above the ripple = %s dB",
+                Shown(r.attenuation).c_str(), Shown(r.ripple).c_str()));
     return RequirementCheck {};
 }
 
@@ -331,8 +346,7 @@ public:
         , c_(std::sin(kPi * (0.5 * fs - f) / fs)) // cos(w/2)
         , sinW_(2.0 * s_ * c_)
         , lowHalf_(s_ * s_ <= 0.5)
-    {
-    }
+    { }
 
     // |p0 + p1 z^-1 + p2 z^-2|^2
     double QuadraticPower(double p0, double p1, double p2) const
@@ -407,8 +421,7 @@ struct Extreme
 
 // Golden-section search for an extreme of g (sign +1 a maximum, -1 a minimum) within [a, b];
 // returns the extreme value found and where.
-template <class Function>
-Extreme RefineExtreme(const Function& g, double a, double b, double sign)
+template <class Function> Extreme RefineExtreme(const Function& g, double a, double b, double sign)
 {
     constexpr double golden = 0.6180339887498949;
     const double width = std::fabs(b - a) * kRefineRelativeWidth;

@@ -33,6 +33,12 @@ constexpr double kDefaultAnalysisFs = 48000;
 // The dB axis rounding without preferences (tenths of a dB).
 constexpr uint32_t kDefaultDbRounding = 20;
 
+// A value in a reason as it was given ("3.0000001", where "%g" shows "3").
+std::string Shown(double x)
+{
+    return ShortestC(x);
+}
+
 } // namespace
 
 std::string DesignFailureMessage(DesignOutcome outcome)
@@ -77,25 +83,27 @@ std::string DesignFailureReason(
         case SpecProblem::kOrderAbove16:
             return FormatC("the order %d is above 16", r.order);
         case SpecProblem::kFsNotPositive:
-            return r.fs > 0.0 ? FormatC("the sampling frequency (%g Hz) is not below 1e10 Hz", r.fs)
-                              : FormatC("the sampling frequency (%g Hz) is not above 0 Hz", r.fs);
+            return r.fs > 0.0
+                ? FormatC(
+                    "the sampling frequency (%s Hz) is not below 1e10 Hz", Shown(r.fs).c_str())
+                : FormatC("the sampling frequency (%s Hz) is not above 0 Hz", Shown(r.fs).c_str());
         case SpecProblem::kFc1OutsideRange:
-            return FormatC(
-                "fc1 = %g Hz lies outside 0 .. %g Hz, half the sampling frequency", r.fc1, nyq);
+            return FormatC("fc1 = %s Hz lies outside 0 .. %s Hz, half the sampling frequency",
+                Shown(r.fc1).c_str(), Shown(nyq).c_str());
         case SpecProblem::kFc2OutsideRange:
-            return FormatC(
-                "fc2 = %g Hz lies outside 0 .. %g Hz, half the sampling frequency", r.fc2, nyq);
+            return FormatC("fc2 = %s Hz lies outside 0 .. %s Hz, half the sampling frequency",
+                Shown(r.fc2).c_str(), Shown(nyq).c_str());
         case SpecProblem::kLowPassAtZero:
             return "a Low Pass corner must lie above 0 Hz (a negative corner is corrected to 0 "
                    "Hz): give "
                    "a corner above 0 Hz";
         case SpecProblem::kHighPassAtNyquist:
             return FormatC(
-                "a High Pass corner must lie below half the sampling frequency (%g "
-                "Hz), the value a higher corner is corrected to: give a corner below %g Hz",
-                nyq, nyq);
+                "a High Pass corner must lie below half the sampling frequency (%s "
+                "Hz), the value a higher corner is corrected to: give a corner below %s Hz",
+                Shown(nyq).c_str(), Shown(nyq).c_str());
         case SpecProblem::kBandEdgesEqual:
-            return FormatC("the two band edges are equal (%g Hz)", r.fc1);
+            return FormatC("the two band edges are equal (%s Hz)", Shown(r.fc1).c_str());
         case SpecProblem::kUnknownType:
             return FormatC(
                 "the type (code %d) is not Low Pass, High Pass, Band Pass or Band Stop", r.type);
@@ -112,26 +120,27 @@ std::string DesignFailureReason(
         // Low Pass cannot lie: the reason says what to type instead.
         if (r.type == kLowPass && r.fc1 >= nyq)
             return FormatC(
-                "a Low Pass corner must lie below half the sampling frequency (%g "
-                "Hz), the value a higher corner is corrected to: give a corner below %g Hz",
-                nyq, nyq);
+                "a Low Pass corner must lie below half the sampling frequency (%s "
+                "Hz), the value a higher corner is corrected to: give a corner below %s Hz",
+                Shown(nyq).c_str(), Shown(nyq).c_str());
         if (r.type == kHighPass && r.fc1 <= 0)
             return "a High Pass corner must lie above 0 Hz (a negative corner is corrected to 0 "
                    "Hz): "
                    "give a corner above 0 Hz";
         if (IsBandType(r.type) && (std::max(r.fc1, r.fc2) >= nyq || std::min(r.fc1, r.fc2) <= 0))
-            return FormatC("a band edge lies at 0 Hz or at half the sampling frequency (%g Hz): "
-                           "give both corners between 0 and %g Hz",
-                nyq, nyq);
+            return FormatC("a band edge lies at 0 Hz or at half the sampling frequency (%s Hz): "
+                           "give both corners between 0 and %s Hz",
+                Shown(nyq).c_str(), Shown(nyq).c_str());
         if (r.kind == kCauer)
-            return FormatC("no Cauer design of order %d reaches %g dB with %g dB of ripple "
+            return FormatC("no Cauer design of order %d reaches %s dB with %s dB of ripple "
                            "here, or a pole falls on or outside the unit circle",
-                r.order, r.attenuation, r.ripple);
+                r.order, Shown(r.attenuation).c_str(), Shown(r.ripple).c_str());
         return FormatC("a pole falls on or outside the unit circle: the band is too narrow, or "
                        "too near 0 Hz or half the sampling frequency, for order %d",
             r.order);
     case DesignOutcome::kResponseFailed:
-        return FormatC("f. max is %g Hz: no point of the response can be computed", fMax);
+        return FormatC(
+            "f. max is %s Hz: no point of the response can be computed", Shown(fMax).c_str());
     }
     return {};
 }

@@ -438,6 +438,11 @@ const ErrorCase kErrors[] = {
     { "fractional_order", LowPassWith({ "--order", "4.5" }), 2,
         "--order: '4.5' is not a whole number" },
     { "unknown_type", LowPassWith({ "--type", "lowpass" }), 2, "--type: 'lowpass'" },
+    // A design's reason shows the value as given, where "%g" would show 1000 twice.
+    { "band_edges_equal_shown_as_given",
+        { "design", "--type", "band-pass", "--kind", "butterworth", "--fs", "48000", "--fc1",
+            "1000.0000001", "--fc2", "1000.0000001", "--order", "2" },
+        1, "the two band edges are equal (1000.0000001 Hz)" },
     { "unknown_kind", LowPassWith({ "--kind", "gaussian" }), 2,
         "--kind: 'gaussian' is not one of butterworth, chebyshev, elliptic, chebyshev2, bessel" },
     { "unknown_bessel_normalisation", LowPassWith({ "--kind", "bessel", "--bessel-norm", "step" }),

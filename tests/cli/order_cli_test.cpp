@@ -129,9 +129,8 @@ TEST_P(OrderOfAllKinds, OneLinePerKind)
 {
     const KindsCase& c = GetParam();
     const CliResult result = Run(Command("order", c.requirement.Arguments("all")));
-    const bool allFound = std::all_of(std::begin(c.orders), std::end(c.orders), [](int order) {
-        return order > 0;
-    });
+    const bool allFound = std::all_of(
+        std::begin(c.orders), std::end(c.orders), [](int order) { return order > 0; });
     EXPECT_EQ(result.status, allFound ? 0 : 1) << result.err;
     const std::vector<std::string> lines = Lines(result.out);
     ASSERT_EQ(lines.size(), 6u) << result.out;

@@ -193,8 +193,8 @@ TEST(MinimumOrderBessel, SaysWhenNoOrderUpTo16Reaches)
     EXPECT_EQ(m.outcome, OrderOutcome::kAboveMaximum);
     EXPECT_EQ(m.order, 0);
     EXPECT_EQ(m.estimatedOrder, 0);
-    EXPECT_EQ(m.message.rfind("no design up to order 16 meets the requirement (order 16 gives ", 0),
-        0u)
+    EXPECT_EQ(
+        m.message.rfind("no design up to order 16 meets the requirement (order 16 gives ", 0), 0u)
         << m.message;
     FilterDesign design;
     ASSERT_TRUE(DesignOrder(r, kBessel, kMaxSearchOrder, design));
