@@ -110,6 +110,8 @@ struct StateRequest
     std::optional<double> fMax;
     std::optional<double> marker;
     QStringList compare; // --compare: files kept for comparison, in the order given
+    // The command, for the usage error of a range the picture cannot show.
+    CommandParser* command = nullptr;
 };
 
 // The legend's name of a file: its name without the folder.
@@ -161,6 +163,15 @@ int PrepareState(FilterWorkflow& workflow, const StateRequest& request, double& 
     FilterState& state = workflow.State();
     DisplayRules& display = workflow.Display();
     const double startTop = StartRangeTop(state.tables.nyquist);
+    // The f. max spin steps no higher than this (1.5 times the Nyquist frequency, cut to its
+    // leading digit): a range beyond it is none the window can show. As given, with the limit.
+    if (request.fMax && startTop > 0 && *request.fMax > startTop && request.command)
+        return request.command->UsageError(
+            QStringLiteral("--fmax: %1 is above %2 Hz, the highest f. max the frequency picture "
+                           "shows at fs = %3 Hz (1.5 times the Nyquist frequency, cut to its "
+                           "leading digit)")
+                .arg(request.command->Parser().value(QStringLiteral("fmax")),
+                    ShortestText(startTop), ShortestText(2 * state.tables.nyquist)));
     // The marker the design or the analysis put up, unless one is asked for.
     marker = request.marker.value_or(state.markerFrequency);
     state.fMin = 0;
@@ -234,8 +245,8 @@ int RunPlotCommand(const QStringList& arguments)
         { QStringLiteral("fmin"), QStringLiteral("f. min in Hz (linear axis; default 0)."),
             QStringLiteral("hz") },
         { QStringLiteral("fmax"),
-            QStringLiteral("f. max in Hz (default: 1.5 times the Nyquist frequency, cut to its "
-                           "leading digit)."),
+            QStringLiteral("f. max in Hz (default and largest: 1.5 times the Nyquist frequency, "
+                           "cut to its leading digit, as the window's f. max steps to)."),
             QStringLiteral("hz") },
         { QStringLiteral("marker"),
             QStringLiteral("Marker and burst frequency in Hz (default: where a design or an "
@@ -325,6 +336,7 @@ int RunPlotCommand(const QStringList& arguments)
         request.fMax = fMaxOption;
     if (parser.isSet(QStringLiteral("marker")))
         request.marker = markerOption;
+    request.command = &command;
 
     auto scene = std::make_unique<HeadlessPlotScene>();
     StderrMessages messages;

@@ -15,16 +15,21 @@
 #include <QStringList>
 #include <QVBoxLayout>
 #include <cmath>
+#include <iterator>
+#include <string>
 
 namespace {
 
 struct KindCaption
 {
     FilterKind kind;
-    const char* caption; // as the panel's Kind radios say it
+    const char* caption; // as the panel's Kind radios and the kind menu say it
 };
-constexpr KindCaption kKinds[] = { { kButterworth, "Butterworth" }, { kChebyshev, "Chebyshev" },
-    { kCauer, "Cauer(Elliptic)" } };
+// The rows in the order of OrderSearchKinds.
+constexpr KindCaption kKinds[]
+    = { { kButterworth, "Butterworth" }, { kChebyshev, "Chebyshev" }, { kCauer, "Cauer(Elliptic)" },
+          { kChebyshev2, "Chebyshev II (fc: stop-band edge)" }, { kBessel, "Bessel, mag" } };
+constexpr int kRows = static_cast<int>(std::size(kKinds));
 
 QString Latin1(const std::string& text)
 {
@@ -38,7 +43,8 @@ QString RequestLine(const FilterSpec& request, bool band)
         + ", fc1 = " + HzText(request.fc1);
     if (band)
         line += ", fc2 = " + HzText(request.fc2);
-    line += ", Max Ripple " + DbText(request.ripple) + " (Chebyshev, Cauer)";
+    line += ", Max Ripple " + DbText(request.ripple)
+        + " (Chebyshev, Cauer; the loss allowed at fc for Chebyshev II)";
     return Latin1(line);
 }
 
@@ -46,7 +52,7 @@ QString RequestLine(const FilterSpec& request, bool band)
 
 int CMinimumOrderDlg::RowOf(FilterKind kind)
 {
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < kRows; ++i)
         if (kKinds[i].kind == kind)
             return i;
     return 0;
@@ -99,7 +105,7 @@ CMinimumOrderDlg::CMinimumOrderDlg(const FilterSpec& panelRequest, QWidget* owne
     grid->addWidget(new QLabel(tr("Kind"), this), 0, 0);
     grid->addWidget(new QLabel(tr("Order"), this), 0, 1);
     grid->addWidget(new QLabel(tr("At stop edge"), this), 0, 2);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kRows; ++i) {
         Row& row = rows[i];
         row.kind = kKinds[i].kind;
         row.order = new QLabel(this);
@@ -113,8 +119,15 @@ CMinimumOrderDlg::CMinimumOrderDlg(const FilterSpec& panelRequest, QWidget* owne
         const FilterKind kind = row.kind;
         connect(row.use, &QPushButton::clicked, this, [this, i, kind] {
             const MinimumOrder& m = search.orders[i];
-            if (m.outcome == OrderOutcome::kFound)
-                emit useRequested(RequestForOrder(request, requirement, kind, m.order));
+            if (m.outcome != OrderOutcome::kFound)
+                return;
+            const FilterSpec designed = RequestForOrder(request, requirement, kind, m.order);
+            // A Chebyshev II design moves the panel's corners to the stop edges: said here,
+            // where the user looks after Use.
+            const std::string note = OrderRequestNote(designed);
+            if (!note.empty())
+                message->setText(Latin1(note));
+            emit useRequested(designed);
         });
     }
     layout->addLayout(grid);
@@ -161,10 +174,10 @@ void CMinimumOrderDlg::Update()
             tr("Attenuation: '%1' is not a number").arg(attenuationField->text()));
 
     requirement = RequirementOfRequest(request, *stop1, *stop2, *attenuation);
-    search = SearchMinimumOrders(requirement, { kButterworth, kChebyshev, kCauer });
+    search = SearchMinimumOrders(requirement, OrderSearchKinds());
 
     QStringList reasons;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kRows; ++i) {
         const MinimumOrder& m = search.orders[i];
         Row& row = rows[i];
         const bool found = m.outcome == OrderOutcome::kFound;
@@ -177,13 +190,16 @@ void CMinimumOrderDlg::Update()
         row.attenuation->setText(
             found ? Latin1(FormatC("%.2f dB", m.attenuationAtStopDb)) : QString());
         row.use->setEnabled(found);
-        const QString reason = QString::fromStdString(m.message);
+        QString reason = QString::fromStdString(m.message);
+        if (found)
+            reason
+                = Latin1(OrderRequestNote(RequestForOrder(request, requirement, m.kind, m.order)));
         row.use->setToolTip(reason);
         if (!found)
             reasons << QStringLiteral("%1: %2").arg(QLatin1String(kKinds[i].caption), reason);
     }
     // A reason that every kind shares (an edge on the wrong side) is named once, without kinds.
-    bool shared = reasons.size() == 3;
+    bool shared = reasons.size() == kRows;
     for (const MinimumOrder& m : search.orders)
         shared = shared && m.message == search.orders.front().message;
     message->setText(shared ? QString::fromStdString(search.orders.front().message)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The Minimum order dialog: stop-band edges and attenuation in, the smallest order of each kind
-// out, kept up to date as the fields change, with a Use button per kind.
+// out (Butterworth, Chebyshev, Cauer, Chebyshev II, Bessel), kept up to date as the fields change,
+// with a Use button per kind.
 #pragma once
 
 #include "engine/filter_types.h"
@@ -32,7 +33,8 @@ public:
     QLabel* OrderLabel(FilterKind kind) const { return rows[RowOf(kind)].order; }
     QLabel* AttenuationLabel(FilterKind kind) const { return rows[RowOf(kind)].attenuation; }
     QPushButton* UseButton(FilterKind kind) const { return rows[RowOf(kind)].use; }
-    // Why a Use button is disabled; empty when all three are enabled.
+    // Why a Use button is disabled; empty when all are enabled. After Chebyshev II's Use, that
+    // its corners were placed at the stop edges.
     QLabel* MessageLabel() const { return message; }
     // The requirement and its search, of the fields as they read now (the search is empty
     // while a field does not hold a number).
@@ -59,7 +61,7 @@ private:
     };
 
     static int RowOf(FilterKind kind);
-    // Reads the fields, searches the three kinds and shows the result.
+    // Reads the fields, searches every kind and shows the result.
     void Update();
     void ShowUnreadable(const QString& reason);
 
@@ -68,7 +70,7 @@ private:
     QLineEdit* stop1Field = nullptr;
     QLineEdit* stop2Field = nullptr;
     QLineEdit* attenuationField = nullptr;
-    std::array<Row, 3> rows {};
+    std::array<Row, 5> rows {};
     QLabel* message = nullptr;
     OrderRequirement requirement {};
     OrderSearch search {};

@@ -20,12 +20,13 @@ namespace {
 constexpr int kPanelFields[]
     = { Ctl::Fs, Ctl::Fc1, Ctl::Fc2, Ctl::Order, Ctl::Attenuation, Ctl::Ripple };
 
-// The shortest "%.*g dB" text that the panel reads back as db exactly ("%g dB" when that does).
-QString ExactDbText(double db)
+// The shortest "%.*g <unit>" text that the panel reads back as value exactly ("%g <unit>" when
+// that does).
+QString ExactText(double value, const char* unit)
 {
-    std::string text = DbText(db);
-    for (int digits = 7; digits <= 17 && CUtil::ScanNumber(text.c_str()) != db; ++digits)
-        text = FormatC("%.*g dB", digits, db);
+    std::string text = FormatC("%g %s", value, unit);
+    for (int digits = 7; digits <= 17 && CUtil::ScanNumber(text.c_str()) != value; ++digits)
+        text = FormatC("%.*g %s", digits, value, unit);
     return QString::fromLatin1(text.c_str());
 }
 
@@ -85,15 +86,29 @@ CMinimumOrderDlg* COrvaneDlg::MinimumOrderDialog() const
 
 void COrvaneDlg::UseMinimumOrder(const FilterSpec& request)
 {
-    // What a user would do: pick the kind, type the order (and for Cauer the ripple and the
-    // attenuation, unless the fields already read them), then Create.
+    // What a user would do: pick the kind, type the order (and the corners, the ripple and the
+    // attenuation where the kind's request differs from what the fields read: Chebyshev II's
+    // corners are the stop edges), then Create.
+    if (IsLaterKind(request.kind)) {
+        // As the kind menu chooses them; the search's Bessel is normalised 'mag'.
+        app.spec.kind = request.kind;
+        if (request.kind == kBessel)
+            app.spec.besselNorm = request.besselNorm;
+    }
     ApplyKind(request.kind);
     SetFieldText(Ctl::Order, QString::number(request.order));
-    if (request.kind == kCauer) {
+    const double fs = ScanField(Ctl::Fs);
+    if (CorrectCorner(ScanField(Ctl::Fc1), fs) != request.fc1)
+        SetFieldText(Ctl::Fc1, ExactText(request.fc1, "Hz"));
+    if (IsBandType(request.type) && CorrectCorner(ScanField(Ctl::Fc2), fs) != request.fc2)
+        SetFieldText(Ctl::Fc2, ExactText(request.fc2, "Hz"));
+    if (request.kind == kChebyshev || request.kind == kCauer) {
         if (CorrectRipple(ScanField(Ctl::Ripple)) != request.ripple)
-            SetFieldText(Ctl::Ripple, ExactDbText(request.ripple));
+            SetFieldText(Ctl::Ripple, ExactText(request.ripple, "dB"));
+    }
+    if (request.kind == kCauer || request.kind == kChebyshev2) {
         if (CorrectAttenuation(ScanField(Ctl::Attenuation)) != request.attenuation)
-            SetFieldText(Ctl::Attenuation, ExactDbText(request.attenuation));
+            SetFieldText(Ctl::Attenuation, ExactText(request.attenuation, "dB"));
     }
     OnCreate();
 }

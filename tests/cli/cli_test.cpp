@@ -413,6 +413,7 @@ TEST_P(CliErrors, ExitStatusAndMessage)
     WriteFile(Path("thousand.txt"), thousand);
     WriteFile(Path("gap.txt"), gap);
     WriteFile(Path("fs-nan.txt"), "fs = nan\n Biquad section 1 :\n" + unit);
+    WriteFile(Path("one.txt"), "fs = 48000\n Biquad section 1 :\n" + unit);
     // Beyond the 65534 bytes that are read, the message says the File was read in part.
     std::string longText = "fs = 8000\n";
     for (int k = 1; longText.size() < 70000; ++k)
@@ -507,6 +508,15 @@ const ErrorCase kErrors[] = {
     { "plot_range_upside_down",
         { "plot", "@/nineteen.txt", "--fmin", "30000", "--fmax", "1000", "-o", "@/never.png" }, 2,
         "--fmin: 30000 is not below --fmax (1000)" },
+    // The f. max spin stops at 1.5 times the Nyquist frequency cut to its leading digit (30000 Hz
+    // at 48 kHz): a range beyond it is refused with that limit, the value as given.
+    { "plot_range_beyond_the_display",
+        { "plot", "@/one.txt", "--fmax", "1e9", "-o", "@/never.png" }, 2,
+        "--fmax: 1e9 is above 30000 Hz, the highest f. max the frequency picture shows at fs = "
+        "48000 Hz" },
+    { "plot_range_just_beyond_the_display",
+        { "plot", "@/one.txt", "--fmin", "20000", "--fmax", "30000.0000001", "-o", "@/never.png" },
+        2, "--fmax: 30000.0000001 is above 30000 Hz" },
     { "plot_value_as_given",
         { "plot", "@/nineteen.txt", "--tmax", "10.0000001", "-o", "@/never.png" }, 2,
         "--tmax: 10.0000001 is not between 0.001 and 10" },

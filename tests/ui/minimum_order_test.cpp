@@ -2,13 +2,16 @@
 // The Minimum order dialog from the frequency picture's menu: its first values from the panel,
 // the orders kept up to date as the fields change, bad input with its reason and the Use buttons
 // disabled, and Use designing through the panel as Create does. Expected orders are those of
-// scipy.signal.buttord (gpass 3.0103 dB), cheb1ord and ellipord for the same requirement.
+// scipy.signal.buttord (gpass 3.0103 dB), cheb1ord, ellipord and cheb2ord for the same
+// requirement, and for Bessel the smallest order of scipy.signal.bessel (norm='mag') at least the
+// attenuation down at the stop edge.
 #include "engine/cauer_edges.h"
 #include "plot/graphical.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/minimum_order_dlg.h"
 
 #include <QAction>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -91,6 +94,9 @@ private slots:
     void useDesigns_data();
     void useDesigns();
     void useCauerTakesTheRequirementsAttenuation();
+    void listsChebyshevIIAndBessel();
+    void useChebyshevIIPutsTheStopEdgeInTheCorner();
+    void useBesselDesignsTheMagNormalisation();
 
 private:
     std::unique_ptr<TestStore> store;
@@ -235,7 +241,10 @@ void MinimumOrderTest::ordersFollowTheFields()
     QCOMPARE(Orders(*d),
         (QStringList { QStringLiteral("8"), QStringLiteral("7"), QStringLiteral("5") }));
     QCOMPARE(UseEnabled(*d), (QList<bool> { true, true, true }));
-    QVERIFY(d->MessageLabel()->text().isEmpty());
+    // Only Bessel, whose skirt is the slowest, needs more than 16 here.
+    QVERIFY2(d->MessageLabel()->text().startsWith(
+                 QStringLiteral("Bessel, mag: no design up to order 16 meets the requirement")),
+        qPrintable(d->MessageLabel()->text()));
     // 40 dB: 5, 5, 4.
     d->AttenuationField()->selectAll();
     QTest::keyClicks(d->AttenuationField(), QStringLiteral("40 dB"));
@@ -306,10 +315,16 @@ void MinimumOrderTest::reasonOfOneKind()
     d->AttenuationField()->setText(QStringLiteral("0.05 dB"));
     QCOMPARE(UseEnabled(*d), (QList<bool> { true, false, false }));
     QCOMPARE(d->OrderLabel(kButterworth)->text(), QStringLiteral("1"));
+    // Chebyshev II loses at most the ripple in its pass band, so the same rule holds for it;
+    // Bessel, like Butterworth, has none.
+    QVERIFY(!d->UseButton(kChebyshev2)->isEnabled());
+    QVERIFY(d->UseButton(kBessel)->isEnabled());
+    QCOMPARE(d->OrderLabel(kBessel)->text(), QStringLiteral("1"));
     const QString reason
         = QStringLiteral("attenuation = 0.05 dB must be above the ripple = 0.1 dB");
     QCOMPARE(d->MessageLabel()->text(),
-        QStringLiteral("Chebyshev: ") + reason + QStringLiteral("\nCauer(Elliptic): ") + reason);
+        QStringLiteral("Chebyshev: ") + reason + QStringLiteral("\nCauer(Elliptic): ") + reason
+            + QStringLiteral("\nChebyshev II (fc: stop-band edge): ") + reason);
 }
 
 void MinimumOrderTest::useDesigns_data()
@@ -377,6 +392,81 @@ void MinimumOrderTest::useCauerTakesTheRequirementsAttenuation()
     CauerStopEdges edges {};
     QVERIFY(FindCauerStopEdges(w.app->spec, edges));
     QVERIFY2(edges.lower > 1000 && edges.lower <= 2500, qPrintable(QString::number(edges.lower)));
+}
+
+// Both kinds have their rows: 1000 to 1500 Hz, 0.1 dB, 60 dB gives cheb2ord's 10, and no Bessel
+// order up to 16 (its order 16 is 6.9 dB down there); 1000 to 5000 Hz at 40 dB gives 4 and 4.
+void MinimumOrderTest::listsChebyshevIIAndBessel()
+{
+    TestWindow w(*store);
+    CMinimumOrderDlg* d = OpenDialog(w);
+    QVERIFY(d);
+    QCOMPARE(d->OrderLabel(kChebyshev2)->text(), QStringLiteral("10"));
+    QCOMPARE(d->AttenuationLabel(kChebyshev2)->text(), QStringLiteral("60.00 dB"));
+    QVERIFY(d->UseButton(kChebyshev2)->isEnabled());
+    QVERIFY(d->UseButton(kChebyshev2)->toolTip().contains(QStringLiteral("fc1 = 1500 Hz")));
+    QCOMPARE(d->OrderLabel(kBessel)->text(), QStringLiteral("> 16"));
+    QVERIFY(!d->UseButton(kBessel)->isEnabled());
+    QVERIFY2(d->MessageLabel()->text().contains(
+                 QStringLiteral("Bessel, mag: no design up to order 16 meets the requirement")),
+        qPrintable(d->MessageLabel()->text()));
+
+    d->Stop1Field()->setText(QStringLiteral("5000 Hz"));
+    d->AttenuationField()->setText(QStringLiteral("40 dB"));
+    QCOMPARE(d->OrderLabel(kChebyshev2)->text(), QStringLiteral("4"));
+    QCOMPARE(d->OrderLabel(kBessel)->text(), QStringLiteral("4"));
+    QVERIFY(d->UseButton(kBessel)->isEnabled());
+    QVERIFY(d->UseButton(kBessel)->toolTip().isEmpty());
+}
+
+// Use of Chebyshev II moves the corner field to the stop edge, takes the requirement's
+// attenuation, designs the order found and says where the corner went; another kind's Use then
+// puts the pass-band edge back.
+void MinimumOrderTest::useChebyshevIIPutsTheStopEdgeInTheCorner()
+{
+    TestWindow w(*store);
+    CMinimumOrderDlg* d = OpenDialog(w);
+    QVERIFY(d);
+    d->Stop1Field()->setText(QStringLiteral("2500 Hz"));
+    d->AttenuationField()->setText(QStringLiteral("55.5 dB"));
+    const QString order = d->OrderLabel(kChebyshev2)->text();
+    d->UseButton(kChebyshev2)->click();
+    QVERIFY2(w.dialogs.messages.isEmpty(), qPrintable(w.dialogs.Texts().join('|')));
+    QCOMPARE(d->MessageLabel()->text(),
+        QStringLiteral("Chebyshev II: the corner is placed at the stop edge, fc1 = 2500 Hz"));
+    QCOMPARE(w.Text(Ctl::Fc1), QStringLiteral("2500 Hz"));
+    QCOMPARE(w.Text(Ctl::Attenuation), QStringLiteral("55.5 dB"));
+    QCOMPARE(w.app->spec.kind, kChebyshev2);
+    QCOMPARE(QString::number(w.app->spec.order), order);
+    QVERIFY(std::fabs(w.app->spec.fc1 - 2500) < 1e-9);
+    QVERIFY(w.dialog->DesignValid());
+    QCOMPARE(w.dialog->KindGroup()->title(), QStringLiteral("Kind: Cheb. II"));
+    QVERIFY(!w.Enabled(Ctl::Ripple));
+    QVERIFY(w.Enabled(Ctl::Attenuation));
+
+    d->UseButton(kChebyshev)->click();
+    QCOMPARE(w.Text(Ctl::Fc1), QStringLiteral("1000 Hz"));
+    QCOMPARE(w.app->spec.kind, kChebyshev);
+    QVERIFY(std::fabs(w.app->spec.fc1 - 1000) < 1e-9);
+}
+
+// Whatever normalisation the panel's Bessel had, Use designs the 'mag' one the search measured.
+void MinimumOrderTest::useBesselDesignsTheMagNormalisation()
+{
+    TestWindow w(*store);
+    w.app->spec.besselNorm = kBesselDelay;
+    CMinimumOrderDlg* d = OpenDialog(w);
+    QVERIFY(d);
+    d->Stop1Field()->setText(QStringLiteral("5000 Hz"));
+    d->AttenuationField()->setText(QStringLiteral("40 dB"));
+    d->UseButton(kBessel)->click();
+    QVERIFY2(w.dialogs.messages.isEmpty(), qPrintable(w.dialogs.Texts().join('|')));
+    QCOMPARE(w.app->spec.kind, kBessel);
+    QCOMPARE(w.app->spec.besselNorm, kBesselMag);
+    QCOMPARE(w.app->spec.order, 4);
+    QCOMPARE(w.Text(Ctl::Fc1), QStringLiteral("1000 Hz"));
+    QVERIFY(w.dialog->DesignValid());
+    QCOMPARE(w.dialog->KindGroup()->title(), QStringLiteral("Kind: Bessel"));
 }
 
 QTEST_MAIN(MinimumOrderTest)
