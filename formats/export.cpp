@@ -705,6 +705,11 @@ std::string ExportNameEnd(const ExportFormatInfo& info)
     return "_" + std::string(name == info.extension ? "sections" : name) + "." + info.extension;
 }
 
+bool ExportTakesName(ExportFormat format)
+{
+    return ExportTakesImplementation(format);
+}
+
 bool ExportTakesImplementation(ExportFormat format)
 {
     switch (format) {

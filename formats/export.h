@@ -85,6 +85,9 @@ struct ExportSource
 // True for the formats that take an order and a scaling: c-double, c-float and the four
 // Cortex-M forms.
 bool ExportTakesImplementation(ExportFormat format);
+// True for the formats whose symbols, macros and include guard the C name (ExportSource::name)
+// begins: the same C formats.
+bool ExportTakesName(ExportFormat format);
 
 // One export: the file's text and what the user must be told of it.
 struct FilterExport

@@ -3,6 +3,8 @@
 // filter, over QMessageBox and QFileDialog.
 #include "ui/dialogs.h"
 
+#include "ui/export_dialog.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -163,6 +165,16 @@ double QtDialogs::AskSamplingFrequency(QWidget* owner, double suggested)
         QStringLiteral("The file states no sampling frequency.\nSampling frequency (Hz):"),
         suggested > 0 ? suggested : 48000, 1e-3, 1e10 - 1, 3, &accepted);
     return accepted ? fs : 0;
+}
+
+QString UiDialogs::AskExportName(QWidget*, const QString& suggested)
+{
+    return suggested;
+}
+
+QString QtDialogs::AskExportName(QWidget* owner, const QString& suggested)
+{
+    return AskExportNameWithDialog(owner, suggested);
 }
 
 QString UiDialogs::GetSaveFileNameAndFilter(

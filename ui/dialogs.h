@@ -72,6 +72,9 @@ public:
     // Asks for the sampling frequency, in Hz, of a loaded file that states none, offering
     // suggested; 0 when the user cancelled. The default answers 0.
     virtual double AskSamplingFrequency(QWidget* owner, double suggested);
+    // Asks for the C name of an export (a C identifier, IsExportName), offering suggested; an
+    // empty text when the user cancelled. The default answers suggested.
+    virtual QString AskExportName(QWidget* owner, const QString& suggested);
 };
 
 // The application's box: caption "Orvane", an OK button and the exclamation icon unless
@@ -109,4 +112,5 @@ public:
     QString GetSaveFileNameAndFilter(
         const FileDialogRequest& request, QString& selectedFilter) override;
     double AskSamplingFrequency(QWidget* owner, double suggested) override;
+    QString AskExportName(QWidget* owner, const QString& suggested) override;
 };

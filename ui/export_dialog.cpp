@@ -7,7 +7,12 @@
 #include "workflow/filter_export.h"
 #include "workflow/preferences.h"
 
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -55,6 +60,49 @@ std::optional<ExportFormat> FormatOfExportFilter(const QString& filter)
     return std::nullopt;
 }
 
+CExportNameDlg::CExportNameDlg(const QString& suggested, QWidget* owner)
+    : QDialog(owner)
+{
+    setWindowTitle(QStringLiteral("Export"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(
+        QStringLiteral("C name of the filter (it begins every symbol, and in capitals the macros "
+                       "and the include guard):"),
+        this));
+    field = new QLineEdit(suggested, this);
+    field->setMaxLength(255);
+    layout->addWidget(field);
+    reason = new QLabel(this);
+    reason->setWordWrap(true);
+    layout->addWidget(reason);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    ok = buttons->button(QDialogButtonBox::Ok);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    connect(field, &QLineEdit::textChanged, this, &CExportNameDlg::Check);
+    Check();
+}
+
+QString CExportNameDlg::Name() const
+{
+    return field->text().trimmed();
+}
+
+void CExportNameDlg::Check()
+{
+    std::string why;
+    const bool usable = IsExportName(Name().toStdString(), &why);
+    reason->setText(usable ? QString() : QString::fromStdString(why));
+    ok->setEnabled(usable);
+}
+
+QString AskExportNameWithDialog(QWidget* owner, const QString& suggested)
+{
+    CExportNameDlg dialog(suggested, owner);
+    return dialog.exec() == QDialog::Accepted ? dialog.Name() : QString();
+}
+
 ExportFormat LastExportFormat()
 {
     PreferenceGroup group(kExportGroup);
@@ -75,8 +123,17 @@ bool ExportWithDialog(UiDialogs& dialogs, const ExportCommand& command)
     const ExportFormat format = FormatOfExportFilter(filter).value_or(first);
 
     BoxMessageSink messages(dialogs, command.owner);
+    std::string name = kDefaultExportName;
+    if (ExportTakesName(format)) {
+        const QString answer = dialogs.AskExportName(command.owner,
+            QString::fromStdString(ExportNameOfFile(QFile::encodeName(path).toStdString())));
+        if (answer.isEmpty())
+            return false;
+        // The export refuses a name that is no identifier, with the reason.
+        name = answer.toStdString();
+    }
     FilterExport exported;
-    if (!command.make(format, messages, exported))
+    if (!command.make(format, name, messages, exported))
         return false;
     if (!SaveFilterExport(exported, QFile::encodeName(path).constData(), messages))
         return false;

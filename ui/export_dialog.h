@@ -7,9 +7,14 @@
 #include "formats/message_sink.h"
 #include "ui/dialogs.h"
 
+#include <QDialog>
 #include <functional>
 #include <optional>
 #include <string>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 // The filter entry of a format: "cmsis-q15 - Cortex-M biquad DF1, Q15 (*.h)".
 QString ExportFilter(const ExportFormatInfo& info);
@@ -31,16 +36,46 @@ struct ExportCommand
     // folder, else as DialogStartFolder (workflow/file_folders.h) goes on.
     QString initialFolder;
     std::function<std::string(ExportFormat)> nameOf; // the suggested file name of a format
-    // Makes the export of a format; false after its message was shown through the sink.
-    std::function<bool(ExportFormat, MessageSink&, FilterExport&)> make;
+    // Makes the export of a format under a C name (IsExportName; kDefaultExportName for the
+    // formats that take none); false after its message was shown through the sink.
+    std::function<bool(ExportFormat, const std::string&, MessageSink&, FilterExport&)> make;
 };
+
+// The question of an export's C name: a field that starts with the suggested name, the reason
+// an identifier is refused below it (IsExportName's), OK enabled only for a usable identifier.
+class CExportNameDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    CExportNameDlg(const QString& suggested, QWidget* owner);
+
+    QLineEdit* NameField() const { return field; }
+    QLabel* ReasonLabel() const { return reason; }
+    QPushButton* OkButton() const { return ok; }
+    // The field's text without surrounding blanks.
+    QString Name() const;
+
+private:
+    void Check();
+
+    QLineEdit* field = nullptr;
+    QLabel* reason = nullptr;
+    QPushButton* ok = nullptr;
+};
+
+// Runs CExportNameDlg: the name accepted, or an empty text when the user cancelled.
+QString AskExportNameWithDialog(QWidget* owner, const QString& suggested);
 
 // The format the export dialog selects first: the last one exported (preference group "Export",
 // value "Format"), c-double before any export.
 ExportFormat LastExportFormat();
 
-// Runs the command: the dialog (cancelled: nothing happens), the export of the chosen filter's
-// format, its save through SaveFilterExport (a failure shows "Could not create File!" and the
-// reason, and leaves any existing file whole), then the warnings in the application's box.
-// True when the file was written; the format is then remembered for the next dialog.
+// Runs the command: the dialog (cancelled: nothing happens), for the C formats the question of
+// the C name (UiDialogs::AskExportName, offering the name ExportNameOfFile derives from the chosen
+// file, as orvane-cli export does; cancelled: nothing happens), the export of the chosen filter's
+// format under that name, its save through SaveFilterExport (a failure shows "Could not create
+// File!" and the reason, and leaves any existing file whole), then the warnings in the
+// application's box. True when the file was written; the format is then remembered for the next
+// dialog.
 bool ExportWithDialog(UiDialogs& dialogs, const ExportCommand& command);

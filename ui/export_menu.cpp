@@ -31,9 +31,9 @@ void COrvaneDlg::AddExportEntries(QMenu& menu, PlotPicture)
         command.initialFolder = ExportFolder(app);
         command.nameOf
             = [&state](ExportFormat format) { return StateExportFileName(state, format); };
-        command.make = [&state](ExportFormat format, MessageSink& sink, FilterExport& out) {
-            return ExportStateFilter(state, format, sink, out);
-        };
+        command.make
+            = [&state](ExportFormat format, const std::string& name, MessageSink& sink,
+                  FilterExport& out) { return ExportStateFilter(state, format, sink, out, name); };
         ExportWithDialog(dialogs, command);
     });
 }

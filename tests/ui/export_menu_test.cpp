@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The pictures' Export... entry of the main window with the file dialog answered by the test:
 // the dialog's filters and name, the file of the chosen format for a design and for analysed
-// sections, the remembered format, the warnings box, and a failed save that keeps the old file.
+// sections, the remembered format, the warnings box, a failed save that keeps the old file, and
+// the C name of the C formats asked for through the real dialog.
 #include "tests/ui/ui_test_support.h"
 #include "ui/export_dialog.h"
 #include "util/safe_save.h"
@@ -11,8 +12,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -63,15 +66,16 @@ void DesignLowPass(TestWindow& w)
     QVERIFY(w.dialog->DesignValid());
 }
 
-// The export the state's filter gives in a format, as orvane-cli writes it.
-QByteArray StateExport(const FilterState& state, ExportFormat format)
+// The export the state's filter gives in a format under a C name, as orvane-cli writes it.
+QByteArray StateExport(
+    const FilterState& state, ExportFormat format, const std::string& name = kDefaultExportName)
 {
     struct Silent : MessageSink
     {
         void ShowMessage(const char*) override { }
     } silent;
     FilterExport e;
-    if (!ExportStateFilter(state, format, silent, e))
+    if (!ExportStateFilter(state, format, silent, e, name))
         return {};
     return QByteArray::fromStdString(e.text);
 }
@@ -115,6 +119,9 @@ private slots:
     void saturatingExportShowsItsWarnings();
     void failedSaveKeepsTheOldFile();
     void toolkitDialogNameFollowsTheChosenFilter();
+    void cNameAskedThroughTheRealDialog();
+    void cNameDialogCancelledWritesNothing();
+    void cNameOnlyForTheCFormats();
 
 private:
     std::unique_ptr<TestStore> store;
@@ -219,7 +226,9 @@ void ExportMenuTest::chosenFormatIsWritten()
     QVERIFY2(w.dialogs.messages.isEmpty(), qPrintable(w.dialogs.Texts().join('|')));
     const QByteArray written = ReadFile(path);
     QVERIFY(!written.isEmpty());
-    QCOMPARE(written, StateExport(*w.app, format));
+    // The C formats take the name derived from the file's, as orvane-cli export -o does.
+    QCOMPARE(written,
+        StateExport(*w.app, format, ExportTakesName(format) ? "exported" : kDefaultExportName));
 }
 
 void ExportMenuTest::lastFormatIsSelectedNextTime()
@@ -354,6 +363,91 @@ void ExportMenuTest::toolkitDialogNameFollowsTheChosenFilter()
     QCOMPARE(suffixAfterChoice, QStringLiteral("txt"));
     QCOMPARE(chosenFilter, FilterOf(ExportFormat::kSos));
     QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("Orvane_sos.txt"));
+}
+
+// The C formats ask for the name in the real dialog: it starts with the name derived from the
+// chosen file (lp-q15.h gives lp_q15), shows why a text is no C identifier with OK disabled, and
+// the export takes the name accepted for its guard, macros and symbols.
+void ExportMenuTest::cNameAskedThroughTheRealDialog()
+{
+    TestWindow w(*store);
+    DesignLowPass(w);
+    w.dialogs.realNameDialog = true;
+    const QString path = File(QStringLiteral("lp-q15.h"));
+    w.dialogs.savePaths << path;
+    w.dialogs.saveFilters << FilterOf(ExportFormat::kCmsisQ15);
+    QString suggested;
+    QStringList reasons;
+    QList<bool> okEnabled;
+    OnNextModal([&](QWidget* modal) {
+        auto* d = qobject_cast<CExportNameDlg*>(modal);
+        if (!d) {
+            qobject_cast<QDialog*>(modal)->reject();
+            return;
+        }
+        suggested = d->NameField()->text();
+        okEnabled << d->OkButton()->isEnabled();
+        for (const char* text : { "2nd_filter", "int", "lp q15", "" }) {
+            d->NameField()->setText(QString::fromLatin1(text));
+            reasons << d->ReasonLabel()->text();
+            okEnabled << d->OkButton()->isEnabled();
+        }
+        d->NameField()->clear();
+        QTest::keyClicks(d->NameField(), QStringLiteral("lowpass_a"));
+        reasons << d->ReasonLabel()->text();
+        okEnabled << d->OkButton()->isEnabled();
+        d->OkButton()->click();
+    });
+    QMenu menu;
+    ExportEntry(*w.dialog, menu, PlotPicture::Frequency)->trigger();
+    QCOMPARE(suggested, QStringLiteral("lp_q15"));
+    QCOMPARE(okEnabled, (QList<bool> { true, false, false, false, false, true }));
+    for (int i = 0; i < 4; ++i)
+        QVERIFY2(!reasons[i].isEmpty(), qPrintable(QString::number(i)));
+    QVERIFY(reasons[4].isEmpty());
+    QVERIFY2(w.dialogs.messages.isEmpty(), qPrintable(w.dialogs.Texts().join('|')));
+    const QByteArray written = ReadFile(path);
+    QCOMPARE(written, StateExport(*w.app, ExportFormat::kCmsisQ15, "lowpass_a"));
+    QVERIFY(written.contains("LOWPASS_A_H"));
+    QVERIFY(written.contains("lowpass_a_"));
+    QVERIFY(!written.contains("orvane_filter"));
+}
+
+void ExportMenuTest::cNameDialogCancelledWritesNothing()
+{
+    TestWindow w(*store);
+    DesignLowPass(w);
+    w.dialogs.realNameDialog = true;
+    const QString path = File(QStringLiteral("filter.h"));
+    w.dialogs.savePaths << path;
+    w.dialogs.saveFilters << FilterOf(ExportFormat::kCDouble);
+    OnNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    QMenu menu;
+    ExportEntry(*w.dialog, menu, PlotPicture::Frequency)->trigger();
+    QCOMPARE(w.dialogs.nameQuestions, QStringList { QStringLiteral("filter") });
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(w.dialogs.messages.isEmpty());
+}
+
+// The other formats have no C symbols: no question, and their file is as before.
+void ExportMenuTest::cNameOnlyForTheCFormats()
+{
+    TestWindow w(*store);
+    DesignLowPass(w);
+    for (const ExportFormatInfo& info : ExportFormats()) {
+        const QString path = File(QString::fromLatin1(info.name) + QStringLiteral("-2.out"));
+        w.dialogs.savePaths << path;
+        w.dialogs.saveFilters << FilterOf(info.format);
+        w.dialogs.nameQuestions.clear();
+        QMenu menu;
+        ExportEntry(*w.dialog, menu, PlotPicture::Frequency)->trigger();
+        QCOMPARE(w.dialogs.nameQuestions.size(), ExportTakesName(info.format) ? 1 : 0);
+        if (ExportTakesName(info.format))
+            QCOMPARE(w.dialogs.nameQuestions.first(),
+                QString::fromLatin1(info.name).replace(QLatin1Char('-'), QLatin1Char('_'))
+                    + QStringLiteral("_2"));
+        QVERIFY(QFile::exists(path));
+    }
 }
 
 QTEST_MAIN(ExportMenuTest)

@@ -6,6 +6,7 @@
 #include "app/orvane_app.h"
 #include "ui/dialogs.h"
 #include "ui/editor_port.h"
+#include "ui/export_dialog.h"
 #include "ui/orvane_dlg.h"
 
 #include <QAbstractButton>
@@ -61,6 +62,15 @@ public:
         fsQuestions << suggested;
         return fsAnswers.isEmpty() ? 0 : fsAnswers.dequeue();
     }
+    // An export's C name from nameAnswers (an empty one cancels), the suggested name when none
+    // is queued; with realNameDialog the real dialog asks (the test answers it).
+    QString AskExportName(QWidget* owner, const QString& suggested) override
+    {
+        nameQuestions << suggested;
+        if (realNameDialog)
+            return AskExportNameWithDialog(owner, suggested);
+        return nameAnswers.isEmpty() ? suggested : nameAnswers.dequeue();
+    }
     QStringList Texts() const
     {
         QStringList texts;
@@ -78,6 +88,9 @@ public:
     QQueue<QString> saveFilters;
     QVector<double> fsQuestions;
     QQueue<double> fsAnswers;
+    QStringList nameQuestions;
+    QQueue<QString> nameAnswers;
+    bool realNameDialog = false;
 };
 
 // A settings store in a temporary XDG configuration folder, seeded with values before the

@@ -365,8 +365,9 @@ void CEdit_Frame::Export()
     command.owner = this;
     command.initialFolder = FileFolder();
     command.nameOf = [&spec](ExportFormat format) { return TextExportFileName(spec, format); };
-    command.make = [&spec, &sections](ExportFormat format, MessageSink& sink, FilterExport& out) {
-        return ExportTextFilter(spec, sections, format, sink, out);
+    command.make = [&spec, &sections](ExportFormat format, const std::string& name,
+                       MessageSink& sink, FilterExport& out) {
+        return ExportTextFilter(spec, sections, format, sink, out, name);
     };
     ExportWithDialog(dialogs, command);
 }
