@@ -3,17 +3,13 @@
 // (data/families_reference.txt, written by gen_families_reference.py): poles, zeros and gain;
 // the magnitude of the roots and of the biquad cascade relative to the response at the
 // reference point; Bessel's group delay.
-#include "engine/design.h"
-#include "tests/engine/engine_test_support.h"
-#include "util/cformat.h"
+#include "tests/engine/reference_designs.h"
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <numbers>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,77 +27,27 @@ constexpr double kDelayRelativeTolerance = 1e-6;
 // Near a Band Stop's notch the delay turns on the last digits of the zeros; compared above this.
 constexpr double kDelayFloorDb = -60.0;
 
-struct ReferencePoint
+// The numbers after the edges on a row's design line: attenuation, normalisation, the counts
+// of roots and frequencies, scipy's gain.
+double Attenuation(const ReferenceDesign& r)
 {
-    double f;
-    double db;
-    double delay; // samples; NaN where undefined
-};
-
-struct ReferenceDesign
-{
-    int kind = 0;
-    int type = 0;
-    int order = 0;
-    double fs = 0;
-    double fc1 = 0;
-    double fc2 = 0;
-    double attenuation = 0;
-    int norm = 0;
-    double gain = 0;
-    std::vector<std::complex<double>> poles;
-    std::vector<std::complex<double>> zeros;
-    std::vector<ReferencePoint> points;
-};
-
-double ReadNumber(std::istringstream& line)
-{
-    std::string word;
-    line >> word;
-    if (word == "nan")
-        return NAN;
-    return StrtodC(word.c_str(), nullptr);
+    return r.extra.at(0);
 }
 
-std::vector<ReferenceDesign> LoadReference()
+int Norm(const ReferenceDesign& r)
 {
-    std::vector<ReferenceDesign> designs;
-    std::ifstream in(ORVANE_ENGINE_TEST_DATA "/families_reference.txt");
-    std::string text;
-    while (std::getline(in, text)) {
-        std::istringstream line(text);
-        std::string tag;
-        line >> tag;
-        if (tag == "design") {
-            ReferenceDesign d;
-            line >> d.kind >> d.type >> d.order;
-            d.fs = ReadNumber(line);
-            d.fc1 = ReadNumber(line);
-            d.fc2 = ReadNumber(line);
-            d.attenuation = ReadNumber(line);
-            int roots = 0;
-            int frequencies = 0;
-            line >> d.norm >> roots >> frequencies;
-            d.gain = ReadNumber(line);
-            designs.push_back(d);
-        } else if (tag == "p" || tag == "z") {
-            const double re = ReadNumber(line);
-            const double im = ReadNumber(line);
-            (tag == "p" ? designs.back().poles : designs.back().zeros).emplace_back(re, im);
-        } else if (tag == "m") {
-            ReferencePoint point;
-            point.f = ReadNumber(line);
-            point.db = ReadNumber(line);
-            point.delay = ReadNumber(line);
-            designs.back().points.push_back(point);
-        }
-    }
-    return designs;
+    return static_cast<int>(r.extra.at(1));
+}
+
+double Gain(const ReferenceDesign& r)
+{
+    return r.extra.at(4);
 }
 
 const std::vector<ReferenceDesign>& Reference()
 {
-    static const std::vector<ReferenceDesign> designs = LoadReference();
+    static const std::vector<ReferenceDesign> designs
+        = LoadReferenceDesigns(ORVANE_ENGINE_TEST_DATA "/families_reference.txt");
     return designs;
 }
 
@@ -169,16 +115,16 @@ std::string CaseName(const ReferenceDesign& r)
     if (r.type == kBandPass || r.type == kBandStop)
         name += FormatC(" fc2 %g", r.fc2);
     if (r.kind == kChebyshev2)
-        name += FormatC(" attenuation %g", r.attenuation);
+        name += FormatC(" attenuation %g", Attenuation(r));
     else
-        name += FormatC(" norm %s", BesselNormName(r.norm));
+        name += FormatC(" norm %s", BesselNormName(Norm(r)));
     return name;
 }
 
 FilterSpec SpecOf(const ReferenceDesign& r)
 {
-    FilterSpec spec = MakeSpec(r.kind, r.type, r.order, r.fs, r.fc1, r.fc2, 1.0, r.attenuation);
-    spec.besselNorm = static_cast<BesselNorm>(r.norm);
+    FilterSpec spec = MakeSpec(r.kind, r.type, r.order, r.fs, r.fc1, r.fc2, 1.0, Attenuation(r));
+    spec.besselNorm = static_cast<BesselNorm>(Norm(r));
     return spec;
 }
 
@@ -187,29 +133,15 @@ class FamiliesReference : public ::testing::TestWithParam<KindAndType>
 protected:
     template <typename Check> void ForEachDesign(Check check)
     {
-        int compared = 0;
-        for (const ReferenceDesign& r : Reference()) {
-            if (r.kind != GetParam().kind || r.type != GetParam().type)
-                continue;
-            SCOPED_TRACE(CaseName(r));
-            FilterDesign design {};
-            const int result = DesignFilter(SpecOf(r), design);
-            EXPECT_EQ(result, 0);
-            if (result == 0)
-                check(r, design);
-            ++compared;
-        }
-        EXPECT_GT(compared, 0) << "no reference designs of this kind and type";
+        ForEachReferenceDesign(Reference(), GetParam(), SpecOf, CaseName, check);
     }
 };
 
 TEST_P(FamiliesReference, PolesZerosAndGainAgree)
 {
     ForEachDesign([](const ReferenceDesign& r, const FilterDesign& design) {
-        ASSERT_EQ(design.nbPoles, static_cast<int>(r.poles.size()));
-        EXPECT_LE(RootMismatch(r.poles, design.poles, design.nbPoles), kRootTolerance);
-        EXPECT_LE(RootMismatch(r.zeros, design.zeros, design.nbPoles), kRootTolerance);
-        EXPECT_NEAR(design.gain, r.gain, kGainRelativeTolerance * std::fabs(r.gain));
+        ExpectRootsAgree(r, design, kRootTolerance);
+        EXPECT_NEAR(design.gain, Gain(r), kGainRelativeTolerance * std::fabs(Gain(r)));
     });
 }
 
@@ -232,12 +164,7 @@ TEST_P(FamiliesReference, MagnitudeOfCascadeAgrees)
     ForEachDesign([](const ReferenceDesign& r, const FilterDesign& design) {
         EXPECT_NEAR(std::abs(CascadeResponse(design, ReferenceFrequency(r), r.fs)), 1.0, 1e-8)
             << "the cascade at the reference point";
-        for (const ReferencePoint& p : r.points) {
-            if (p.db < kFloorDb)
-                continue;
-            const double db = Db(std::abs(CascadeResponse(design, p.f, r.fs)));
-            EXPECT_NEAR(db, p.db, CascadeDbTolerance(p.db)) << "at " << p.f << " Hz";
-        }
+        ExpectCascadeMagnitudeAgrees(r, design, kFloorDb, CascadeDbTolerance);
     });
 }
 
