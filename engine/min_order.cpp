@@ -764,28 +764,13 @@ MinimumOrder FindMinimumOrder(const OrderRequirement& r, FilterKind kind)
         return result;
     }
 
-    if (kind == kBessel) {
-        // No closed form: the orders are designed from 1 up until one meets the requirement,
-        // so the order below the one found has failed.
-        Trial trial;
-        for (int order = 1; order <= kMaxSearchOrder; ++order) {
-            trial = TryOrder(r, kind, order);
-            if (TrialMet(trial)) {
-                result.outcome = OrderOutcome::kFound;
-                result.order = order;
-                result.attenuationAtStopDb = trial.measure.attenuationAtStopDb;
-                return result;
-            }
-        }
-        result.outcome = OrderOutcome::kAboveMaximum;
-        result.attenuationAtStopDb = trial.designed ? trial.measure.attenuationAtStopDb : kNaN;
-        result.message = ShortfallMessage(result);
-        return result;
-    }
-
-    result.estimatedOrder = EstimateFromExact(ClosedFormOrder(r, kind));
-    const int start = result.estimatedOrder == 0 ? kMaxSearchOrder
-                                                 : std::min(result.estimatedOrder, kMaxSearchOrder);
+    // Bessel has no closed form: its search starts at order 1 and steps up, so the order below
+    // the one found has failed, and none found is "above the maximum" (estimatedOrder 0).
+    const bool fromOne = kind == kBessel;
+    result.estimatedOrder = fromOne ? 0 : EstimateFromExact(ClosedFormOrder(r, kind));
+    const int start = fromOne        ? 1
+        : result.estimatedOrder == 0 ? kMaxSearchOrder
+                                     : std::min(result.estimatedOrder, kMaxSearchOrder);
 
     Trial trial = TryOrder(r, kind, start);
     if (TrialMet(trial)) {
