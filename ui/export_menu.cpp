@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The exports of the current filter in the pictures' menus.
 #include "app/orvane_app.h"
+#include "ui/dialogs.h"
 #include "ui/export_dialog.h"
 #include "ui/orvane_dlg.h"
 #include "workflow/filter_export.h"
@@ -25,6 +26,12 @@ void COrvaneDlg::AddExportEntries(QMenu& menu, PlotPicture)
     QAction* action = menu.addAction(QStringLiteral("Export..."));
     action->setEnabled(app.designMade != 0);
     connect(action, &QAction::triggered, this, [this] {
+        // After a failed design the pictures show no filter, and none is exported.
+        const std::string refusal = workflow.ExportRefusal();
+        if (!refusal.empty()) {
+            AppMessage(dialogs, this, QString::fromStdString(refusal));
+            return;
+        }
         const FilterState& state = app;
         ExportCommand command;
         command.owner = this;

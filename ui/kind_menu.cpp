@@ -63,8 +63,9 @@ void COrvaneDlg::AddKindEntries(QMenu& menu)
     for (const LaterKindEntry& entry : kLaterKinds) {
         QAction* action = menu.addAction(tr(entry.text));
         action->setCheckable(true);
-        action->setChecked(app.spec.kind == entry.kind
-            && (entry.kind != kBessel || app.spec.besselNorm == entry.norm));
+        // The kind the panel shows, which a failed design leaves in the panel.
+        action->setChecked(panelLaterKind == entry.kind
+            && (entry.kind != kBessel || panelBesselNorm == entry.norm));
         // The Filter Analyzer holds sections, not a request to design from.
         action->setEnabled(panelEnabled && !app.analyzerMode);
         const FilterKind kind = entry.kind;

@@ -267,6 +267,8 @@ private:
     void ConnectControls();
     void OnTypeClicked(int id);
     void OnKindClicked(int id);
+    // The kind in the radios or the group's caption, its fields enabled as it uses them.
+    void ShowKind(FilterKind kind);
     void OnFreqMouseDown(QPoint position);
     void OnFreqMouseMove(QPoint position);
     void OnFreqMouseUp();
@@ -317,6 +319,11 @@ private:
     // Whether the panel may be used (Filter Synthesizer); the type and kind never enable a
     // field of a disabled panel.
     bool panelEnabled = true;
+    // The kind of the group's menu that the panel shows (no radio checked; 0 while a radio is)
+    // and its Bessel normalisation. The panel keeps them itself: a failed design puts the
+    // state's request back to the last design's, and the panel must still read what it shows.
+    FilterKind panelLaterKind {};
+    BesselNorm panelBesselNorm = kBesselMag;
     QPointer<QDialog> minimumOrderDialog;
 };
 

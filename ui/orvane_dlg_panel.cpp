@@ -129,18 +129,28 @@ FilterKind COrvaneDlg::ReadKind()
 {
     auto kind = static_cast<FilterKind>(CheckedCode(*this, kKindRadios, std::size(kKindRadios)));
     // No radio is checked while a kind of the group's menu is in use.
-    if (kind == 0 && IsLaterKind(app.spec.kind))
-        kind = app.spec.kind;
-    ApplyKind(kind);
+    if (kind == 0 && IsLaterKind(panelLaterKind))
+        kind = panelLaterKind;
+    ShowKind(kind);
     return kind;
 }
 
 void COrvaneDlg::ApplyKind(FilterKind kind)
 {
+    // The normalisation comes with the kind from the state: ChooseKind and the loaders set it
+    // there first.
+    if (kind == kBessel)
+        panelBesselNorm = app.spec.besselNorm;
+    ShowKind(kind);
+}
+
+void COrvaneDlg::ShowKind(FilterKind kind)
+{
     if (kind == 0)
         return;
     SelectRadio(*this, kKindRadios, std::size(kKindRadios), 0);
     const bool later = IsLaterKind(kind);
+    panelLaterKind = later ? kind : FilterKind {};
     if (QGroupBox* box = KindGroup())
         box->setTitle(KindCaption(later ? kind : kButterworth));
     if ((kind < kButterworth || kind > kCauer) && !later)
@@ -234,6 +244,8 @@ FilterSpec COrvaneDlg::ReadPanelFields()
     FilterSpec read = app.spec;
     read.type = ReadType();
     read.kind = ReadKind();
+    if (read.kind == kBessel)
+        read.besselNorm = panelBesselNorm;
     read.order = ReadOrder();
     read.fs = ScanField(Ctl::Fs);
     ShowFs(read.fs);

@@ -477,17 +477,32 @@ bool FilterWorkflow::EnterLoadedFilter(
     }
 }
 
-std::string FilterWorkflow::SaveRefusal() const
+std::string FilterWorkflow::NothingToWrite(
+    const char* command, const char* verb, const char* participle) const
 {
     if (st.analyzerMode != 0 || st.designMade == 0 || st.designValid)
         return {};
-    const std::string refusal
-        = "Nothing to Save: the parameters in the panel give no valid design.";
+    const std::string refusal = std::string("Nothing to ") + command
+        + ": the parameters in the panel give no valid design.";
     // Sections analysed before hold no design of a request to name.
     if (!holdsDesign)
         return refusal;
-    return refusal + "\nThe last valid design, " + st.defaultFileName
-        + ", is not saved; Create it again to save it.";
+    return refusal + "\nThe last valid design, " + st.defaultFileName + ", is not " + participle
+        + "; Create it again to " + verb + " it.";
+}
+
+std::string FilterWorkflow::SaveRefusal() const
+{
+    return NothingToWrite("Save", "save", "saved");
+}
+
+std::string FilterWorkflow::ExportRefusal() const
+{
+    // The Filter Analyzer entered through a failed design shows no filter either; the state
+    // then holds the filter before, which the request's sampling frequency may not describe.
+    if (st.analyzerMode != 0 && st.designMade != 0 && !st.designValid)
+        return "Nothing to Export: the Filter Analyzer shows no valid filter.";
+    return NothingToWrite("Export", "export", "exported");
 }
 
 bool FilterWorkflow::WriteReportForMode()

@@ -7,8 +7,8 @@
 
 #include "analysis/response.h"
 #include "engine/validate.h"
-#include "formats/message_sink.h"
 #include "formats/filter_import.h"
+#include "formats/message_sink.h"
 #include "formats/report_clock.h"
 #include "formats/report_reader.h"
 #include "workflow/display_rules.h"
@@ -146,6 +146,9 @@ public:
     // Filter Synthesizer the state keeps the last valid design, which the panel no longer
     // shows. The text names that design; empty when Save may go on.
     std::string SaveRefusal() const;
+    // The same for Export of the state's filter, in both modes: after a failed design the
+    // pictures show no filter, and the state's sections may not even be those of its request.
+    std::string ExportRefusal() const;
     // Rewrites the report of the current mode and saves it at path; false after the writer's or
     // the save's message.
     bool SaveReport(const char* path);
@@ -187,6 +190,9 @@ public:
     const PrecisionFigures* FiguresOf(PrecisionResult& result);
 
 private:
+    // The refusal of SaveRefusal and ExportRefusal: "Nothing to <command>: ...", and the last
+    // valid design that is not <participle>, to <verb> after Create.
+    std::string NothingToWrite(const char* command, const char* verb, const char* participle) const;
     void UpdatePrecision();
 
     bool Sweep(const FilterDesign& design, double fmax);

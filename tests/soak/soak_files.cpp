@@ -2,6 +2,7 @@
 // Generated, mutated, saved and odd files of a soak session.
 #include "tests/soak/soak_files.h"
 
+#include "formats/export.h"
 #include "tests/ui/editor/editor_test_support.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@ namespace {
 // Files kept of each list; older ones are deleted so that a long session keeps a small folder.
 constexpr int kMaxReports = 120;
 constexpr int kMaxOdd = 40;
+constexpr int kMaxForeign = 60;
 
 // Typed into the fields: values a user means, values at and beyond the limits, and garbage.
 const char* const kFieldTexts[] = { "48000 Hz", "44100", "44,1 kHz", "96000 Hz", "8000", "1000 Hz",
@@ -188,6 +190,8 @@ QByteArray SoakFiles::Mutated(const QByteArray& source)
 
 QString SoakFiles::PathToOpen()
 {
+    if (offerForeign && random.Chance(1, 5))
+        return ForeignPath();
     const int choice = random.Below(20);
     if (choice < 11 && !reports.isEmpty())
         return reports[random.Below(static_cast<int>(reports.size()))];
@@ -206,6 +210,79 @@ QString SoakFiles::PathToOpen()
     reports << Write(NewName(QStringLiteral("generated")), GeneratedReport());
     Trim(reports, kMaxReports);
     return reports.last();
+}
+
+void SoakFiles::PopulateForeign()
+{
+    for (int i = 0; i < 8; ++i)
+        foreign << Write(NewName(QStringLiteral("foreign")), ForeignText());
+    offerForeign = true;
+}
+
+void SoakFiles::AddForeign(const QString& path)
+{
+    if (foreign.contains(path))
+        return;
+    foreign << path;
+    Trim(foreign, kMaxForeign);
+}
+
+QString SoakFiles::ForeignPath()
+{
+    const int choice = random.Below(10);
+    if (choice < 5 && !foreign.isEmpty())
+        return foreign[random.Below(static_cast<int>(foreign.size()))];
+    QByteArray text = ForeignText();
+    if (choice >= 8)
+        text = Mutated(text);
+    foreign << Write(NewName(QStringLiteral("foreign")), text);
+    Trim(foreign, kMaxForeign);
+    return foreign.last();
+}
+
+// The text of a filter as other tools write it: one of Orvane's exports (which state their
+// sampling frequency, or do not), bare section rows, or a transfer function b / a.
+QByteArray SoakFiles::ForeignText()
+{
+    FilterDesign sections {};
+    sections.nbSections = random.Chance(1, 20) ? random.Between(19, 22) : random.Between(1, 8);
+    const int rows = std::min(sections.nbSections, kMaxSections);
+    for (int i = 0; i < rows; ++i)
+        sections.biquads[i] = { random.Uniform(-1.9, 1.9), random.Uniform(-0.95, 0.95),
+            random.Uniform(-2, 2), random.Uniform(-2, 2), random.Uniform(-2, 2) };
+    const int choice = random.Below(10);
+    if (choice < 5) {
+        sections.nbSections = rows;
+        const double rates[] = { 8000, 44100, 48000, 96000, 1 };
+        ExportSource source;
+        source.cascade = &sections;
+        source.fs = random.Pick(rates);
+        const std::span<const ExportFormatInfo> formats = ExportFormats();
+        const ExportFormat format = formats[random.Below(static_cast<int>(formats.size()))].format;
+        FilterExport made;
+        if (MakeFilterExport(source, format, made) == kExportMade)
+            return QByteArray::fromStdString(made.text);
+    }
+    QByteArray text;
+    if (choice < 8) {
+        // numpy's savetxt of an sos array: six numbers a row, a0 = 1, no sampling frequency.
+        for (int i = 0; i < sections.nbSections; ++i) {
+            const BIQUAD& s = sections.biquads[i % kMaxSections];
+            for (double c : { s.b0, s.b1, s.b2, 1.0, s.a1, s.a2 })
+                text += QByteArray::number(c, 'g', 17) + ' ';
+            text += '\n';
+        }
+        return text;
+    }
+    // b = [...] and a = [...] of one to six poles.
+    const int poles = random.Between(1, 6);
+    QByteArray b = "b = [";
+    QByteArray a = "a = [1";
+    for (int i = 0; i <= poles; ++i)
+        b += (i ? ", " : "") + QByteArray::number(random.Uniform(-1, 1), 'g', 17);
+    for (int i = 1; i <= poles; ++i)
+        a += ", " + QByteArray::number(random.Uniform(-0.5, 0.5) / i, 'g', 17);
+    return b + "]\n" + a + "]\n";
 }
 
 QString SoakFiles::PathToSave()

@@ -18,6 +18,12 @@ public:
 
     // Writes the starting set: generated design and analysis reports and odd files.
     void Populate();
+    // Adds files of other tools (exports of generated sections in every format, section rows
+    // without a sampling frequency, transfer functions); from then on PathToOpen offers them
+    // too, and new ones, now and then mutated.
+    void PopulateForeign();
+    // Remembers a file of another tool that the session wrote (an export).
+    void AddForeign(const QString& path);
     // A path for an open dialog: mostly an existing report, sometimes a mutated copy made now,
     // a folder, a missing file or an odd file.
     QString PathToOpen();
@@ -39,10 +45,14 @@ public:
 private:
     QString Write(const QString& name, const QByteArray& bytes);
     QString NewName(const QString& stem);
+    QString ForeignPath();
+    QByteArray ForeignText();
 
     QString folder;
     SoakRandom& random;
     QStringList reports; // generated and saved reports, for loading and mutating
     QStringList odd; // files that are not reports
+    QStringList foreign; // files of other tools
+    bool offerForeign = false;
     int counter = 0;
 };

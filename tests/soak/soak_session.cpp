@@ -80,6 +80,33 @@ MessageAnswer SoakDialogs::ShowMessage(const MessageRequest& request)
     return answerYes() ? MessageAnswer::Yes : MessageAnswer::No;
 }
 
+QString SoakDialogs::GetSaveFileNameAndFilter(
+    const FileDialogRequest& request, QString& selectedFilter)
+{
+    const int index = request.filters.isEmpty()
+        ? -1
+        : std::clamp(pickFilter(static_cast<int>(request.filters.size())), 0,
+            static_cast<int>(request.filters.size()) - 1);
+    selectedFilter = index < 0 ? QString() : request.filters[index];
+    QString path = savePath();
+    if (!path.isEmpty() && index >= 0 && index < request.nameEnds.size()
+        && path.endsWith(QLatin1String(".txt")))
+        path = path.chopped(4) + request.nameEnds[index];
+    if (!path.isEmpty()) {
+        lastSaveOwner = request.owner;
+        lastSavePath = path;
+        lastFilter = selectedFilter;
+    }
+    return path;
+}
+
+double SoakDialogs::AskSamplingFrequency(QWidget*, double suggested)
+{
+    fsAsked = true;
+    askedFs = samplingFrequency(suggested);
+    return askedFs;
+}
+
 QString SoakDialogs::GetOpenFileName(const FileDialogRequest&)
 {
     return openPath();
@@ -104,8 +131,9 @@ bool SoakPrinting::ChoosePrinter(QPrinter& printer, QWidget*)
     return true;
 }
 
-SoakSession::SoakSession(uint64_t seed, const QString& sessionFolder)
+SoakSession::SoakSession(uint64_t seed, const QString& sessionFolder, SoakReach sessionReach)
     : random(seed)
+    , reach(sessionReach)
     , folder(sessionFolder)
     , files(sessionFolder + QStringLiteral("/files"), random)
     , printing(random, sessionFolder + QStringLiteral("/print.pdf"))
@@ -115,7 +143,22 @@ SoakSession::SoakSession(uint64_t seed, const QString& sessionFolder)
     dialogs.answerYes = [this] { return random.Chance(3, 4); };
     dialogs.openPath = [this] { return random.Chance(1, 10) ? QString() : files.PathToOpen(); };
     dialogs.savePath = [this] { return random.Chance(1, 10) ? QString() : files.PathToSave(); };
+    // A specified session answers as the dialogs' defaults do, without a draw: the first
+    // filter, and Cancel to the sampling-frequency question.
+    dialogs.pickFilter
+        = [this](int count) { return reach == SoakReach::kAll ? random.Below(count) : 0; };
+    // What a user types into the sampling-frequency question: the value offered, a usual rate,
+    // the limits of the question, or Cancel.
+    dialogs.samplingFrequency = [this](double suggested) {
+        const double rates[] = { 0, 8000, 44100, 48000, 96000, 1e-3, 1, 1e10 - 1, 22050.5 };
+        if (reach != SoakReach::kAll)
+            return 0.0;
+        return random.Chance(1, 3) ? suggested : random.Pick(rates);
+    };
+    qFormat = std::make_unique<SoakQFormatPort>(random, [this] { return files.FieldText(); });
     files.Populate();
+    if (reach == SoakReach::kAll)
+        files.PopulateForeign();
     StartWindow();
 }
 
@@ -136,6 +179,7 @@ void SoakSession::StartWindow()
     handoff = std::make_unique<EditorHandoff>(*window, &printing);
     window->SetEditorPort(handoff.get());
     window->SetHelpPort(help.get());
+    window->SetQFormatPort(qFormat.get());
     window->show();
     Deliver();
 }
@@ -217,6 +261,22 @@ void SoakSession::Step()
 {
     dialogs.stepMessages.clear();
     dialogs.lastSaveOwner = nullptr;
+    dialogs.fsAsked = false;
+    // The Minimum order dialog is modal to the whole application: while it is open, the user
+    // acts on it alone.
+    if (reach == SoakReach::kAll && window->MinimumOrderDialog())
+        MinimumOrderAction();
+    else if (reach == SoakReach::kAll && random.Below(100) < 22)
+        WindowAction();
+    else
+        SpecifiedAction();
+    Deliver();
+    if (!dialogs.stepMessages.isEmpty())
+        Note(QStringLiteral("    boxes: ") + dialogs.stepMessages.join(QStringLiteral(" | ")));
+}
+
+void SoakSession::SpecifiedAction()
+{
     const int choice = random.Below(1000);
     if (choice < 110)
         ClickTypeOrKind();
@@ -236,9 +296,6 @@ void SoakSession::Step()
         EditorAction();
     else
         Restart(random.Chance(1, 2));
-    Deliver();
-    if (!dialogs.stepMessages.isEmpty())
-        Note(QStringLiteral("    boxes: ") + dialogs.stepMessages.join(QStringLiteral(" | ")));
 }
 
 void SoakSession::ClickTypeOrKind()
@@ -559,6 +616,8 @@ QString SoakSession::CheckInvariants()
 {
     if (!pendingFailure.isEmpty())
         return std::exchange(pendingFailure, QString());
+    if (!qFormat->failure.isEmpty())
+        return std::exchange(qFormat->failure, QString());
     const COrvaneApp& a = *app;
     COrvaneDlg& w = *window;
     QStringList broken;
@@ -645,5 +704,7 @@ QString SoakSession::CheckInvariants()
     expect((a.editorOpen != 0) == (handoff->Frame() != nullptr),
         QStringLiteral("editorOpen %1 against the editor window").arg(a.editorOpen));
     expect(w.isVisible(), QStringLiteral("the main window closed"));
+    const QString windows = CheckWindows();
+    expect(windows.isEmpty(), windows);
     return broken.join(QStringLiteral("; "));
 }

@@ -9,18 +9,32 @@
 #include "tests/soak/soak_random.h"
 #include "ui/dialogs.h"
 #include "ui/editor/editor_printing.h"
+#include "ui/q_format_dlg.h"
 
+#include <QMap>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CEdit_Frame;
 class COrvaneApp;
 class COrvaneDlg;
 class EditorHandoff;
 class HelpPort;
+class QMenu;
 class QWidget;
+
+// What a session drives: the controls of the window, its editor and help (kSpecified), or
+// those and every picture menu with its windows and dialogs, the kind group's menu, exports
+// and the files of other tools (kAll). A specified session draws exactly as it always did, so
+// that its seeds replay the sessions recorded with them.
+enum class SoakReach
+{
+    kSpecified,
+    kAll
+};
 
 // Message boxes and file dialogs answered by the session; every box of a step is recorded.
 class SoakDialogs : public UiDialogs
@@ -29,8 +43,15 @@ public:
     MessageAnswer ShowMessage(const MessageRequest& request) override;
     QString GetOpenFileName(const FileDialogRequest& request) override;
     QString GetSaveFileName(const FileDialogRequest& request) override;
+    // Export dialogs: a filter drawn by pickFilter (an index into the request's filters), a
+    // new path ending as that filter's suggested names end.
+    QString GetSaveFileNameAndFilter(
+        const FileDialogRequest& request, QString& selectedFilter) override;
+    double AskSamplingFrequency(QWidget* owner, double suggested) override;
 
     std::function<bool()> answerYes;
+    std::function<int(int)> pickFilter;
+    std::function<double(double)> samplingFrequency;
     // Save/Discard/Cancel boxes are answered in turn, without a draw of the session's generator.
     int saveAnswers = 0;
     std::function<QString()> openPath;
@@ -38,6 +59,27 @@ public:
     QStringList stepMessages; // texts of the boxes shown in the current step
     QWidget* lastSaveOwner = nullptr; // owner of the last save dialog answered with a path
     QString lastSavePath;
+    QString lastFilter; // the filter of the last export dialog answered with a path
+    double askedFs = 0; // the last sampling frequency answered (0: cancelled or not asked)
+    bool fsAsked = false; // the current step asked for a sampling frequency
+};
+
+// The "Q format" entry: the real dialog, its fields typed by the session, accepted when it
+// lets its OK button be pressed.
+class SoakQFormatPort : public QFormatPort
+{
+public:
+    SoakQFormatPort(SoakRandom& random, std::function<QString()> fieldText)
+        : random(random)
+        , fieldText(std::move(fieldText))
+    { }
+    bool AskQFormat(
+        QWidget* owner, const PrecisionFormat& current, PrecisionFormat& format) override;
+    QString failure; // a dialog whose OK button disagreed with its message
+
+private:
+    SoakRandom& random;
+    std::function<QString()> fieldText;
 };
 
 // The print dialog: mostly cancelled, now and then answered with a PDF file.
@@ -59,7 +101,7 @@ class SoakSession
 {
 public:
     // Files and the settings store go into folder, which must exist and stay for the session.
-    SoakSession(uint64_t seed, const QString& folder);
+    SoakSession(uint64_t seed, const QString& folder, SoakReach reach = SoakReach::kAll);
     ~SoakSession();
 
     // One random action of the user, then the delivery of every posted event (repaints, editor
@@ -75,6 +117,9 @@ public:
     EditorHandoff& Handoff() const { return *handoff; }
     SoakDialogs& Dialogs() { return dialogs; }
     SoakFiles& Files() { return files; }
+    // How often each entry of the pictures' and the kind group's menus was chosen ("Phase",
+    // "Coefficients/Q15", "Kind: Bessel, delay"), and the windows' other actions.
+    const QMap<QString, int>& Reached() const { return reached; }
     // Delivers posted events until none is left.
     void Deliver();
     // Quits the window (Quit button), destroys it with the editor and starts a new window on a
@@ -86,6 +131,7 @@ private:
     void StopWindow();
     void Note(const QString& action);
 
+    void SpecifiedAction();
     void ClickTypeOrKind();
     void TypeField();
     void ClickCommand();
@@ -100,11 +146,25 @@ private:
     QString CheckSavedFile(const QString& path);
     QString CheckEditorSave(const CEdit_Frame& editor);
 
+    // The windows and menus beyond the specified controls (soak_windows.cpp).
+    void WindowAction();
+    void MenuAction();
+    void TriggerEntry(QMenu& menu, const QString& where);
+    void PoleZeroAction();
+    void MinimumOrderAction();
+    void EditorExport();
+    void Reach(const QString& what);
+    QString CheckExport(const QString& path, const QString& filter, bool fromWindow);
+    QString CheckWindows();
+    void ArmModalGuard();
+    void CloseStrayModals();
     SoakRandom random;
+    SoakReach reach;
     QString folder;
     SoakFiles files;
     SoakDialogs dialogs;
     SoakPrinting printing;
+    std::unique_ptr<SoakQFormatPort> qFormat;
     FixedReportClock clock { LocalDateTime { 15, 12, 2026, 14, 30 } };
     std::unique_ptr<COrvaneApp> app;
     std::unique_ptr<COrvaneDlg> window;
@@ -112,4 +172,13 @@ private:
     std::unique_ptr<HelpPort> help;
     QStringList recent;
     QString pendingFailure; // a broken invariant found while acting (a saved file)
+    QMap<QString, int> reached;
+    // A Use button of the Minimum order dialog pressed in this step: the kind and order it
+    // showed, which the design must then have.
+    struct UseRequest
+    {
+        int kind = 0;
+        int order = 0;
+    };
+    std::optional<UseRequest> pendingUse;
 };

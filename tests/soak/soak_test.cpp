@@ -5,6 +5,8 @@
 // for memory checkers.
 //   ORVANE_SOAK_STEPS   steps of the randomised session (default 2000, 500 under ASan)
 //   ORVANE_SOAK_SEED    its seed (default 1); "random" takes one from the clock
+//   ORVANE_SOAK_REACH   "specified": the panel, the editor and help only, drawn as sessions
+//                       recorded before the pictures' menus and windows were driven
 // A failure prints the seed and the step, so that ORVANE_SOAK_SEED=<seed>
 // ORVANE_SOAK_STEPS=<step + 1> replays it.
 #include "app/orvane_app.h"
@@ -73,6 +75,11 @@ uint64_t SeedFromEnvironment()
     return ok ? seed : 1;
 }
 
+SoakReach ReachFromEnvironment()
+{
+    return qgetenv("ORVANE_SOAK_REACH") == "specified" ? SoakReach::kSpecified : SoakReach::kAll;
+}
+
 int StepsFromEnvironment()
 {
     bool ok = false;
@@ -120,7 +127,8 @@ void SoakTest::randomSession()
 
     for (int signal : { SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL })
         std::signal(signal, PrintCrashNote);
-    SoakSession session(seed, folder.path());
+    const SoakReach reach = ReachFromEnvironment();
+    SoakSession session(seed, folder.path(), reach);
     MemoryWatch memory(std::max(50, steps / 40), 10);
     QElapsedTimer timer;
     timer.start();
@@ -149,6 +157,12 @@ void SoakTest::randomSession()
     for (int signal : { SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL })
         std::signal(signal, SIG_DFL);
     qInfo("soak: %d steps in %.1f s", steps, timer.elapsed() / 1000.0);
+    if (reach == SoakReach::kAll) {
+        QStringList reached;
+        for (auto it = session.Reached().cbegin(); it != session.Reached().cend(); ++it)
+            reached << QStringLiteral("%1 x%2").arg(it.key()).arg(it.value());
+        qInfo("soak: reached %s", qPrintable(reached.join(QStringLiteral(", "))));
+    }
     if (!MemoryWatch::Measurable())
         return;
     qInfo("soak: %s", qPrintable(memory.Summary()));

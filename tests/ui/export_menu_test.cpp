@@ -116,6 +116,8 @@ private slots:
     void lastFormatIsSelectedNextTime();
     void cancelWritesNothing();
     void analysedSectionsHaveNoDesign();
+    void failedDesignExportsNothing_data();
+    void failedDesignExportsNothing();
     void saturatingExportShowsItsWarnings();
     void failedSaveKeepsTheOldFile();
     void toolkitDialogNameFollowsTheChosenFilter();
@@ -278,6 +280,67 @@ void ExportMenuTest::analysedSectionsHaveNoDesign()
     QVERIFY2(json.contains("\"fs\": 8000,"), json.constData());
     QVERIFY2(json.contains("\"design\": null"), json.constData());
     QVERIFY2(json.contains("\"a\": [1, -0.5, 0.125]"), json.constData());
+}
+
+// After a failed Create the pictures show nothing: Export, like Save, writes no filter then. The
+// state still holds the last design (or the sections analysed before, which the failed
+// request's sampling frequency does not describe).
+void ExportMenuTest::failedDesignExportsNothing_data()
+{
+    QTest::addColumn<bool>("sections");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("after a design")
+        << false << Ctl::Create
+        << "Nothing to Export: the parameters in the panel give no valid design.\nThe last valid "
+           "design, Orvane_LP_But_O4_Fc1000@Fs48000, is not exported; Create it again to export "
+           "it.";
+    QTest::newRow("after analysed sections")
+        << true << Ctl::Create
+        << "Nothing to Export: the parameters in the panel give no valid design.";
+    QTest::newRow("in the Filter Analyzer entered with a failed design")
+        << true << Ctl::Analyze << "Nothing to Export: the Filter Analyzer shows no valid filter.";
+}
+
+void ExportMenuTest::failedDesignExportsNothing()
+{
+    QFETCH(bool, sections);
+    QFETCH(int, command);
+    QFETCH(QString, refusal);
+    TestWindow w(*store);
+    if (sections) {
+        const QString text = File(QStringLiteral("sections.txt"));
+        WriteFile(text,
+            "SAMPLING FREQUENCY\r\nfs = 8000\r\n Biquad section  1 :\r\n"
+            " a0 = 1,  b0 = 0.25\r\n a1 = -0.5,  b1 = 0.5\r\n a2 = 0.125,  b2 = 0.25\r\n");
+        w.dialogs.openPaths << text;
+        Click(w.dialog->Control(Ctl::Load));
+        QCOMPARE(w.app->analyzerMode, 1);
+    } else {
+        DesignLowPass(w);
+    }
+    w.Type(Ctl::Fs, QStringLiteral("1000"));
+    w.Type(Ctl::Fc1, QStringLiteral("30000"));
+    Click(w.dialog->Control(Ctl::Create));
+    QCOMPARE(w.app->analyzerMode, 0);
+    QVERIFY(!w.dialog->DesignValid());
+    if (command == Ctl::Analyze) {
+        Click(w.dialog->Control(Ctl::Analyze));
+        QCOMPARE(w.app->analyzerMode, 1);
+        QVERIFY(!w.dialog->DesignValid());
+    }
+
+    w.dialogs.messages.clear();
+    const QString path = File(QStringLiteral("failed.json"));
+    w.dialogs.savePaths << path;
+    w.dialogs.saveFilters << FilterOf(ExportFormat::kJson);
+    QMenu menu;
+    QAction* entry = ExportEntry(*w.dialog, menu, PlotPicture::Frequency);
+    QVERIFY(entry && entry->isEnabled());
+    entry->trigger();
+    QVERIFY(w.dialogs.saveRequests.isEmpty());
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(w.dialogs.Texts(), QStringList { refusal });
 }
 
 void ExportMenuTest::saturatingExportShowsItsWarnings()

@@ -49,6 +49,8 @@ private slots:
     void radioReturnsToTheSpecifiedKinds();
     void chosenKindSurvivesARestart();
     void menuOnlyOnTheKindGroup();
+    void failedDesignKeepsThePanelsKind_data();
+    void failedDesignKeepsThePanelsKind();
 
 private:
     std::unique_ptr<TestStore> store;
@@ -158,6 +160,55 @@ void KindMenuTest::menuOnlyOnTheKindGroup()
     w.dialog->FillContextMenu(menu, typeArea);
     for (QAction* action : menu.actions())
         QVERIFY2(!action->text().startsWith(QLatin1String("Bessel")), qPrintable(action->text()));
+}
+
+// A kind chosen from the menu whose design fails stays the panel's kind, with its
+// normalisation: the state goes back to the last design, but the next Create (or a click on a
+// type) designs the kind the caption names, not "kind (code 0)".
+void KindMenuTest::failedDesignKeepsThePanelsKind_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("norm");
+    QTest::newRow("Chebyshev II") << "Chebyshev II" << int(kChebyshev2) << int(kBesselMag);
+    QTest::newRow("Bessel phase") << "Bessel, phase" << int(kBessel) << int(kBesselPhase);
+    QTest::newRow("Bessel delay") << "Bessel, delay" << int(kBessel) << int(kBesselDelay);
+}
+
+void KindMenuTest::failedDesignKeepsThePanelsKind()
+{
+    QFETCH(QString, entry);
+    QFETCH(int, kind);
+    QFETCH(int, norm);
+    TestWindow w(*store);
+    COrvaneDlg& d = *w.dialog;
+    // A first Bessel design of the other normalisation, so that the state's norm differs.
+    QMenu first;
+    KindEntry(d, first, QStringLiteral("Bessel, mag"))->trigger();
+    d.Radio(Ctl::Butterworth)->click();
+    QCOMPARE(int(w.app->spec.kind), int(kButterworth));
+
+    w.Type(Ctl::Fs, QStringLiteral("1000 Hz"));
+    w.Type(Ctl::Fc1, QStringLiteral("30000 Hz"));
+    QMenu menu;
+    QAction* action = KindEntry(d, menu, entry);
+    QVERIFY(action);
+    action->trigger();
+    QVERIFY(!d.DesignValid());
+    QCOMPARE(d.KindGroup()->title(), KindCaption(kind));
+
+    w.dialogs.messages.clear();
+    w.Type(Ctl::Fs, QStringLiteral("8000 Hz"));
+    w.Type(Ctl::Fc1, QStringLiteral("1000 Hz"));
+    d.Radio(Ctl::HighPass)->click();
+    QVERIFY2(w.dialogs.messages.isEmpty(), qPrintable(w.dialogs.Texts().join('|')));
+    QVERIFY(d.DesignValid());
+    QCOMPARE(int(w.app->spec.kind), kind);
+    QCOMPARE(int(w.app->spec.besselNorm), norm);
+    QCOMPARE(int(w.app->spec.type), int(kHighPass));
+    QMenu again;
+    QAction* checked = KindEntry(d, again, entry);
+    QVERIFY(checked && checked->isChecked());
 }
 
 QTEST_MAIN(KindMenuTest)

@@ -1,0 +1,495 @@
+// SPDX-License-Identifier: MIT
+// The soak session beyond the panel, the editor and help: the pictures' right-click menus (the
+// views, the number formats with the Q format dialog, the Pole-Zero window, the Minimum order
+// dialog, Export), the kind group's menu (Chebyshev II, Bessel), the Pole-Zero window itself,
+// the Minimum order dialog with its Use buttons and the editor's Export; and the invariants of
+// those windows.
+#include "analysis/pole_zero.h"
+#include "app/orvane_app.h"
+#include "formats/export.h"
+#include "formats/filter_import.h"
+#include "plot/pole_zero_plot.h"
+#include "resources/editor/editor_menu.h"
+#include "tests/soak/soak_session.h"
+#include "ui/about_dlg.h"
+#include "ui/editor/edit_frame.h"
+#include "ui/editor/editor_handoff.h"
+#include "ui/export_dialog.h"
+#include "ui/minimum_order_dlg.h"
+#include "ui/orvane_dlg.h"
+#include "ui/pole_zero_window.h"
+#include "ui/view_menu.h"
+#include "workflow/views.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+const QString kCouldNotCreate = QStringLiteral("Could not create File!");
+const QString kPoleZeroEntry = QStringLiteral("Pole-Zero");
+const QString kExportEntry = QStringLiteral("Export...");
+
+constexpr FilterKind kOrderKinds[] = { kButterworth, kChebyshev, kCauer };
+constexpr int kKindRadios[] = { Ctl::Butterworth, Ctl::Chebyshev, Ctl::Cauer };
+
+struct MenuEntry
+{
+    QString path; // "Coefficients/Q15"
+    QAction* action;
+};
+
+// The enabled entries of a menu and of its sub-menus.
+void CollectEntries(const QMenu& menu, const QString& prefix, QList<MenuEntry>& entries)
+{
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator() || !action->isEnabled())
+            continue;
+        QString text = action->text();
+        text.remove(QLatin1Char('&'));
+        if (const QMenu* sub = action->menu())
+            CollectEntries(*sub, prefix + text + QLatin1Char('/'), entries);
+        else
+            entries.append({ prefix + text, action });
+    }
+}
+
+QPoint PointIn(SoakRandom& random, const QRect& area)
+{
+    return { random.Between(area.left(), area.right()), random.Between(area.top(), area.bottom()) };
+}
+
+bool SamePoints(const std::vector<PoleZeroPoint>& a, const std::vector<PoleZeroPoint>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::memcmp(&a[i].z, &b[i].z, sizeof(Complex)) != 0
+            || a[i].multiplicity != b[i].multiplicity)
+            return false;
+    return true;
+}
+
+bool Near(double read, double written)
+{
+    return std::fabs(read - written) <= 1e-9 * std::fabs(written);
+}
+
+// Formats that print every coefficient with the digits that give it back exactly.
+bool ExactFormat(ExportFormat format)
+{
+    switch (format) {
+    case ExportFormat::kCDouble:
+    case ExportFormat::kSos:
+    case ExportFormat::kMatlab:
+    case ExportFormat::kCsv:
+    case ExportFormat::kJson:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool SoakQFormatPort::AskQFormat(
+    QWidget* owner, const PrecisionFormat& current, PrecisionFormat& format)
+{
+    CQFormatDlg dialog(current, owner);
+    const int word = random.Between(1, 40);
+    for (QLineEdit* field : { dialog.WordField(), dialog.FractionField() }) {
+        const int choice = random.Below(10);
+        if (choice < 6)
+            field->setText(
+                QString::number(field == dialog.WordField() ? word : random.Between(-2, word + 1)));
+        else if (choice < 8)
+            field->setText(fieldText());
+    }
+    // The OK button is pressable exactly when the dialog names no fault.
+    const bool pressable = dialog.OkButton()->isEnabled();
+    if (pressable != dialog.Message().isEmpty())
+        failure = QStringLiteral("the Q format dialog's OK button is %1 with the message \"%2\"")
+                      .arg(pressable ? QStringLiteral("enabled") : QStringLiteral("disabled"),
+                          dialog.Message());
+    if (!pressable || random.Chance(1, 4))
+        return false;
+    format = dialog.Format();
+    return true;
+}
+
+void SoakSession::Reach(const QString& what)
+{
+    ++reached[what];
+}
+
+void SoakSession::WindowAction()
+{
+    const int choice = random.Below(100);
+    if (choice < 68)
+        MenuAction();
+    else if (choice < 90)
+        PoleZeroAction();
+    else
+        EditorExport();
+}
+
+// A right click on a picture, on the kind group or elsewhere in the window, and one of the
+// enabled entries of its menu.
+void SoakSession::MenuAction()
+{
+    const int choice = random.Below(100);
+    QPoint at;
+    QString where;
+    if (choice < 55) {
+        at = PointIn(random, window->FreqFrameRect());
+        where = QStringLiteral("frequency picture");
+    } else if (choice < 80) {
+        at = PointIn(random, window->TimeFrameRect());
+        where = QStringLiteral("time picture");
+    } else if (choice < 95 && window->KindGroup()) {
+        at = PointIn(random, window->KindGroup()->geometry());
+        where = QStringLiteral("kind group");
+    } else {
+        at = PointIn(random, window->rect());
+        where = QStringLiteral("window");
+    }
+    QMenu menu;
+    window->FillContextMenu(menu, at);
+    TriggerEntry(menu, where);
+}
+
+void SoakSession::TriggerEntry(QMenu& menu, const QString& where)
+{
+    QList<MenuEntry> entries;
+    CollectEntries(menu, QString(), entries);
+    if (entries.isEmpty()) {
+        Note(QStringLiteral("right click on the %1: no entry").arg(where));
+        return;
+    }
+    MenuEntry entry = entries[random.Below(static_cast<int>(entries.size()))];
+    // A user comes back to the first choice of a group (the magnitude, the sine burst, double)
+    // as often as to all the others: the session spends its time in the usual views as well.
+    if (QActionGroup* group = entry.action->actionGroup();
+        group && entry.action->isCheckable() && random.Chance(1, 2)) {
+        QAction* first = group->actions().constFirst();
+        for (const MenuEntry& other : std::as_const(entries))
+            if (other.action == first)
+                entry = other;
+    }
+    Note(QStringLiteral("right click on the %1: \"%2\"").arg(where, entry.path));
+    Reach(entry.path);
+    ArmModalGuard();
+    entry.action->trigger();
+    if (entry.path == kExportEntry && dialogs.lastSaveOwner == window.get())
+        pendingFailure = CheckExport(dialogs.lastSavePath, dialogs.lastFilter, true);
+}
+
+void SoakSession::PoleZeroAction()
+{
+    CPoleZeroWindow* poleZero = FindPoleZeroWindow(*window);
+    if (!poleZero) {
+        QMenu menu;
+        const bool frequency = random.Chance(1, 2);
+        window->FillContextMenu(
+            menu, (frequency ? window->FreqFrameRect() : window->TimeFrameRect()).center());
+        for (QAction* action : menu.actions()) {
+            if (action->text() == kPoleZeroEntry) {
+                Note(QStringLiteral("right click on the %1 picture: \"Pole-Zero\"")
+                         .arg(frequency ? QStringLiteral("frequency") : QStringLiteral("time")));
+                Reach(kPoleZeroEntry);
+                action->trigger();
+                return;
+            }
+        }
+        pendingFailure = QStringLiteral("no Pole-Zero entry in the picture's menu");
+        return;
+    }
+    const int choice = random.Below(100);
+    if (choice < 55) {
+        CPoleZeroCanvas* canvas = poleZero->Canvas();
+        const QPoint at(
+            random.Between(-4, canvas->width() + 4), random.Between(-4, canvas->height() + 4));
+        Note(QStringLiteral("pointer at %1,%2 in the Pole-Zero window").arg(at.x()).arg(at.y()));
+        Reach(QStringLiteral("Pole-Zero window: pointer"));
+        QTest::mouseMove(canvas, at);
+    } else if (choice < 80) {
+        const QSize size(random.Between(50, 1200), random.Between(50, 1000));
+        Note(QStringLiteral("resize the Pole-Zero window to %1 x %2")
+                 .arg(size.width())
+                 .arg(size.height()));
+        Reach(QStringLiteral("Pole-Zero window: resize"));
+        poleZero->resize(size);
+    } else {
+        Note(QStringLiteral("close the Pole-Zero window"));
+        Reach(QStringLiteral("Pole-Zero window: close"));
+        poleZero->close();
+    }
+}
+
+// Fields typed, a Use button pressed, or the dialog closed.
+void SoakSession::MinimumOrderAction()
+{
+    CMinimumOrderDlg* dialog = window->MinimumOrderDialog();
+    const int choice = random.Below(100);
+    if (choice < 45) {
+        QLineEdit* fields[]
+            = { dialog->Stop1Field(), dialog->Stop2Field(), dialog->AttenuationField() };
+        QLineEdit* field = random.Pick(fields);
+        if (!field->isVisibleTo(dialog))
+            field = dialog->Stop1Field();
+        QString text;
+        if (random.Chance(1, 2)) {
+            text = files.FieldText();
+        } else if (field == dialog->AttenuationField()) {
+            text = QStringLiteral("%1 dB").arg(random.Uniform(1, 150), 0, 'g', 4);
+        } else {
+            const double corner = field == dialog->Stop2Field() ? app->spec.fc2 : app->spec.fc1;
+            text = QStringLiteral("%1 Hz").arg(corner * random.Uniform(0.2, 3), 0, 'g', 6);
+        }
+        Note(QStringLiteral("type \"%1\" into the Minimum order dialog").arg(text));
+        Reach(QStringLiteral("Minimum order: type"));
+        field->setText(text);
+        return;
+    }
+    if (choice < 80) {
+        const FilterKind kind = random.Pick(kOrderKinds);
+        QPushButton* use = dialog->UseButton(kind);
+        const QString order = dialog->OrderLabel(kind)->text();
+        Note(QStringLiteral("Use of kind %1 in the Minimum order dialog (order \"%2\"%3)")
+                 .arg(kind)
+                 .arg(order, use->isEnabled() ? QString() : QStringLiteral(", disabled")));
+        if (!use->isEnabled()) {
+            Reach(QStringLiteral("Minimum order: Use (disabled)"));
+            return;
+        }
+        Reach(QStringLiteral("Minimum order: Use"));
+        pendingUse = UseRequest { kind, order.toInt() };
+        use->click();
+        return;
+    }
+    Note(QStringLiteral("close the Minimum order dialog"));
+    Reach(QStringLiteral("Minimum order: close"));
+    if (random.Chance(1, 2))
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    else
+        dialog->close();
+}
+
+// The editor's File > Export (the editor is opened first when it is closed).
+void SoakSession::EditorExport()
+{
+    CEdit_Frame* editor = handoff->Frame();
+    if (!editor) {
+        Note(QStringLiteral("click button %1 (no editor)").arg(Ctl::FilterEditor));
+        qobject_cast<QPushButton*>(window->Control(Ctl::FilterEditor))->click();
+        return;
+    }
+    Note(QStringLiteral("editor command %1").arg(kCmdExport));
+    Reach(QStringLiteral("Editor: Export..."));
+    editor->OnCommand(kCmdExport);
+    if (dialogs.lastSaveOwner == editor)
+        pendingFailure = CheckExport(dialogs.lastSavePath, dialogs.lastFilter, false);
+}
+
+// An export the dialog was answered for: written, or refused with a box. A written file reads
+// back through the importer; an export of the main window reads back as the filter the window
+// shows, at its sampling frequency.
+QString SoakSession::CheckExport(const QString& path, const QString& filter, bool fromWindow)
+{
+    Note(QStringLiteral("    exported to %1 as \"%2\"").arg(path, filter));
+    if (!QFileInfo::exists(path)) {
+        if (dialogs.stepMessages.isEmpty())
+            return QStringLiteral("an export to %1 wrote nothing and said nothing").arg(path);
+        return {};
+    }
+    for (const QString& message : std::as_const(dialogs.stepMessages))
+        if (message.startsWith(kCouldNotCreate))
+            return QStringLiteral("an export to %1 was refused but wrote the file").arg(path);
+    files.AddForeign(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("the export %1 cannot be read").arg(path);
+    const QByteArray bytes = file.readAll();
+    ImportedFilter imported;
+    std::string reason;
+    const ImportStatus status
+        = ImportFilterText(std::string_view(bytes.constData(), bytes.size()), imported, reason);
+    if (status != ImportStatus::kImported)
+        return QStringLiteral("the export %1 does not read back: %2")
+            .arg(path, QString::fromStdString(reason));
+    if (!fromWindow)
+        return {};
+    const COrvaneApp& a = *app;
+    if (!window->DesignValid())
+        return QStringLiteral("Export wrote %1 while the window shows no valid filter").arg(path);
+    const FilterDesign& shown = a.design;
+    if (imported.design.nbSections != shown.nbSections)
+        return QStringLiteral("the export %1 holds %2 sections, the window %3")
+            .arg(path)
+            .arg(imported.design.nbSections)
+            .arg(shown.nbSections);
+    const std::optional<ExportFormat> format = FormatOfExportFilter(filter);
+    if (format && ExactFormat(*format)
+        && std::memcmp(imported.design.biquads, shown.biquads,
+               sizeof(BIQUAD) * static_cast<size_t>(shown.nbSections))
+            != 0)
+        return QStringLiteral("the sections of the export %1 differ from the window's").arg(path);
+    if (imported.fs > 0 && !Near(imported.fs, a.spec.fs))
+        return QStringLiteral("the export %1 states fs = %2 Hz, the window shows %3 Hz")
+            .arg(path)
+            .arg(imported.fs, 0, 'g', 17)
+            .arg(a.spec.fs, 0, 'g', 17);
+    return {};
+}
+
+void SoakSession::ArmModalGuard()
+{
+    QTimer::singleShot(0, window.get(), [this] { CloseStrayModals(); });
+}
+
+// A modal dialog that no interface of the tests answers would wait forever: it is closed, and
+// only the About box may be met that way.
+void SoakSession::CloseStrayModals()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == window->MinimumOrderDialog())
+        return;
+    Note(QStringLiteral("    closed the modal window \"%1\"").arg(modal->windowTitle()));
+    if (!dynamic_cast<CAboutDlg*>(modal) && pendingFailure.isEmpty())
+        pendingFailure
+            = QStringLiteral("the modal window \"%1\" opened outside the dialogs the tests answer")
+                  .arg(modal->windowTitle());
+    modal->close();
+    ArmModalGuard();
+}
+
+QString SoakSession::CheckWindows()
+{
+    const COrvaneApp& a = *app;
+    COrvaneDlg& w = *window;
+    QStringList broken;
+    auto expect = [&broken](bool holds, const QString& what) {
+        if (!holds)
+            broken << what;
+    };
+    const bool analyzer = a.analyzerMode == 1;
+
+    // No dialog waits between steps but the Minimum order dialog, and every window shown is
+    // the main window, its editor, its help or a window it owns.
+    QWidget* modal = QApplication::activeModalWidget();
+    expect(!modal || modal == w.MinimumOrderDialog(),
+        QStringLiteral("the modal window \"%1\" is left open")
+            .arg(modal ? modal->windowTitle() : QString()));
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible() || top == &w || top == handoff->Frame() || top == w.HelpWindow()
+            || top->parentWidget() == &w)
+            continue;
+        broken
+            << QStringLiteral("the window \"%1\" is open without an owner").arg(top->windowTitle());
+    }
+    // The Minimum order dialog designs from a request: never over the Filter Analyzer.
+    expect(!w.MinimumOrderDialog() || !analyzer,
+        QStringLiteral("the Minimum order dialog is open in the Filter Analyzer"));
+
+    // A Use button designs the kind and the order its row showed.
+    if (pendingUse) {
+        const UseRequest use = *std::exchange(pendingUse, std::nullopt);
+        expect(dialogs.stepMessages.isEmpty(),
+            QStringLiteral("Use of order %1 showed \"%2\"")
+                .arg(use.order)
+                .arg(dialogs.stepMessages.join(QStringLiteral(" | "))));
+        expect(w.DesignValid() && a.spec.kind == use.kind && a.spec.order == use.order,
+            QStringLiteral("Use of kind %1 order %2 designed kind %3 order %4%5")
+                .arg(use.kind)
+                .arg(use.order)
+                .arg(a.spec.kind)
+                .arg(a.spec.order)
+                .arg(w.DesignValid() ? QString() : QStringLiteral(", no valid design")));
+    }
+
+    // A file of another tool whose sampling frequency the user gave is analysed at it.
+    if (dialogs.fsAsked && dialogs.askedFs > 0 && dialogs.askedFs < 1e10
+        && dialogs.stepMessages.isEmpty())
+        expect(analyzer && Near(a.spec.fs, dialogs.askedFs),
+            QStringLiteral("sections imported at %1 Hz are analysed at %2 Hz (analyzer %3)")
+                .arg(dialogs.askedFs, 0, 'g', 17)
+                .arg(a.spec.fs, 0, 'g', 17)
+                .arg(a.analyzerMode));
+
+    // The kind group's caption names a kind without a radio only while no radio is checked,
+    // and the fields of that kind are the ones enabled.
+    if (const QGroupBox* kind = w.KindGroup()) {
+        bool radioChecked = false;
+        for (int id : kKindRadios)
+            radioChecked = radioChecked || w.Radio(id)->isChecked();
+        const QString caption = kind->title();
+        if (radioChecked)
+            expect(caption == QLatin1String("Kind"),
+                QStringLiteral("the kind group reads \"%1\" with a kind radio checked")
+                    .arg(caption));
+        if (!analyzer && !radioChecked && caption != QLatin1String("Kind")) {
+            const bool chebyshev2 = caption == KindCaption(kChebyshev2);
+            expect(chebyshev2 || caption == KindCaption(kBessel),
+                QStringLiteral("the kind group reads \"%1\"").arg(caption));
+            expect(!w.Control(Ctl::Ripple)->isEnabled(),
+                QStringLiteral("Max Ripple enabled for \"%1\"").arg(caption));
+            expect(w.Control(Ctl::Attenuation)->isEnabled() == chebyshev2,
+                QStringLiteral("Atten. target enabled state for \"%1\"").arg(caption));
+        }
+    }
+
+    // The views follow the filter: the frequency view's table is the current sweep's, the
+    // time picture's title names its input.
+    if (a.frequencyView != FrequencyView::kMagnitude && w.DesignValid())
+        expect(CurrentFrequencyViewTable(a) != nullptr,
+            QStringLiteral("the %1 view has no table of the current filter")
+                .arg(QString::fromLatin1(FrequencyViewName(a.frequencyView))));
+    if (const auto* box = qobject_cast<const QGroupBox*>(w.Control(Ctl::TimeGroup))) {
+        const bool titleOfView = a.timeView == TimeView::kImpulse
+            ? box->title() == QLatin1String(kImpulseGroupTitle)
+            : a.timeView == TimeView::kStep ? box->title() == QLatin1String(kStepGroupTitle)
+                                            : box->title().contains(QLatin1String("burst"));
+        expect(titleOfView,
+            QStringLiteral("the time picture reads \"%1\" in the %2 view")
+                .arg(box->title(), QString::fromLatin1(TimeViewName(a.timeView))));
+    }
+
+    // The Pole-Zero window shows the points of the current filter in the current number
+    // format, as a diagram drawn now would.
+    if (CPoleZeroWindow* poleZero = FindPoleZeroWindow(w)) {
+        const PoleZeroView* view = CurrentPoleZeroView(a);
+        expect((view != nullptr) == w.DesignValid(),
+            QStringLiteral("the Pole-Zero window has %1 points for %2 filter")
+                .arg(view ? QStringLiteral("the") : QStringLiteral("no"),
+                    w.DesignValid() ? QStringLiteral("a valid") : QStringLiteral("no valid")));
+        if (view) {
+            const PoleZeroData points = PoleZeroPoints(a.design);
+            expect(SamePoints(view->ideal.poles, points.poles)
+                    && SamePoints(view->ideal.zeros, points.zeros),
+                QStringLiteral("the Pole-Zero points are not those of the current sections"));
+            expect(view->fs == a.spec.fs && view->format == a.precision,
+                QStringLiteral("the Pole-Zero points are of fs %1 Hz, not %2 Hz, or of another "
+                               "number format")
+                    .arg(view->fs)
+                    .arg(a.spec.fs));
+        }
+        const QSize size = poleZero->Canvas()->size().expandedTo(QSize(160, 160));
+        CPoleZeroPlot fresh;
+        fresh.Draw(view, size.width(), size.height());
+        expect(fresh.Image() == poleZero->Plot().Image(),
+            QStringLiteral("the Pole-Zero window shows another diagram than the current one"));
+    }
+    return broken.join(QStringLiteral("; "));
+}
