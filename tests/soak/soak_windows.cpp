@@ -420,6 +420,9 @@ QString SoakSession::CheckWindows()
     }
 
     // A file of another tool whose sampling frequency the user gave is analysed at it.
+    if (dialogs.fsAsked)
+        Reach(dialogs.askedFs > 0 ? QStringLiteral("Load: sampling frequency given")
+                                  : QStringLiteral("Load: sampling frequency cancelled"));
     if (dialogs.fsAsked && dialogs.askedFs > 0 && dialogs.askedFs < 1e10
         && dialogs.stepMessages.isEmpty())
         expect(analyzer && Near(a.spec.fs, dialogs.askedFs),
