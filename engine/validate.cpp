@@ -25,9 +25,9 @@ SpecValidation ValidateFilterSpec(FilterSpec& spec)
         return refused(SpecProblem::kUnknownKind);
     if (spec.order > kMaxOrder)
         return refused(SpecProblem::kOrderAbove16);
-    // A filter text holds a sampling frequency below 1e10 Hz: a design at a higher one could be
-    // saved but never read back.
-    if (!(spec.fs > 0.0 && spec.fs < 1e10))
+    // A filter text holds a sampling frequency below 1e10 Hz: a design at a higher one (or at
+    // one that its report rounds up to 1e+10) could be saved but never read back.
+    if (!(spec.fs > 0.0 && spec.fs < kWritableSamplingFrequency))
         return refused(SpecProblem::kFsNotPositive);
     const double nyq = 0.5 * spec.fs;
     if (!(spec.fc1 >= 0.0 && spec.fc1 <= nyq))

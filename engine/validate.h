@@ -4,6 +4,11 @@
 
 #include "engine/filter_types.h"
 
+// The reports write a sampling frequency with "%g" (six digits) and take it back only below
+// 1e10 Hz: from this value up the text reads "1e+10". A sampling frequency the program holds
+// (designed, or analysed) lies above 0 Hz and below it.
+inline constexpr double kWritableSamplingFrequency = 9999995000.0;
+
 // The first check a refused request failed, in the order ValidateFilterSpec makes them.
 enum class SpecProblem
 {
@@ -30,7 +35,8 @@ struct SpecValidation
 };
 
 // Decides whether the request can be designed. Rejects an unknown kind or type, an order above
-// 16, a sampling frequency that is not above 0 and below 1e10 Hz, a corner frequency outside
+// 16, a sampling frequency that is not above 0 and below 1e10 Hz as the reports write it (below
+// kWritableSamplingFrequency), a corner frequency outside
 // [0, fs/2] (fc1 > 0 for Low Pass, fc1 < fs/2 for High Pass, fc1 != fc2 for the band types) and
 // a ripple or attenuation that is not a finite number. Corrects in place: fc2 outside [0, fs/2]
 // becomes 0 for Low Pass and High Pass; band edges given in decreasing order are exchanged (the

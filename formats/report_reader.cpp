@@ -4,6 +4,7 @@
 // NUL-terminated text.
 #include "formats/report_reader.h"
 
+#include "engine/validate.h"
 #include "util/cformat.h"
 #include "util/util.h"
 
@@ -343,7 +344,7 @@ int RefuseSections(std::string* reason, std::string why)
 
 bool IsUsableSamplingFrequency(double fs)
 {
-    return fs > 0.0 && fs < kSamplingFrequencyLimit;
+    return fs > 0.0 && fs < kWritableSamplingFrequency;
 }
 
 int ReadReportHeader(const char* text, FilterSpec& spec, std::string* reason)

@@ -11,7 +11,9 @@
 // Sampling frequencies a text may state lie above 0 Hz and below this one.
 inline constexpr double kSamplingFrequencyLimit = 1e10;
 
-// fs above 0 and below kSamplingFrequencyLimit (so neither NaN nor infinite).
+// fs above 0 and below kSamplingFrequencyLimit as the reports write it: below
+// kWritableSamplingFrequency (so neither NaN nor infinite), so that a report of the filter at fs
+// reads back.
 bool IsUsableSamplingFrequency(double fs);
 
 // Reads the dated header and the PARAMETERS lines of a design report from the NUL-terminated

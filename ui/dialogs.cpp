@@ -163,7 +163,7 @@ double QtDialogs::AskSamplingFrequency(QWidget* owner, double suggested)
     bool accepted = false;
     const double fs = QInputDialog::getDouble(owner, QStringLiteral("Orvane"),
         QStringLiteral("The file states no sampling frequency.\nSampling frequency (Hz):"),
-        suggested > 0 ? suggested : 48000, 1e-3, 1e10 - 1, 3, &accepted);
+        suggested > 0 ? suggested : 48000, 1e-3, kAskedSamplingFrequencyMaximum, 3, &accepted);
     return accepted ? fs : 0;
 }
 

@@ -57,6 +57,10 @@ struct FileDialogRequest
     QStringList nameEnds;
 };
 
+// The largest sampling frequency the question of AskSamplingFrequency takes (three decimals):
+// the largest below kWritableSamplingFrequency, that the reports write and read back.
+inline constexpr double kAskedSamplingFrequencyMaximum = 9999994999.999;
+
 class UiDialogs
 {
 public:
@@ -70,7 +74,8 @@ public:
     virtual QString GetSaveFileNameAndFilter(
         const FileDialogRequest& request, QString& selectedFilter);
     // Asks for the sampling frequency, in Hz, of a loaded file that states none, offering
-    // suggested; 0 when the user cancelled. The default answers 0.
+    // suggested; 0 when the user cancelled. The default answers 0. The real question takes
+    // 0.001 Hz up to kAskedSamplingFrequencyMaximum.
     virtual double AskSamplingFrequency(QWidget* owner, double suggested);
     // Asks for the C name of an export (a C identifier, IsExportName), offering suggested; an
     // empty text when the user cancelled. The default answers suggested.

@@ -236,6 +236,25 @@ TEST_P(ReadSectionsOfReports, AnalysisReportGivesItsSectionsAndFrequencyBack)
     EXPECT_EQ(ReadReportHeader(text.c_str(), spec), 0) << "an analysis report has no header";
 }
 
+// The reports write fs with "%g": a sampling frequency the program may hold must come back from
+// its own report, also just below 1e10 Hz where six digits round it up to "1e+10".
+TEST(ReadSectionsOfReports, EveryUsableSamplingFrequencyComesBack)
+{
+    const FilterDesign written = Sections(2);
+    for (double fs :
+        { 1e-3, 48000.0, 9.99999e9, 9999994999.999, 9999995000.0, 9999999999.0, 1e10 - 1e-6 }) {
+        if (!IsUsableSamplingFrequency(fs))
+            continue;
+        FilterDesign read;
+        double readFs = -1;
+        EXPECT_EQ(ReadBiquadSections(AnalysisReport(written, fs).c_str(), read, readFs), 2)
+            << "fs = " << fs;
+        EXPECT_NEAR(readFs, fs, 1e-5 * fs);
+    }
+    EXPECT_TRUE(IsUsableSamplingFrequency(9999994999.999));
+    EXPECT_FALSE(IsUsableSamplingFrequency(9999995000.0));
+}
+
 INSTANTIATE_TEST_SUITE_P(Counts, ReadSectionsOfReports, ::testing::Values(1, 2, 16, 18),
     [](const testing::TestParamInfo<int>& info) {
         return "sections" + std::to_string(info.param);

@@ -150,7 +150,8 @@ SoakSession::SoakSession(uint64_t seed, const QString& sessionFolder, SoakReach 
     // What a user types into the sampling-frequency question: the value offered, a usual rate,
     // the limits of the question, or Cancel.
     dialogs.samplingFrequency = [this](double suggested) {
-        const double rates[] = { 0, 8000, 44100, 48000, 96000, 1e-3, 1, 1e10 - 1, 22050.5 };
+        const double rates[]
+            = { 0, 8000, 44100, 48000, 96000, 1e-3, 1, kAskedSamplingFrequencyMaximum, 22050.5 };
         if (reach != SoakReach::kAll)
             return 0.0;
         return random.Chance(1, 3) ? suggested : random.Pick(rates);
@@ -169,6 +170,7 @@ SoakSession::~SoakSession()
 
 void SoakSession::StartWindow()
 {
+    kept.clear();
     app = std::make_unique<COrvaneApp>();
     app->OpenSettingsStore();
     app->ResetStartState();

@@ -4,6 +4,7 @@
 // editor edits and restarts, with every question and dialog answered by the generator.
 #pragma once
 
+#include "engine/filter_types.h"
 #include "formats/report_clock.h"
 #include "tests/soak/soak_files.h"
 #include "tests/soak/soak_random.h"
@@ -17,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class CEdit_Frame;
 class COrvaneApp;
@@ -181,4 +183,13 @@ private:
         int order = 0;
     };
     std::optional<UseRequest> pendingUse;
+    // The filters kept for comparison as they were when kept, in order: the window's kept set
+    // must hold them unchanged whatever is designed, loaded or analysed since.
+    struct Kept
+    {
+        FilterDesign design;
+        double fs;
+    };
+    std::vector<Kept> kept;
+    void FollowComparisonEntry(const QString& path, const std::function<void()>& trigger);
 };

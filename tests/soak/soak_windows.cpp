@@ -8,6 +8,7 @@
 #include "app/orvane_app.h"
 #include "formats/export.h"
 #include "formats/filter_import.h"
+#include "formats/report_reader.h"
 #include "plot/pole_zero_plot.h"
 #include "resources/editor/editor_menu.h"
 #include "tests/soak/soak_session.h"
@@ -19,6 +20,7 @@
 #include "ui/orvane_dlg.h"
 #include "ui/pole_zero_window.h"
 #include "ui/view_menu.h"
+#include "workflow/comparison.h"
 #include "workflow/views.h"
 
 #include <QActionGroup>
@@ -41,6 +43,9 @@ namespace {
 const QString kCouldNotCreate = QStringLiteral("Could not create File!");
 const QString kPoleZeroEntry = QStringLiteral("Pole-Zero");
 const QString kExportEntry = QStringLiteral("Export...");
+const QString kKeepEntry = QStringLiteral("Keep for comparison");
+const QString kClearEntry = QStringLiteral("Clear comparisons");
+const QString kRemovePrefix = QStringLiteral("Remove/");
 
 constexpr FilterKind kOrderKinds[] = { kButterworth, kChebyshev, kCauer };
 constexpr int kKindRadios[] = { Ctl::Butterworth, Ctl::Chebyshev, Ctl::Cauer };
@@ -79,6 +84,19 @@ bool SamePoints(const std::vector<PoleZeroPoint>& a, const std::vector<PoleZeroP
         if (std::memcmp(&a[i].z, &b[i].z, sizeof(Complex)) != 0
             || a[i].multiplicity != b[i].multiplicity)
             return false;
+    return true;
+}
+
+bool SameSections(const FilterDesign& a, const FilterDesign& b)
+{
+    if (a.nbSections != b.nbSections)
+        return false;
+    for (int i = 0; i < a.nbSections; ++i) {
+        const BIQUAD& x = a.biquads[i];
+        const BIQUAD& y = b.biquads[i];
+        if (x.a1 != y.a1 || x.a2 != y.a2 || x.b0 != y.b0 || x.b1 != y.b1 || x.b2 != y.b2)
+            return false;
+    }
     return true;
 }
 
@@ -189,11 +207,40 @@ void SoakSession::TriggerEntry(QMenu& menu, const QString& where)
                 entry = other;
     }
     Note(QStringLiteral("right click on the %1: \"%2\"").arg(where, entry.path));
-    Reach(entry.path);
+    Reach(entry.path.startsWith(kRemovePrefix) ? kRemovePrefix + QStringLiteral("(a kept filter)")
+                                               : entry.path);
     ArmModalGuard();
-    entry.action->trigger();
+    FollowComparisonEntry(entry.path, [&entry] { entry.action->trigger(); });
     if (entry.path == kExportEntry && dialogs.lastSaveOwner == window.get())
         pendingFailure = CheckExport(dialogs.lastSavePath, dialogs.lastFilter, true);
+}
+
+// Keep, Remove and Clear of the comparisons, mirrored in the session's own list.
+void SoakSession::FollowComparisonEntry(const QString& path, const std::function<void()>& trigger)
+{
+    const int before = KeptCount(*app);
+    int removed = -1;
+    if (path.startsWith(kRemovePrefix)) {
+        const std::string name = path.mid(kRemovePrefix.size()).toStdString();
+        if (const ComparisonSet* set = Comparisons(*app))
+            for (size_t i = 0; i < set->kept.size(); ++i)
+                if (set->kept[i]->name == name)
+                    removed = static_cast<int>(i);
+    }
+    const Kept candidate { app->design, app->spec.fs };
+    trigger();
+    const int after = KeptCount(*app);
+    if (path == kKeepEntry && after == before + 1)
+        kept.push_back(candidate);
+    else if (removed >= 0 && after == before - 1)
+        kept.erase(kept.begin() + removed);
+    else if (path == kClearEntry)
+        kept.clear();
+    else if (after != before)
+        pendingFailure = QStringLiteral("\"%1\" changed the kept filters from %2 to %3")
+                             .arg(path)
+                             .arg(before)
+                             .arg(after);
 }
 
 void SoakSession::PoleZeroAction()
@@ -340,11 +387,9 @@ QString SoakSession::CheckExport(const QString& path, const QString& filter, boo
             .arg(path)
             .arg(imported.design.nbSections)
             .arg(shown.nbSections);
+    // Compared by value: a zero may come back without its sign.
     const std::optional<ExportFormat> format = FormatOfExportFilter(filter);
-    if (format && ExactFormat(*format)
-        && std::memcmp(imported.design.biquads, shown.biquads,
-               sizeof(BIQUAD) * static_cast<size_t>(shown.nbSections))
-            != 0)
+    if (format && ExactFormat(*format) && !SameSections(imported.design, shown))
         return QStringLiteral("the sections of the export %1 differ from the window's").arg(path);
     if (imported.fs > 0 && !Near(imported.fs, a.spec.fs))
         return QStringLiteral("the export %1 states fs = %2 Hz, the window shows %3 Hz")
@@ -423,7 +468,7 @@ QString SoakSession::CheckWindows()
     if (dialogs.fsAsked)
         Reach(dialogs.askedFs > 0 ? QStringLiteral("Load: sampling frequency given")
                                   : QStringLiteral("Load: sampling frequency cancelled"));
-    if (dialogs.fsAsked && dialogs.askedFs > 0 && dialogs.askedFs < 1e10
+    if (dialogs.fsAsked && IsUsableSamplingFrequency(dialogs.askedFs)
         && dialogs.stepMessages.isEmpty())
         expect(analyzer && Near(a.spec.fs, dialogs.askedFs),
             QStringLiteral("sections imported at %1 Hz are analysed at %2 Hz (analyzer %3)")
@@ -467,6 +512,41 @@ QString SoakSession::CheckWindows()
         expect(titleOfView,
             QStringLiteral("the time picture reads \"%1\" in the %2 view")
                 .arg(box->title(), QString::fromLatin1(TimeViewName(a.timeView))));
+    }
+
+    // The kept filters are those kept, unchanged, and swept for the current filter's range.
+    const ComparisonSet* set = Comparisons(a);
+    const int keptCount = KeptCount(a);
+    expect(keptCount == static_cast<int>(kept.size()),
+        QStringLiteral("%1 filters kept, %2 were").arg(keptCount).arg(kept.size()));
+    if (set && keptCount == static_cast<int>(kept.size())) {
+        for (int i = 0; i < keptCount; ++i) {
+            const KeptFilter& k = *set->kept[i];
+            const Kept& mirror = kept[i];
+            expect(k.fs == mirror.fs && SameSections(k.design, mirror.design),
+                QStringLiteral("the kept filter \"%1\" changed since it was kept")
+                    .arg(QString::fromStdString(k.name)));
+            for (int j = 0; j < i; ++j)
+                expect(set->kept[j]->name != k.name,
+                    QStringLiteral("two kept filters are named \"%1\"")
+                        .arg(QString::fromStdString(k.name)));
+        }
+        if (keptCount > 0 && w.DesignValid()) {
+            const ResponseTables& t = a.tables;
+            expect(set->sweptNyquist == t.nyquist && set->sweptTop == t.respStep[0] * kRespPoints,
+                QStringLiteral("the kept filters are swept up to %1 Hz of %2 Hz, the filter up to "
+                               "%3 Hz of %4 Hz")
+                    .arg(set->sweptTop)
+                    .arg(set->sweptNyquist)
+                    .arg(t.respStep[0] * kRespPoints)
+                    .arg(t.nyquist));
+            for (const std::unique_ptr<KeptFilter>& k : set->kept)
+                expect(!k->swept || a.frequencyView == FrequencyView::kMagnitude
+                        || k->view.view == a.frequencyView,
+                    QStringLiteral("the kept filter \"%1\" has no %2 table")
+                        .arg(QString::fromStdString(k->name),
+                            QString::fromLatin1(FrequencyViewName(a.frequencyView))));
+        }
     }
 
     // The Pole-Zero window shows the points of the current filter in the current number
