@@ -153,6 +153,7 @@ private:
     void MenuAction();
     void TriggerEntry(QMenu& menu, const QString& where);
     void PoleZeroAction();
+    void ImplementationAction();
     void MinimumOrderAction();
     void EditorExport();
     void Reach(const QString& what);

@@ -4,6 +4,7 @@
 // dialog, Export), the kind group's menu (Chebyshev II, Bessel), the Pole-Zero window itself,
 // the Minimum order dialog with its Use buttons and the editor's Export; and the invariants of
 // those windows.
+#include "analysis/fixed_point_implementation.h"
 #include "analysis/pole_zero.h"
 #include "app/orvane_app.h"
 #include "formats/export.h"
@@ -16,6 +17,7 @@
 #include "ui/editor/edit_frame.h"
 #include "ui/editor/editor_handoff.h"
 #include "ui/export_dialog.h"
+#include "ui/implementation_window.h"
 #include "ui/minimum_order_dlg.h"
 #include "ui/orvane_dlg.h"
 #include "ui/pole_zero_window.h"
@@ -25,6 +27,7 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -33,10 +36,13 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -46,6 +52,33 @@ const QString kExportEntry = QStringLiteral("Export...");
 const QString kKeepEntry = QStringLiteral("Keep for comparison");
 const QString kClearEntry = QStringLiteral("Clear comparisons");
 const QString kRemovePrefix = QStringLiteral("Remove/");
+const QString kImplementationEntry = QStringLiteral("Implementation...");
+
+// The rows of the Implementation window's table, as texts.
+QList<QStringList> TableRows(const QTableWidget& table)
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < table.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < table.columnCount(); ++c)
+            cells << (table.item(r, c) ? table.item(r, c)->text() : QString());
+        rows << cells;
+    }
+    return rows;
+}
+
+QList<QStringList> RowsOf(const FixedPointImplementation& impl)
+{
+    QList<QStringList> rows;
+    for (const ImplementationRow& row : ImplementationRows(impl)) {
+        QStringList cells;
+        for (const std::string* cell :
+            { &row.source, &row.poleRadius, &row.scale, &row.peakGain, &row.headroom, &row.noise })
+            cells << QString::fromStdString(*cell);
+        rows << cells;
+    }
+    return rows;
+}
 
 constexpr FilterKind kOrderKinds[] = { kButterworth, kChebyshev, kCauer };
 constexpr int kKindRadios[] = { Ctl::Butterworth, Ctl::Chebyshev, Ctl::Cauer };
@@ -155,10 +188,12 @@ void SoakSession::Reach(const QString& what)
 void SoakSession::WindowAction()
 {
     const int choice = random.Below(100);
-    if (choice < 68)
+    if (choice < 58)
         MenuAction();
-    else if (choice < 90)
+    else if (choice < 74)
         PoleZeroAction();
+    else if (choice < 92)
+        ImplementationAction();
     else
         EditorExport();
 }
@@ -282,6 +317,70 @@ void SoakSession::PoleZeroAction()
         Note(QStringLiteral("close the Pole-Zero window"));
         Reach(QStringLiteral("Pole-Zero window: close"));
         poleZero->close();
+    }
+}
+
+// The Implementation window: opened from the frequency picture's menu, then its format, order
+// and scaling chosen, its limit-cycle search started and cancelled, or the window closed.
+void SoakSession::ImplementationAction()
+{
+    CImplementationWindow* implementation = FindImplementationWindow(*window);
+    if (!implementation) {
+        QMenu menu;
+        window->FillContextMenu(menu, window->FreqFrameRect().center());
+        for (QAction* action : menu.actions()) {
+            if (action->text() == kImplementationEntry) {
+                Note(QStringLiteral("right click on the frequency picture: \"%1\"")
+                         .arg(kImplementationEntry));
+                Reach(kImplementationEntry);
+                action->trigger();
+                return;
+            }
+        }
+        pendingFailure = QStringLiteral("no Implementation entry in the frequency picture's menu");
+        return;
+    }
+    const int choice = random.Below(100);
+    if (choice < 45) {
+        QComboBox* boxes[] = { implementation->FormatBox(), implementation->OrderBox(),
+            implementation->ScaleBox() };
+        const char* const names[] = { "format", "order", "scaling" };
+        const int which = random.Below(3);
+        QComboBox* box = boxes[which];
+        if (box->count() == 0)
+            return;
+        const int index = random.Below(box->count());
+        Note(QStringLiteral("choose the %1 \"%2\" in the Implementation window")
+                 .arg(QLatin1String(names[which]), box->itemText(index)));
+        Reach(QStringLiteral("Implementation window: %1").arg(QLatin1String(names[which])));
+        box->setCurrentIndex(index);
+    } else if (choice < 65) {
+        QPushButton* search = implementation->SearchButton();
+        Note(QStringLiteral("limit-cycle search%1")
+                 .arg(search->isEnabled() ? QString() : QStringLiteral(" (disabled)")));
+        if (!search->isEnabled())
+            return;
+        Reach(QStringLiteral("Implementation window: search"));
+        search->click();
+    } else if (choice < 80) {
+        QPushButton* cancel = implementation->CancelButton();
+        Note(QStringLiteral("cancel the limit-cycle search%1")
+                 .arg(cancel->isEnabled() ? QString() : QStringLiteral(" (disabled)")));
+        if (!cancel->isEnabled())
+            return;
+        Reach(QStringLiteral("Implementation window: cancel"));
+        cancel->click();
+    } else if (choice < 90) {
+        // The search runs on its own thread: a while for it to go on or end.
+        Note(QStringLiteral("wait for the Implementation window"));
+        for (int i = 0; i < 5 && implementation->Searching(); ++i) {
+            QThread::msleep(20);
+            Deliver();
+        }
+    } else {
+        Note(QStringLiteral("close the Implementation window"));
+        Reach(QStringLiteral("Implementation window: close"));
+        implementation->close();
     }
 }
 
@@ -546,6 +645,29 @@ QString SoakSession::CheckWindows()
                     QStringLiteral("the kept filter \"%1\" has no %2 table")
                         .arg(QString::fromStdString(k->name),
                             QString::fromLatin1(FrequencyViewName(a.frequencyView))));
+        }
+    }
+
+    // The Implementation window shows the implementation of the current filter in its choice,
+    // as one made now would be.
+    if (CImplementationWindow* implementation = FindImplementationWindow(w)) {
+        const ImplementationView* view = CurrentImplementationView(a);
+        expect(!view || w.DesignValid(),
+            QStringLiteral("the Implementation window holds an implementation of no valid filter"));
+        if (view) {
+            auto fresh = std::make_unique<FixedPointImplementation>();
+            const bool made = ImplementCascade(a.design, view->choice.format, view->choice.order,
+                                  view->choice.norm, *fresh)
+                == 0;
+            expect(made && RowsOf(*fresh) == RowsOf(view->impl) && view->fs == a.spec.fs,
+                QStringLiteral("the Implementation window's view is not that of the current "
+                               "filter"));
+            expect(TableRows(*implementation->Table()) == RowsOf(view->impl),
+                QStringLiteral("the Implementation window's table shows other rows than its "
+                               "view"));
+        } else {
+            expect(implementation->Table()->rowCount() == 0,
+                QStringLiteral("the Implementation window shows rows without an implementation"));
         }
     }
 
