@@ -157,6 +157,8 @@ SoakSession::SoakSession(uint64_t seed, const QString& sessionFolder, SoakReach 
         return random.Chance(1, 3) ? suggested : random.Pick(rates);
     };
     qFormat = std::make_unique<SoakQFormatPort>(random, [this] { return files.FieldText(); });
+    requirementPort
+        = std::make_unique<SoakRequirementPort>(random, [this] { return files.FieldText(); });
     files.Populate();
     if (reach == SoakReach::kAll)
         files.PopulateForeign();
@@ -182,6 +184,7 @@ void SoakSession::StartWindow()
     window->SetEditorPort(handoff.get());
     window->SetHelpPort(help.get());
     window->SetQFormatPort(qFormat.get());
+    window->SetRequirementPort(requirementPort.get());
     window->show();
     Deliver();
 }

@@ -11,6 +11,7 @@
 #include "ui/dialogs.h"
 #include "ui/editor/editor_printing.h"
 #include "ui/q_format_dlg.h"
+#include "ui/requirement_dlg.h"
 
 #include <QMap>
 #include <QStringList>
@@ -99,6 +100,23 @@ private:
     QString path;
 };
 
+// "Requirement...": the real dialog, some of its fields typed by the session, then OK (which
+// holds only a requirement the dialog accepts) or Cancel.
+class SoakRequirementPort : public RequirementPort
+{
+public:
+    SoakRequirementPort(SoakRandom& random, std::function<QString()> fieldText)
+        : random(random)
+        , fieldText(std::move(fieldText))
+    { }
+    std::optional<OrderRequirement> AskRequirement(
+        QWidget* owner, const OrderRequirement& prefill) override;
+
+private:
+    SoakRandom& random;
+    std::function<QString()> fieldText;
+};
+
 class SoakSession
 {
 public:
@@ -168,6 +186,7 @@ private:
     SoakDialogs dialogs;
     SoakPrinting printing;
     std::unique_ptr<SoakQFormatPort> qFormat;
+    std::unique_ptr<SoakRequirementPort> requirementPort;
     FixedReportClock clock { LocalDateTime { 15, 12, 2026, 14, 30 } };
     std::unique_ptr<COrvaneApp> app;
     std::unique_ptr<COrvaneDlg> window;

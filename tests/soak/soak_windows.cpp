@@ -180,6 +180,29 @@ bool SoakQFormatPort::AskQFormat(
     return true;
 }
 
+std::optional<OrderRequirement> SoakRequirementPort::AskRequirement(
+    QWidget* owner, const OrderRequirement& prefill)
+{
+    CRequirementDlg dialog(prefill, owner);
+    const int typed = random.Below(3);
+    for (int i = 0; i < typed; ++i) {
+        QLineEdit* field = dialog.Field(random.Below(CRequirementDlg::kFieldCount));
+        if (!field->isVisibleTo(&dialog))
+            continue;
+        if (random.Chance(1, 2)) {
+            field->setText(fieldText());
+        } else {
+            // A value near the one shown, which the dialog mostly accepts.
+            bool ok = false;
+            const double value = field->text().section(QLatin1Char(' '), 0, 0).toDouble(&ok);
+            field->setText(QString::number(ok ? value * random.Uniform(0.5, 1.5) : 1000.0));
+        }
+    }
+    if (random.Chance(1, 5))
+        return std::nullopt;
+    return dialog.Read();
+}
+
 void SoakSession::Reach(const QString& what)
 {
     ++reached[what];
