@@ -107,6 +107,13 @@ double SoakDialogs::AskSamplingFrequency(QWidget*, double suggested)
     return askedFs;
 }
 
+QString SoakDialogs::AskExportName(QWidget*, const QString& suggested)
+{
+    const QString name = exportName(suggested);
+    nameCancelled = nameCancelled || name.isEmpty();
+    return name;
+}
+
 QString SoakDialogs::GetOpenFileName(const FileDialogRequest&)
 {
     return openPath();
@@ -155,6 +162,12 @@ SoakSession::SoakSession(uint64_t seed, const QString& sessionFolder, SoakReach 
         if (reach != SoakReach::kAll)
             return 0.0;
         return random.Chance(1, 3) ? suggested : random.Pick(rates);
+    };
+    dialogs.exportName = [this](const QString& suggested) {
+        if (reach != SoakReach::kAll || random.Chance(7, 10))
+            return suggested;
+        return random.Chance(1, 3) ? QString()
+                                   : QStringLiteral("soak_filter_%1").arg(random.Below(5));
     };
     qFormat = std::make_unique<SoakQFormatPort>(random, [this] { return files.FieldText(); });
     requirementPort
@@ -267,6 +280,7 @@ void SoakSession::Step()
     dialogs.stepMessages.clear();
     dialogs.lastSaveOwner = nullptr;
     dialogs.fsAsked = false;
+    dialogs.nameCancelled = false;
     // The Minimum order dialog is modal to the whole application: while it is open, the user
     // acts on it alone.
     if (reach == SoakReach::kAll && window->MinimumOrderDialog())

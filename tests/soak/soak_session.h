@@ -51,10 +51,14 @@ public:
     QString GetSaveFileNameAndFilter(
         const FileDialogRequest& request, QString& selectedFilter) override;
     double AskSamplingFrequency(QWidget* owner, double suggested) override;
+    // The C name of an export: the one offered, another identifier, or Cancel (the real dialog
+    // takes identifiers only).
+    QString AskExportName(QWidget* owner, const QString& suggested) override;
 
     std::function<bool()> answerYes;
     std::function<int(int)> pickFilter;
     std::function<double(double)> samplingFrequency;
+    std::function<QString(const QString&)> exportName;
     // Save/Discard/Cancel boxes are answered in turn, without a draw of the session's generator.
     int saveAnswers = 0;
     std::function<QString()> openPath;
@@ -65,6 +69,7 @@ public:
     QString lastFilter; // the filter of the last export dialog answered with a path
     double askedFs = 0; // the last sampling frequency answered (0: cancelled or not asked)
     bool fsAsked = false; // the current step asked for a sampling frequency
+    bool nameCancelled = false; // the current step cancelled the C name of an export
 };
 
 // The "Q format" entry: the real dialog, its fields typed by the session, accepted when it

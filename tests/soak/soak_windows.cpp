@@ -479,7 +479,7 @@ QString SoakSession::CheckExport(const QString& path, const QString& filter, boo
 {
     Note(QStringLiteral("    exported to %1 as \"%2\"").arg(path, filter));
     if (!QFileInfo::exists(path)) {
-        if (dialogs.stepMessages.isEmpty())
+        if (dialogs.stepMessages.isEmpty() && !dialogs.nameCancelled)
             return QStringLiteral("an export to %1 wrote nothing and said nothing").arg(path);
         return {};
     }
