@@ -7,7 +7,7 @@
 COrvaneApp::COrvaneApp()
     : moduleDir {}
     , helpFilePath {}
-    , prefs(appKey, prefsKey, appKeyPath, prefsKeyPath)
+    , prefs(appKey, prefsKey, appKeyPath, prefsKeyPath, preferenceGroups)
     , plotter(*this)
 {
     ResetStartState();

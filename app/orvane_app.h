@@ -46,6 +46,7 @@ public:
     char moduleDir[kFolderCapacity]; // folder of the running executable, letter case kept
     char helpFilePath[kFolderCapacity]; // full path of the help file, empty when none was found
 
+    SettingsPreferenceStore preferenceGroups; // the groups beside the preferences key
     CPreferences prefs; // works on appKey, prefsKey, appKeyPath and prefsKeyPath above
     CResponse response; // the response evaluation with the cascade's delay state
     CGraphical plotter; // both graphs, drawn from the state above

@@ -103,23 +103,24 @@ QString AskExportNameWithDialog(QWidget* owner, const QString& suggested)
     return dialog.exec() == QDialog::Accepted ? dialog.Name() : QString();
 }
 
-ExportFormat LastExportFormat()
+ExportFormat LastExportFormat(PreferenceStore& preferences)
 {
-    PreferenceGroup group(kExportGroup);
-    const QString name = group.ReadText(kFormatValue, QString());
+    const QString name = preferences.Group(kExportGroup).ReadText(kFormatValue, QString());
     return ParseExportFormat(name.toStdString()).value_or(ExportFormat::kCDouble);
 }
 
-bool ExportWithDialog(UiDialogs& dialogs, const ExportCommand& command)
+bool ExportWithDialog(
+    UiDialogs& dialogs, PreferenceStore& preferences, const ExportCommand& command)
 {
-    const ExportFormat first = LastExportFormat();
+    const ExportFormat first = LastExportFormat(preferences);
     FileDialogRequest request = ExportFileRequest(command.owner, first, command.nameOf);
-    request.initialFolder = DialogStartFolder(FilePurpose::kExport, command.initialFolder);
+    request.initialFolder
+        = DialogStartFolder(preferences, FilePurpose::kExport, command.initialFolder);
     QString filter;
     const QString path = dialogs.GetSaveFileNameAndFilter(request, filter);
     if (path.isEmpty())
         return false;
-    RememberDialogFolder(FilePurpose::kExport, path);
+    RememberDialogFolder(preferences, FilePurpose::kExport, path);
     const ExportFormat format = FormatOfExportFilter(filter).value_or(first);
 
     BoxMessageSink messages(dialogs, command.owner);
@@ -137,7 +138,7 @@ bool ExportWithDialog(UiDialogs& dialogs, const ExportCommand& command)
         return false;
     if (!SaveFilterExport(exported, QFile::encodeName(path).constData(), messages))
         return false;
-    PreferenceGroup(kExportGroup)
+    preferences.Group(kExportGroup)
         .WriteText(kFormatValue, QString::fromLatin1(ExportFormatDetails(format).name));
     ShowExportWarnings(exported, messages);
     return true;

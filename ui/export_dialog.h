@@ -15,6 +15,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class PreferenceStore;
 
 // The filter entry of a format: "cmsis-q15 - Cortex-M biquad DF1, Q15 (*.h)".
 QString ExportFilter(const ExportFormatInfo& info);
@@ -69,7 +70,7 @@ QString AskExportNameWithDialog(QWidget* owner, const QString& suggested);
 
 // The format the export dialog selects first: the last one exported (preference group "Export",
 // value "Format"), c-double before any export.
-ExportFormat LastExportFormat();
+ExportFormat LastExportFormat(PreferenceStore& preferences);
 
 // Runs the command: the dialog (cancelled: nothing happens), for the C formats the question of
 // the C name (UiDialogs::AskExportName, offering the name ExportNameOfFile derives from the chosen
@@ -78,4 +79,5 @@ ExportFormat LastExportFormat();
 // File!" and the reason, and leaves any existing file whole), then the warnings in the
 // application's box. True when the file was written; the format is then remembered for the next
 // dialog.
-bool ExportWithDialog(UiDialogs& dialogs, const ExportCommand& command);
+bool ExportWithDialog(
+    UiDialogs& dialogs, PreferenceStore& preferences, const ExportCommand& command);

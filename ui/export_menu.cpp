@@ -41,6 +41,6 @@ void COrvaneDlg::AddExportEntries(QMenu& menu, PlotPicture)
         command.make
             = [&state](ExportFormat format, const std::string& name, MessageSink& sink,
                   FilterExport& out) { return ExportStateFilter(state, format, sink, out, name); };
-        ExportWithDialog(dialogs, command);
+        ExportWithDialog(dialogs, workflow.Preferences(), command);
     });
 }

@@ -38,10 +38,11 @@ QString Latin(const std::string& text)
 
 } // namespace
 
-CImplementationWindow::CImplementationWindow(
-    FilterState& state, QWidget* owner, std::function<void()> onChange)
+CImplementationWindow::CImplementationWindow(FilterState& state, PreferenceStore& preferenceStore,
+    QWidget* owner, std::function<void()> onChange)
     : QWidget(owner, Qt::Window)
     , st(state)
+    , preferences(preferenceStore)
     , changed(std::move(onChange))
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -113,7 +114,7 @@ CImplementationWindow::CImplementationWindow(
     connect(searchButton, &QPushButton::clicked, this, &CImplementationWindow::StartSearch);
     connect(cancelButton, &QPushButton::clicked, this, &CImplementationWindow::CancelSearch);
 
-    ImplementationViewOf(st).choice = RestoreImplementationPreferences();
+    ImplementationViewOf(st).choice = RestoreImplementationPreferences(preferences);
     ShowImplementation(st, true);
     FillChoices();
     for (QComboBox* box : { formatBox, orderBox, scaleBox })
@@ -167,7 +168,7 @@ void CImplementationWindow::ChoiceChanged()
         choice.norm = *n;
     StopSearch();
     ChooseImplementation(st, choice);
-    StoreImplementationPreferences(choice);
+    StoreImplementationPreferences(choice, preferences);
     Show();
     if (changed)
         changed();
@@ -314,7 +315,7 @@ QString CImplementationWindow::CycleText() const
 void CImplementationWindow::closeEvent(QCloseEvent* event)
 {
     StopSearch();
-    StoreWindowPlace(kImplementationGroup, QRect(pos(), size()));
+    StoreWindowPlace(preferences, kImplementationGroup, QRect(pos(), size()));
     // Nothing else asks for the implementation: the next designs no longer compute it, and the
     // magnitude picture loses its curves.
     ShowImplementation(st, false);
@@ -343,12 +344,12 @@ CImplementationWindow* OpenImplementationWindow(COrvaneDlg& dialog)
     CImplementationWindow* window = FindImplementationWindow(dialog);
     if (!window) {
         COrvaneDlg* owner = &dialog;
-        window = new CImplementationWindow(
-            dialog.App(), &dialog, [owner] { owner->RequestRepaint(); });
+        window = new CImplementationWindow(dialog.App(), dialog.Workflow().Preferences(), &dialog,
+            [owner] { owner->RequestRepaint(); });
         // Where it was last closed, else beside the main window as the Pole-Zero window opens.
         WindowPlacementInput place;
         place.defaultSize = window->size();
-        place.stored = StoredWindowPlace(kImplementationGroup);
+        place.stored = StoredWindowPlace(dialog.Workflow().Preferences(), kImplementationGroup);
         PlaceOwnedWindow(*window, &dialog, dialog.PanelArea(), place);
         dialog.RequestRepaint();
     }

@@ -29,9 +29,11 @@ class CImplementationWindow : public QWidget
 
 public:
     // Opens the state's implementation view with the stored choice and shows it; changed is
-    // called after every change of choice (the main window repaints its pictures). The state
-    // must outlive the window.
-    CImplementationWindow(FilterState& state, QWidget* owner, std::function<void()> changed);
+    // called after every change of choice (the main window repaints its pictures). The choice
+    // and the window's place are kept in preferences. The state and the preferences must
+    // outlive the window.
+    CImplementationWindow(FilterState& state, PreferenceStore& preferences, QWidget* owner,
+        std::function<void()> changed);
     ~CImplementationWindow() override;
 
     // Shows the view again when the state's view changed since it was shown: a new design or
@@ -70,6 +72,7 @@ private:
     void StopSearch();
 
     FilterState& st;
+    PreferenceStore& preferences;
     std::function<void()> changed;
     QComboBox* formatBox = nullptr;
     QComboBox* orderBox = nullptr;

@@ -2,7 +2,6 @@
 // The minimum order of a requirement in the frequency picture's menu: the dialog on the panel's
 // request, and its Use buttons designing through the panel as Create does.
 #include "app/orvane_app.h"
-#include "engine/validate.h"
 #include "ui/minimum_order_dlg.h"
 #include "ui/orvane_dlg.h"
 #include "util/cformat.h"
@@ -12,13 +11,9 @@
 
 #include <QAction>
 #include <QMenu>
-#include <iterator>
 #include <string>
 
 namespace {
-
-constexpr int kPanelFields[]
-    = { Ctl::Fs, Ctl::Fc1, Ctl::Fc2, Ctl::Order, Ctl::Attenuation, Ctl::Ripple };
 
 // The shortest "%.*g <unit>" text that the panel reads back as value exactly ("%g <unit>" when
 // that does).
@@ -45,19 +40,15 @@ void COrvaneDlg::AddMinimumOrderEntries(QMenu& menu, PlotPicture picture)
 FilterSpec COrvaneDlg::PanelRequest()
 {
     // ReadPanel's own readers (the type's band-edge rule, the corrections, the values as their
-    // texts show them), with the texts put back so that opening the dialog changes nothing.
-    QString texts[std::size(kPanelFields)];
-    for (size_t i = 0; i < std::size(kPanelFields); ++i)
-        texts[i] = FieldText(kPanelFields[i]);
+    // texts show them); what they write goes to the scratch texts, which later reads see. The
+    // type and kind they apply are the checked ones, so the radios and fields stay as they are.
+    QHash<int, QString> scratch;
     const double remembered = rememberedFc2;
-    FilterSpec request = ReadPanelFields();
-    for (size_t i = 0; i < std::size(kPanelFields); ++i)
-        SetFieldText(kPanelFields[i], texts[i]);
+    scratchTexts = &scratch;
+    const FilterSpec read = ReadPanelFields();
+    scratchTexts = nullptr;
     rememberedFc2 = remembered;
-    // What TakeRequest makes of it.
-    CorrectRequest(request);
-    ValidateFilterSpec(request);
-    return request;
+    return workflow.PreviewRequest(read);
 }
 
 void COrvaneDlg::OnMinimumOrder()

@@ -11,6 +11,7 @@
 
 #include <QCursor>
 #include <QDialog>
+#include <QHash>
 #include <QIcon>
 #include <QPointer>
 #include <QRect>
@@ -286,7 +287,8 @@ private:
     // is taken.
     FilterSpec ReadPanelFields();
     // The request that Create would take from the panel now: the fields read as ReadPanel reads
-    // them and then put back as they were, and the request corrected and validated on a copy.
+    // them, with the corrected texts written to a scratch copy instead of the fields, and the
+    // workflow's preview of what it would take. The panel and the state stay as they are.
     FilterSpec PanelRequest();
 
     COrvaneApp& app;
@@ -311,6 +313,9 @@ private:
     QRect freqFrameRect;
     QRect timeFrameRect;
     double rememberedFc2 = 0;
+    // While the panel is read for a preview: the texts the reading wrote, by field, read back
+    // in place of the fields' own.
+    QHash<int, QString>* scratchTexts = nullptr;
     bool dragging = false;
     int markerColumn = 0;
     QIcon appIcon;

@@ -172,13 +172,13 @@ void COrvaneDlg::OnLoad()
     // FileInPath, the load folder of earlier versions, is tried after the one in "Files".
     app.prefs.ReadFileInPath(app.loadFolder, sizeof app.loadFolder);
     const QString loadFolder = PathFromBytes(app.loadFolder);
-    request.initialFolder = DialogStartFolder(
-        FilePurpose::kLoad, loadFolder.isEmpty() ? QString() : FolderOf(loadFolder));
+    request.initialFolder = DialogStartFolder(workflow.Preferences(), FilePurpose::kLoad,
+        loadFolder.isEmpty() ? QString() : FolderOf(loadFolder));
 
     const QString path = dialogs.GetOpenFileName(request);
     if (path.isEmpty())
         return;
-    RememberDialogFolder(FilePurpose::kLoad, path);
+    RememberDialogFolder(workflow.Preferences(), FilePurpose::kLoad, path);
 
     // The text is recognised into a record of its own first: a rejected file leaves the mode,
     // the current filter and the panel as they were.
@@ -244,7 +244,8 @@ void COrvaneDlg::OnSave()
     }
     FileDialogRequest request = TextFileSaveRequest(this, QString::fromLatin1(app.defaultFileName));
 
-    request.initialFolder = DialogStartFolder(FilePurpose::kSave, PathFromBytes(app.saveFolder));
+    request.initialFolder = DialogStartFolder(
+        workflow.Preferences(), FilePurpose::kSave, PathFromBytes(app.saveFolder));
     if (app.saveFolder[0] == '\0')
         CopyPath(app.saveFolder, sizeof app.saveFolder, request.initialFolder);
 
@@ -252,7 +253,7 @@ void COrvaneDlg::OnSave()
     if (path.isEmpty())
         return;
     CopyPath(app.saveFolder, sizeof app.saveFolder, FolderOf(path));
-    RememberDialogFolder(FilePurpose::kSave, path);
+    RememberDialogFolder(workflow.Preferences(), FilePurpose::kSave, path);
 
     workflow.SaveReport(QFile::encodeName(path).constData());
     if (editor && editor->IsOpen())

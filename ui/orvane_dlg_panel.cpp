@@ -39,12 +39,19 @@ QString Text(const std::string& text)
 
 void COrvaneDlg::SetFieldText(int id, const QString& text)
 {
-    if (QLineEdit* field = Field(id))
+    if (scratchTexts)
+        scratchTexts->insert(id, text);
+    else if (QLineEdit* field = Field(id))
         field->setText(text);
 }
 
 QString COrvaneDlg::FieldText(int id) const
 {
+    if (scratchTexts) {
+        const auto written = scratchTexts->constFind(id);
+        if (written != scratchTexts->constEnd())
+            return *written;
+    }
     const QLineEdit* field = Field(id);
     return field ? field->text() : QString();
 }

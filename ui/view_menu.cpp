@@ -82,14 +82,14 @@ void COrvaneDlg::AddViewEntries(QMenu& menu, PlotPicture picture)
 void SelectFrequencyView(COrvaneDlg& dialog, FrequencyView view)
 {
     ChooseFrequencyView(dialog.Workflow(), view);
-    StoreViewPreferences(dialog.App());
+    StoreViewPreferences(dialog.App(), dialog.Workflow().Preferences());
     dialog.RequestRepaint();
 }
 
 void SelectTimeView(COrvaneDlg& dialog, TimeView view)
 {
     ChooseTimeView(dialog.App(), view);
-    StoreViewPreferences(dialog.App());
+    StoreViewPreferences(dialog.App(), dialog.Workflow().Preferences());
     dialog.RequestRepaint();
 }
 
@@ -116,7 +116,7 @@ CPoleZeroWindow* OpenPoleZeroWindow(COrvaneDlg& dialog)
 
 void RestoreViews(COrvaneDlg& dialog)
 {
-    RestoreViewPreferences(dialog.App());
+    RestoreViewPreferences(dialog.App(), dialog.Workflow().Preferences());
 }
 
 void FollowViews(COrvaneDlg& dialog)

@@ -99,19 +99,19 @@ QRect PlaceWindow(const WindowPlacementInput& input)
     return offset;
 }
 
-std::optional<QRect> StoredEditorPlace()
+std::optional<QRect> StoredEditorPlace(PreferenceStore& preferences)
 {
-    return StoredWindowPlace(kEditorGroup);
+    return StoredWindowPlace(preferences, kEditorGroup);
 }
 
-void StoreEditorPlace(const QRect& place)
+void StoreEditorPlace(PreferenceStore& preferences, const QRect& place)
 {
-    StoreWindowPlace(kEditorGroup, place);
+    StoreWindowPlace(preferences, kEditorGroup, place);
 }
 
-std::optional<QRect> StoredWindowPlace(const char* groupName)
+std::optional<QRect> StoredWindowPlace(PreferenceStore& preferences, const char* groupName)
 {
-    PreferenceGroup group(groupName);
+    PreferenceGroup& group = preferences.Group(groupName);
     const int x = group.ReadInt("X", INT_MIN, -kLargestSide, kLargestSide);
     const int y = group.ReadInt("Y", INT_MIN, -kLargestSide, kLargestSide);
     const int width = group.ReadInt("Width", 0, 1, kLargestSide);
@@ -121,9 +121,9 @@ std::optional<QRect> StoredWindowPlace(const char* groupName)
     return QRect(x, y, width, height);
 }
 
-void StoreWindowPlace(const char* groupName, const QRect& place)
+void StoreWindowPlace(PreferenceStore& preferences, const char* groupName, const QRect& place)
 {
-    PreferenceGroup group(groupName);
+    PreferenceGroup& group = preferences.Group(groupName);
     group.WriteInt("X", place.x());
     group.WriteInt("Y", place.y());
     group.WriteInt("Width", place.width());
@@ -145,9 +145,10 @@ void PlaceOwnedWindow(
     window.move(place.topLeft());
 }
 
-void PlaceEditorWindow(QWidget& editor, const QWidget* owner, const QRect& panel)
+void PlaceEditorWindow(
+    QWidget& editor, const QWidget* owner, const QRect& panel, PreferenceStore& preferences)
 {
     WindowPlacementInput input;
-    input.stored = StoredEditorPlace();
+    input.stored = StoredEditorPlace(preferences);
     PlaceOwnedWindow(editor, owner, panel, input);
 }

@@ -9,6 +9,7 @@
 #include <QSize>
 #include <optional>
 
+class PreferenceStore;
 class QWidget;
 
 // The editor's size before any was stored.
@@ -42,13 +43,14 @@ void PlaceOwnedWindow(
     QWidget& window, const QWidget* owner, const QRect& panel, const WindowPlacementInput& given);
 
 // The place stored in the settings group "Editor" (X, Y, Width, Height), if all four are there.
-std::optional<QRect> StoredEditorPlace();
+std::optional<QRect> StoredEditorPlace(PreferenceStore& preferences);
 // Stores the editor's place in the "Editor" group.
-void StoreEditorPlace(const QRect& place);
+void StoreEditorPlace(PreferenceStore& preferences, const QRect& place);
 
 // The same for the window whose place is kept in the settings group groupName.
-std::optional<QRect> StoredWindowPlace(const char* groupName);
-void StoreWindowPlace(const char* groupName, const QRect& place);
+std::optional<QRect> StoredWindowPlace(PreferenceStore& preferences, const char* groupName);
+void StoreWindowPlace(PreferenceStore& preferences, const char* groupName, const QRect& place);
 
 // Places the editor window before it is first shown: PlaceOwnedWindow with its stored place.
-void PlaceEditorWindow(QWidget& editor, const QWidget* owner, const QRect& panel);
+void PlaceEditorWindow(
+    QWidget& editor, const QWidget* owner, const QRect& panel, PreferenceStore& preferences);

@@ -40,9 +40,10 @@ QString FolderOfChosenPath(const QString& chosenPath)
     return info.isDir() ? info.absoluteFilePath() : info.absolutePath();
 }
 
-QString DialogStartFolder(FilePurpose purpose, const QString& fallback)
+QString DialogStartFolder(
+    PreferenceStore& preferences, FilePurpose purpose, const QString& fallback)
 {
-    PreferenceGroup files(kFilesGroup);
+    PreferenceGroup& files = preferences.Group(kFilesGroup);
     auto stored = [&files](FilePurpose of) { return files.ReadText(KeyOf(of), QString()); };
 
     QStringList candidates { stored(purpose), fallback };
@@ -65,11 +66,11 @@ QString DialogStartFolder(FilePurpose purpose, const QString& fallback)
     return {};
 }
 
-void RememberDialogFolder(FilePurpose purpose, const QString& chosenPath)
+void RememberDialogFolder(
+    PreferenceStore& preferences, FilePurpose purpose, const QString& chosenPath)
 {
     const QString folder = FolderOfChosenPath(chosenPath);
     if (folder.isEmpty())
         return;
-    PreferenceGroup files(kFilesGroup);
-    files.WriteText(KeyOf(purpose), folder);
+    preferences.Group(kFilesGroup).WriteText(KeyOf(purpose), folder);
 }

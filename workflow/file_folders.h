@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class PreferenceStore;
+
 // What a file dialog is for. Load also covers the editor's Open, Save its Save As; Export is
 // every export of the main window and of the editor.
 enum class FilePurpose
@@ -23,11 +25,13 @@ enum class FilePurpose
 //   4. the user's home folder.
 // Never the program's own folder, which is read-only once installed. Returns "" only when not
 // even the home folder exists.
-QString DialogStartFolder(FilePurpose purpose, const QString& fallback = QString());
+QString DialogStartFolder(
+    PreferenceStore& preferences, FilePurpose purpose, const QString& fallback = QString());
 
 // Remembers the folder of a path chosen in a dialog for purpose: the path itself when it names
 // a folder, else the folder that holds it, as an absolute path. An empty path changes nothing.
-void RememberDialogFolder(FilePurpose purpose, const QString& chosenPath);
+void RememberDialogFolder(
+    PreferenceStore& preferences, FilePurpose purpose, const QString& chosenPath);
 
 // The folder that a chosen path stands for, as RememberDialogFolder stores it.
 QString FolderOfChosenPath(const QString& chosenPath);

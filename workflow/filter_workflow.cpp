@@ -149,6 +149,7 @@ FilterWorkflow::FilterWorkflow(FilterState& state, CPreferences* preferences, Me
     const ReportClock& reportClock)
     : st(state)
     , prefs(preferences)
+    , groups(preferences ? preferences->Groups() : static_cast<PreferenceStore&>(memoryGroups))
     , messages(sink)
     , clock(&reportClock)
     , display(state, preferences)
@@ -205,35 +206,58 @@ void FilterWorkflow::UpdateDerivedData()
     UpdateTimeResponse(st, true);
 }
 
-RequestUpdate FilterWorkflow::TakeRequest(const FilterSpec& read)
+namespace {
+
+// The state's request with read's corrected values taken in: every value but the upper edge of
+// a low or high pass, which keeps the state's (the panel's field is not read for those types).
+FilterSpec TakenRequest(const FilterSpec& current, const FilterSpec& read)
 {
-    FilterSpec& spec = st.spec;
     FilterSpec corrected = read;
     CorrectRequest(corrected);
-    int changes = 0;
-    if (corrected.fs != spec.fs)
-        changes |= 1;
-    if (corrected.fc1 != spec.fc1)
-        changes |= 2;
-    const bool band = IsBandType(corrected.type);
-    if (band && corrected.fc2 != spec.fc2)
-        changes |= 4;
-
+    FilterSpec spec = current;
     spec.type = corrected.type;
     spec.kind = corrected.kind;
     spec.order = corrected.order;
     spec.fs = corrected.fs;
-    if (IsUsableSamplingFrequency(corrected.fs))
-        st.tables.nyquist = corrected.fs / 2;
     spec.fc1 = corrected.fc1;
-    if (band)
+    if (IsBandType(corrected.type))
         spec.fc2 = corrected.fc2;
     spec.ripple = corrected.ripple;
     spec.attenuation = corrected.attenuation;
     spec.besselNorm = corrected.besselNorm;
     spec.coefCapacity = corrected.coefCapacity;
+    return spec;
+}
 
-    const SpecValidation validation = ValidateFilterSpec(spec);
+} // namespace
+
+FilterSpec FilterWorkflow::PreviewRequest(const FilterSpec& read, SpecValidation* validation) const
+{
+    FilterSpec spec = TakenRequest(st.spec, read);
+    const SpecValidation verdict = ValidateFilterSpec(spec);
+    if (validation)
+        *validation = verdict;
+    return spec;
+}
+
+RequestUpdate FilterWorkflow::TakeRequest(const FilterSpec& read)
+{
+    SpecValidation validation {};
+    const FilterSpec taken = PreviewRequest(read, &validation);
+    // The changes are those of the corrected values, before validation exchanged any edges.
+    FilterSpec corrected = read;
+    CorrectRequest(corrected);
+    FilterSpec& spec = st.spec;
+    int changes = 0;
+    if (corrected.fs != spec.fs)
+        changes |= 1;
+    if (corrected.fc1 != spec.fc1)
+        changes |= 2;
+    if (IsBandType(corrected.type) && corrected.fc2 != spec.fc2)
+        changes |= 4;
+    if (IsUsableSamplingFrequency(taken.fs))
+        st.tables.nyquist = taken.fs / 2;
+    spec = taken;
     return { validation.valid, validation.edgesExchanged, validation.problem, changes };
 }
 

@@ -13,6 +13,7 @@
 #include "formats/report_reader.h"
 #include "workflow/display_rules.h"
 #include "workflow/filter_state.h"
+#include "workflow/preferences.h"
 
 #include <functional>
 #include <string>
@@ -75,13 +76,17 @@ inline constexpr int kLoadLimit = 65534;
 class FilterWorkflow
 {
 public:
-    // prefs may be null (orvane-cli: nothing is stored, the defaults are used). The state, the
-    // preferences, the message sink and the clock must outlive the workflow.
+    // prefs may be null (orvane-cli: nothing is stored, the defaults are used, and the groups
+    // beside the preferences live in memory). The state, the preferences, the message sink and
+    // the clock must outlive the workflow.
     FilterWorkflow(
         FilterState& state, CPreferences* prefs, MessageSink& messages, const ReportClock& clock);
 
     FilterState& State() { return st; }
     DisplayRules& Display() { return display; }
+    // The preference groups beside the preferences key: the preferences' own, or the
+    // workflow's groups in memory when it has no preferences.
+    PreferenceStore& Preferences() { return groups; }
     MessageSink& Messages() { return messages.get(); }
     void SetClock(const ReportClock& reportClock) { clock = &reportClock; }
     void SetMessages(MessageSink& sink) { messages = sink; }
@@ -90,6 +95,10 @@ public:
     // read them) into the state's request with the panel's corrections, and validates it there.
     // Notes which of fs, fc1 and fc2 changed, as a design reacts to them.
     RequestUpdate TakeRequest(const FilterSpec& read);
+    // The request that TakeRequest would make of read (the corrections, the upper edge of a
+    // low or high pass kept from the state's request, validation's exchange of the band edges),
+    // with the state left as it is; validation, when given, receives validation's verdict.
+    FilterSpec PreviewRequest(const FilterSpec& read, SpecValidation* validation = nullptr) const;
 
     // The design sequence on the state's request after TakeRequest (update is its result): a
     // changed frequency resets the range to 0 .. fs/2; the tables and the marker are cleared;
@@ -200,6 +209,8 @@ private:
 
     FilterState& st;
     CPreferences* prefs;
+    MemoryPreferenceStore memoryGroups;
+    PreferenceStore& groups;
     std::reference_wrapper<MessageSink> messages;
     const ReportClock* clock;
     DisplayRules display;

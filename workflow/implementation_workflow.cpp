@@ -215,18 +215,19 @@ bool FinishImplementationCycles(FilterState& state, const ImplementationCycleJob
     return true;
 }
 
-void StoreImplementationPreferences(const ImplementationChoice& choice)
+void StoreImplementationPreferences(
+    const ImplementationChoice& choice, PreferenceStore& preferences)
 {
-    PreferenceGroup group(kGroup);
+    PreferenceGroup& group = preferences.Group(kGroup);
     group.WriteText(kPrecisionValue, QString::fromStdString(PrecisionFormatName(choice.format)));
     group.WriteText(kOrderValue, QString::fromLatin1(SectionOrderName(choice.order)));
     group.WriteText(kScaleValue, QString::fromLatin1(ScaleNormName(choice.norm)));
 }
 
-ImplementationChoice RestoreImplementationPreferences()
+ImplementationChoice RestoreImplementationPreferences(PreferenceStore& preferences)
 {
     ImplementationChoice choice;
-    PreferenceGroup group(kGroup);
+    PreferenceGroup& group = preferences.Group(kGroup);
     const QByteArray precision = group.ReadText(kPrecisionValue, QString()).toUtf8();
     PrecisionFormat format;
     std::string error;

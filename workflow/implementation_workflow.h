@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class PreferenceStore;
+
 struct ImplementationChoice
 {
     PrecisionFormat format = kQ15Format; // Q15, Q31 or qW.F
@@ -119,5 +121,6 @@ bool FinishImplementationCycles(FilterState& state, const ImplementationCycleJob
 
 // The preference group "Implementation": "Precision", "Order" and "Scale" hold the names of
 // the choice. Restoring an unknown or missing name keeps the default (q15, designed, none).
-void StoreImplementationPreferences(const ImplementationChoice& choice);
-ImplementationChoice RestoreImplementationPreferences();
+void StoreImplementationPreferences(
+    const ImplementationChoice& choice, PreferenceStore& preferences);
+ImplementationChoice RestoreImplementationPreferences(PreferenceStore& preferences);

@@ -35,10 +35,9 @@ int FilterWorkflow::SetPrecision(const PrecisionFormat& format, std::string* err
         return -1;
     }
     st.precision = format;
-    if (prefs) {
-        PreferenceGroup group(kPrecisionGroup);
-        group.WriteText(kFormatValue, QString::fromStdString(PrecisionFormatName(format)));
-    }
+    Preferences()
+        .Group(kPrecisionGroup)
+        .WriteText(kFormatValue, QString::fromStdString(PrecisionFormatName(format)));
     // The quantised poles of an open Pole-Zero window follow the format too.
     UpdateDerivedData();
     return 0;
@@ -47,14 +46,12 @@ int FilterWorkflow::SetPrecision(const PrecisionFormat& format, std::string* err
 void FilterWorkflow::RestorePrecision()
 {
     PrecisionFormat format = kDoubleFormat;
-    if (prefs) {
-        PreferenceGroup group(kPrecisionGroup);
-        const QByteArray stored = group.ReadText(kFormatValue, QString()).toUtf8();
-        std::string error;
-        if (ParsePrecisionFormat(std::string_view(stored.constData(), stored.size()), format, error)
-            != 0)
-            format = kDoubleFormat;
-    }
+    const QByteArray stored
+        = Preferences().Group(kPrecisionGroup).ReadText(kFormatValue, QString()).toUtf8();
+    std::string error;
+    if (ParsePrecisionFormat(std::string_view(stored.constData(), stored.size()), format, error)
+        != 0)
+        format = kDoubleFormat;
     st.precision = format;
     UpdatePrecision();
 }

@@ -146,6 +146,12 @@ void SettingsKey::HoldWrites(bool hold)
         settings->sync();
 }
 
+void SettingsKey::Refresh()
+{
+    if (settings && !held)
+        settings->sync();
+}
+
 QString SettingsKey::FileName() const
 {
     return settings ? settings->fileName() : QString();
@@ -192,11 +198,12 @@ bool ParseStoredDouble(const char* text, double* number)
 }
 
 CPreferences::CPreferences(SettingsKey& appKey, SettingsKey& prefsKey, const QString& appKeyPath,
-    const QString& prefsKeyPath)
+    const QString& prefsKeyPath, PreferenceStore& groups)
     : appKey(appKey)
     , prefsKey(prefsKey)
     , appKeyPath(appKeyPath)
     , prefsKeyPath(prefsKeyPath)
+    , groups(groups)
 { }
 
 CPreferences::~CPreferences() = default;
@@ -278,8 +285,7 @@ void CPreferences::SaveFilterSpec(const FilterSpec& spec)
     WriteString(FormatC("%lf", spec.ripple).c_str(), "RIPPLE");
     if (key) {
         key->HoldWrites(false);
-        PreferenceGroup bessel(kBesselGroup);
-        bessel.WriteInt(kBesselNormValue, spec.besselNorm);
+        groups.Group(kBesselGroup).WriteInt(kBesselNormValue, spec.besselNorm);
     }
 }
 
@@ -335,11 +341,10 @@ void CPreferences::LoadFilterSpec(FilterSpec& spec)
     ReadNumberText(*this, "RIPPLE", "0.1", spec.ripple);
     spec.ripple = std::min(std::fabs(spec.ripple), 3.0);
     spec.besselNorm = kBesselMag;
-    if (Key()) {
-        PreferenceGroup bessel(kBesselGroup);
+    if (Key())
         spec.besselNorm = static_cast<BesselNorm>(
-            bessel.ReadInt(kBesselNormValue, kBesselMag, kBesselMag, kBesselDelay));
-    }
+            groups.Group(kBesselGroup)
+                .ReadInt(kBesselNormValue, kBesselMag, kBesselMag, kBesselDelay));
 }
 
 double CPreferences::ReadTimeScale()
@@ -394,44 +399,66 @@ void CPreferences::WriteFileInPath(const char* folder)
     WriteString(folder, "FileInPath");
 }
 
-PreferenceGroup::PreferenceGroup(const char* name)
-    : keyPath(QString::fromLatin1(kAppKeyPath) + QStringLiteral("\\") + QString::fromLatin1(name))
-{ }
-
-PreferenceGroup::~PreferenceGroup() = default;
-
-SettingsKey* PreferenceGroup::Key()
-{
-    if (!opened)
-        opened = key.OpenOrCreate(keyPath);
-    return opened ? &key : nullptr;
-}
-
-QString PreferenceGroup::ReadText(const char* name, const QString& fallback)
-{
-    SettingsKey* k = Key();
-    const QVariant value = k ? k->Value(name) : QVariant();
-    return value.typeId() == QMetaType::QString ? value.toString() : fallback;
-}
-
-void PreferenceGroup::WriteText(const char* name, const QString& value)
-{
-    if (SettingsKey* k = Key())
-        k->SetValue(name, value);
-}
-
 int PreferenceGroup::ReadInt(const char* name, int fallback, int low, int high)
 {
-    SettingsKey* k = Key();
-    if (!k)
-        return fallback;
     bool ok = false;
-    const qlonglong value = k->Value(name).toString().trimmed().toLongLong(&ok);
+    const qlonglong value = ReadText(name, QString()).trimmed().toLongLong(&ok);
     return ok && value >= low && value <= high ? static_cast<int>(value) : fallback;
 }
 
 void PreferenceGroup::WriteInt(const char* name, int value)
 {
+    WriteText(name, QString::number(value));
+}
+
+SettingsPreferenceGroup::SettingsPreferenceGroup(const char* name)
+    : keyPath(QString::fromLatin1(kAppKeyPath) + QStringLiteral("\\") + QString::fromLatin1(name))
+{ }
+
+SettingsPreferenceGroup::~SettingsPreferenceGroup() = default;
+
+SettingsKey* SettingsPreferenceGroup::Key()
+{
+    if (!key.IsOpen() && !key.OpenOrCreate(keyPath))
+        return nullptr;
+    return &key;
+}
+
+QString SettingsPreferenceGroup::ReadText(const char* name, const QString& fallback)
+{
+    SettingsKey* k = Key();
+    if (k)
+        k->Refresh();
+    const QVariant value = k ? k->Value(name) : QVariant();
+    return value.typeId() == QMetaType::QString ? value.toString() : fallback;
+}
+
+void SettingsPreferenceGroup::WriteText(const char* name, const QString& value)
+{
     if (SettingsKey* k = Key())
-        k->SetValue(name, QString::number(value));
+        k->SetValue(name, value);
+}
+
+QString MemoryPreferenceGroup::ReadText(const char* name, const QString& fallback)
+{
+    const auto found = values.find(name);
+    return found == values.end() ? fallback : found->second;
+}
+
+void MemoryPreferenceGroup::WriteText(const char* name, const QString& value)
+{
+    values[name] = value;
+}
+
+PreferenceGroup& SettingsPreferenceStore::Group(const char* name)
+{
+    std::unique_ptr<SettingsPreferenceGroup>& group = groups[name];
+    if (!group)
+        group = std::make_unique<SettingsPreferenceGroup>(name);
+    return *group;
+}
+
+PreferenceGroup& MemoryPreferenceStore::Group(const char* name)
+{
+    return groups[name];
 }

@@ -9,9 +9,12 @@
 #include <QVariant>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 
 class QSettings;
+class PreferenceStore;
 
 // The group of the Bessel normalisation chosen with the kind (0 mag, 1 phase, 2 delay).
 inline constexpr const char* kBesselGroup = "Bessel";
@@ -60,6 +63,8 @@ public:
     // While writes are held, SetValue stores without writing the file; releasing them writes
     // what changed at once (one write for a group of values).
     void HoldWrites(bool hold);
+    // Reads the file again when another process changed it since (not while writes are held).
+    void Refresh();
     // The INI file behind the key ("" when closed).
     QString FileName() const;
 
@@ -86,8 +91,9 @@ private:
 class CPreferences
 {
 public:
+    // groups holds the groups beside the preferences key (the Bessel normalisation).
     CPreferences(SettingsKey& appKey, SettingsKey& prefsKey, const QString& appKeyPath,
-        const QString& prefsKeyPath);
+        const QString& prefsKeyPath, PreferenceStore& groups);
     virtual ~CPreferences();
     CPreferences(const CPreferences&) = delete;
     CPreferences& operator=(const CPreferences&) = delete;
@@ -140,6 +146,9 @@ public:
     // The dB axis rounding in tenths of a dB, limited to 10 .. 100 (default 20).
     uint32_t ReadDBRounding();
 
+    // The groups beside the preferences key.
+    PreferenceStore& Groups() { return groups; }
+
     // The folder of the last loaded file into buffer; a folder of up to capacity - 1 bytes is
     // kept (loadFolder holds 259). Returns its PrintableLength, 0 when none is stored.
     int ReadFileInPath(char* buffer, size_t capacity);
@@ -153,28 +162,52 @@ private:
     SettingsKey& prefsKey;
     const QString& appKeyPath;
     const QString& prefsKeyPath;
+    PreferenceStore& groups;
 };
 
-// A group of settings of its own beside the preferences key, for what came after the fourteen
-// values of "Preferences": "Software\Kestrom\Orvane\<name>", the [<name>] section of the
-// settings file (for example "Views" or "Files"). The key is opened on first use; when it cannot
-// be opened every read gives its fallback and every write is skipped. Writes reach the file at
-// once, as the preferences' do.
+// A group of named values beside the fourteen of "Preferences", for what came after them (for
+// example "Views" or "Files"). The values are texts; numbers are stored as their decimal text.
+// Where the group lives is its implementation's business: the settings file for the window
+// (SettingsPreferenceGroup), memory for the command-line tool and the tests
+// (MemoryPreferenceGroup).
 class PreferenceGroup
 {
 public:
-    explicit PreferenceGroup(const char* name);
-    ~PreferenceGroup();
-    PreferenceGroup(const PreferenceGroup&) = delete;
-    PreferenceGroup& operator=(const PreferenceGroup&) = delete;
+    virtual ~PreferenceGroup() = default;
 
     // The stored text, or fallback when there is none (or it is not a text).
-    QString ReadText(const char* name, const QString& fallback);
-    void WriteText(const char* name, const QString& value);
-    // The stored whole number within low .. high, or fallback when there is none or it lies
-    // outside.
+    virtual QString ReadText(const char* name, const QString& fallback) = 0;
+    virtual void WriteText(const char* name, const QString& value) = 0;
+    // The stored whole number within low .. high, or fallback when there is none, it is not a
+    // whole number or it lies outside.
     int ReadInt(const char* name, int fallback, int low, int high);
     void WriteInt(const char* name, int value);
+};
+
+// The groups by name. A group stays valid as long as the store; the same name gives the same
+// group.
+class PreferenceStore
+{
+public:
+    virtual ~PreferenceStore() = default;
+    virtual PreferenceGroup& Group(const char* name) = 0;
+};
+
+// A group in the settings file: "Software\Kestrom\Orvane\<name>", the [<name>] section. The
+// key is opened on first use and tried again at each use until it opens; while it cannot be
+// opened every read gives its fallback and every write is skipped. Every read sees the file as
+// it is (another Orvane may have written it); writes reach the file at once, as the
+// preferences' do.
+class SettingsPreferenceGroup final : public PreferenceGroup
+{
+public:
+    explicit SettingsPreferenceGroup(const char* name);
+    ~SettingsPreferenceGroup() override;
+    SettingsPreferenceGroup(const SettingsPreferenceGroup&) = delete;
+    SettingsPreferenceGroup& operator=(const SettingsPreferenceGroup&) = delete;
+
+    QString ReadText(const char* name, const QString& fallback) override;
+    void WriteText(const char* name, const QString& value) override;
     // The group's key path ("Software\Kestrom\Orvane\<name>").
     QString KeyPath() const { return keyPath; }
 
@@ -183,7 +216,37 @@ private:
 
     QString keyPath;
     SettingsKey key;
-    bool opened = false;
+};
+
+// A group that lives as long as the object, and nowhere else.
+class MemoryPreferenceGroup final : public PreferenceGroup
+{
+public:
+    QString ReadText(const char* name, const QString& fallback) override;
+    void WriteText(const char* name, const QString& value) override;
+
+private:
+    std::map<std::string, QString> values;
+};
+
+// The groups of the settings file, each opened once.
+class SettingsPreferenceStore final : public PreferenceStore
+{
+public:
+    PreferenceGroup& Group(const char* name) override;
+
+private:
+    std::map<std::string, std::unique_ptr<SettingsPreferenceGroup>> groups;
+};
+
+// Groups in memory: what is written is read back until the store goes.
+class MemoryPreferenceStore final : public PreferenceStore
+{
+public:
+    PreferenceGroup& Group(const char* name) override;
+
+private:
+    std::map<std::string, MemoryPreferenceGroup> groups;
 };
 
 // A 32-bit registry number read from a stored value: the whole decimal number of the text,

@@ -211,16 +211,16 @@ std::optional<TimeView> ParseTimeView(std::string_view name)
     return std::nullopt;
 }
 
-void StoreViewPreferences(const FilterState& state)
+void StoreViewPreferences(const FilterState& state, PreferenceStore& preferences)
 {
-    PreferenceGroup views(kViewsGroup);
+    PreferenceGroup& views = preferences.Group(kViewsGroup);
     views.WriteText(kFrequencyKey, QString::fromLatin1(FrequencyViewName(state.frequencyView)));
     views.WriteText(kTimeKey, QString::fromLatin1(TimeViewName(state.timeView)));
 }
 
-void RestoreViewPreferences(FilterState& state)
+void RestoreViewPreferences(FilterState& state, PreferenceStore& preferences)
 {
-    PreferenceGroup views(kViewsGroup);
+    PreferenceGroup& views = preferences.Group(kViewsGroup);
     const QByteArray frequency = views.ReadText(kFrequencyKey, QString()).toLatin1();
     const QByteArray time = views.ReadText(kTimeKey, QString()).toLatin1();
     state.frequencyView

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+class PreferenceStore;
+
 class FilterWorkflow;
 
 // The frequency view's table on the grid of the magnitude sweep, with what its axis and its
@@ -106,5 +108,5 @@ std::optional<TimeView> ParseTimeView(std::string_view name);
 // The "Views" preference group: "Frequency" and "Time" hold the names above. Restoring sets the
 // state's views (an unknown or missing name gives the default view) and computes nothing: it
 // runs at start, before any design.
-void StoreViewPreferences(const FilterState& state);
-void RestoreViewPreferences(FilterState& state);
+void StoreViewPreferences(const FilterState& state, PreferenceStore& preferences);
+void RestoreViewPreferences(FilterState& state, PreferenceStore& preferences);

@@ -78,13 +78,14 @@ TEST_F(ImplementationWorkflow, TheViewFollowsEveryDesignWhileShown)
 
 TEST_F(ImplementationWorkflow, TheChoiceIsKeptInItsOwnGroup)
 {
-    EXPECT_EQ(RestoreImplementationPreferences(), ImplementationChoice {});
+    SettingsPreferenceStore store;
+    EXPECT_EQ(RestoreImplementationPreferences(store), ImplementationChoice {});
     ImplementationChoice choice;
     choice.format = kQ31Format;
     choice.order = SectionOrder::kDown;
     choice.norm = ScaleNorm::kLinf;
-    StoreImplementationPreferences(choice);
-    EXPECT_EQ(RestoreImplementationPreferences(), choice);
+    StoreImplementationPreferences(choice, store);
+    EXPECT_EQ(RestoreImplementationPreferences(store), choice);
     {
         QSettings file(IniPath(), QSettings::IniFormat);
         EXPECT_EQ(file.value(QStringLiteral("Implementation/Precision")).toString(), "q31");
@@ -93,7 +94,7 @@ TEST_F(ImplementationWorkflow, TheChoiceIsKeptInItsOwnGroup)
         EXPECT_FALSE(file.contains(QStringLiteral("Preferences/Scale")));
     }
     WriteIni("[Implementation]\nPrecision=double\nOrder=sideways\nScale=l3\n");
-    EXPECT_EQ(RestoreImplementationPreferences(), ImplementationChoice {});
+    EXPECT_EQ(RestoreImplementationPreferences(store), ImplementationChoice {});
 }
 
 } // namespace

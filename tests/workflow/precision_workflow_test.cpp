@@ -193,14 +193,22 @@ TEST_F(PrecisionWorkflow, StoredTextThatNamesNoValidFormatGivesDouble)
     }
 }
 
-// orvane-cli's workflow has no preferences: its choice is neither read nor stored.
+// orvane-cli's workflow has no preferences: its choice lives in the workflow's memory only,
+// never in the settings file, and a new workflow starts from double.
 TEST_F(PrecisionWorkflow, WithoutPreferencesNothingIsStored)
 {
-    FilterWorkflow cli(*app, nullptr, sink, clock);
-    ASSERT_EQ(cli.SetPrecision(kQ31Format), 0);
-    EXPECT_FALSE(QSettings(IniPath(), QSettings::IniFormat).contains("Precision/Format"));
-    cli.RestorePrecision();
+    {
+        FilterWorkflow cli(*app, nullptr, sink, clock);
+        ASSERT_EQ(cli.SetPrecision(kQ31Format), 0);
+        EXPECT_FALSE(QSettings(IniPath(), QSettings::IniFormat).contains("Precision/Format"));
+        app->precision = kDoubleFormat;
+        cli.RestorePrecision();
+        EXPECT_EQ(app->precision, kQ31Format);
+    }
+    FilterWorkflow next(*app, nullptr, sink, clock);
+    next.RestorePrecision();
     EXPECT_EQ(app->precision, kDoubleFormat);
+    EXPECT_FALSE(QSettings(IniPath(), QSettings::IniFormat).contains("Precision/Format"));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
@@ -33,7 +34,8 @@ protected:
     SettingsKey prefsKey;
     QString appKeyPath;
     QString prefsKeyPath;
-    CPreferences prefs { appKey, prefsKey, appKeyPath, prefsKeyPath };
+    SettingsPreferenceStore groups;
+    CPreferences prefs { appKey, prefsKey, appKeyPath, prefsKeyPath, groups };
 };
 
 // ---------------------------------------------------------------- first run
@@ -598,6 +600,106 @@ TEST_F(Preferences, OnlyAChangedValueRewritesTheFile)
     }
     prefs.SaveFilterSpec(changed);
     EXPECT_EQ(StoredLine("ORDER"), "9");
+}
+
+// Both kinds of group answer alike: what is written is read back, numbers are taken only
+// when the whole text is a number within the bounds, and a missing value gives the fallback.
+enum class GroupKind
+{
+    kMemory,
+    kSettings,
+};
+
+class Groups : public SettingsFolder, public ::testing::WithParamInterface<GroupKind>
+{
+protected:
+    std::unique_ptr<PreferenceStore> MakeStore() const
+    {
+        if (GetParam() == GroupKind::kMemory)
+            return std::make_unique<MemoryPreferenceStore>();
+        return std::make_unique<SettingsPreferenceStore>();
+    }
+};
+
+TEST_P(Groups, ReadBackWhatIsWrittenAndParseNumbersStrictly)
+{
+    const auto store = MakeStore();
+    PreferenceGroup& group = store->Group("Probe");
+    EXPECT_EQ(&store->Group("Probe"), &group);
+    EXPECT_EQ(group.ReadText("Name", QStringLiteral("none")), "none");
+    EXPECT_EQ(group.ReadInt("Count", -7, -10, 10), -7);
+
+    group.WriteText("Name", QStringLiteral("q31 \u00e9"));
+    EXPECT_EQ(group.ReadText("Name", QString()), QStringLiteral("q31 \u00e9"));
+    EXPECT_EQ(store->Group("Other").ReadText("Name", QStringLiteral("none")), "none");
+
+    struct Case
+    {
+        const char* stored;
+        int expected; // bounds -10 .. 10, fallback 99
+    };
+    const Case cases[] = {
+        { "10", 10 },
+        { " -10 ", -10 },
+        { "11", 99 },
+        { "-11", 99 },
+        { "3.5", 99 },
+        { "0x5", 99 },
+        { "", 99 },
+        { "99999999999999999999", 99 },
+    };
+    for (const Case& c : cases) {
+        group.WriteText("Count", QString::fromLatin1(c.stored));
+        EXPECT_EQ(group.ReadInt("Count", 99, -10, 10), c.expected) << '"' << c.stored << '"';
+    }
+    group.WriteInt("Count", -3);
+    EXPECT_EQ(group.ReadText("Count", QString()), "-3");
+    EXPECT_EQ(group.ReadInt("Count", 99, -10, 10), -3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Groups, ::testing::Values(GroupKind::kMemory, GroupKind::kSettings),
+    [](const ::testing::TestParamInfo<GroupKind>& info) {
+        return info.param == GroupKind::kMemory ? "Memory" : "Settings";
+    });
+
+TEST_F(Preferences, AMemoryGroupTouchesNoFile)
+{
+    MemoryPreferenceStore store;
+    store.Group("Views").WriteText("Frequency", QStringLiteral("phase"));
+    EXPECT_FALSE(QFile::exists(IniPath()));
+}
+
+TEST_F(Preferences, ASettingsGroupSeesWhatAnotherWriterStored)
+{
+    SettingsPreferenceStore store;
+    PreferenceGroup& group = store.Group("Views");
+    group.WriteText("Frequency", QStringLiteral("phase"));
+    {
+        QFile file(IniPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().contains("[Views]\nFrequency=phase"));
+    }
+    // Another Orvane rewrites the file; the group opened before reads the new value.
+    WriteIni("[Views]\nFrequency=group-delay\n");
+    EXPECT_EQ(group.ReadText("Frequency", QString()), "group-delay");
+}
+
+TEST_F(Preferences, ASettingsGroupOpensOnceTheFolderCanBeMade)
+{
+    // The configuration folder is a regular file at first: nothing can be stored.
+    const QString config = folder.path() + QStringLiteral("/config");
+    {
+        QFile blocker(config);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    SettingsPreferenceStore store;
+    PreferenceGroup& group = store.Group("Files");
+    group.WriteText("LoadFolder", QStringLiteral("/tmp"));
+    EXPECT_EQ(group.ReadText("LoadFolder", QStringLiteral("none")), "none");
+
+    ASSERT_TRUE(QFile::remove(config));
+    group.WriteText("LoadFolder", QStringLiteral("/tmp"));
+    EXPECT_EQ(group.ReadText("LoadFolder", QStringLiteral("none")), "/tmp");
 }
 
 } // namespace

@@ -260,7 +260,8 @@ TEST_F(ViewPreferences, StoredViewsAreRestored)
     const auto chosen = std::make_unique<FilterState>();
     chosen->frequencyView = FrequencyView::kGroupDelay;
     chosen->timeView = TimeView::kStep;
-    StoreViewPreferences(*chosen);
+    SettingsPreferenceStore store;
+    StoreViewPreferences(*chosen, store);
     QFile file(IniPath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
@@ -269,7 +270,7 @@ TEST_F(ViewPreferences, StoredViewsAreRestored)
     EXPECT_TRUE(text.contains("Time=step")) << text.constData();
 
     const auto restored = std::make_unique<FilterState>();
-    RestoreViewPreferences(*restored);
+    RestoreViewPreferences(*restored, store);
     EXPECT_EQ(restored->frequencyView, FrequencyView::kGroupDelay);
     EXPECT_EQ(restored->timeView, TimeView::kStep);
 }
@@ -296,7 +297,8 @@ TEST_F(ViewPreferences, UnknownOrMissingNamesGiveTheDefaults)
         const auto state = std::make_unique<FilterState>();
         state->frequencyView = FrequencyView::kGroupDelay;
         state->timeView = TimeView::kStep;
-        RestoreViewPreferences(*state);
+        SettingsPreferenceStore store;
+        RestoreViewPreferences(*state, store);
         EXPECT_EQ(state->frequencyView, c.frequency) << c.ini;
         EXPECT_EQ(state->timeView, c.time) << c.ini;
     }

@@ -68,11 +68,12 @@ QString FirstDroppedFile(const QList<QUrl>& urls)
 
 } // namespace
 
-CEdit_Frame::CEdit_Frame(
-    UiDialogs& dialogs, EditorPrinting& printing, QObject* noticeReceiver, QWidget* owner)
+CEdit_Frame::CEdit_Frame(UiDialogs& dialogs, EditorPrinting& printing, PreferenceStore& preferences,
+    QObject* noticeReceiver, QWidget* owner)
     : QMainWindow(owner, Qt::Window)
     , dialogs(dialogs)
     , printing(printing)
+    , preferences(preferences)
     , noticeReceiver(noticeReceiver)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -95,12 +96,12 @@ CEdit_Frame::CEdit_Frame(
 CEdit_Frame::~CEdit_Frame()
 {
     if (storesPlace)
-        StoreEditorPlace(QRect(pos(), size()));
+        StoreEditorPlace(preferences, QRect(pos(), size()));
 }
 
 void CEdit_Frame::OpenBeside(const QWidget* owner, const QRect& panel)
 {
-    PlaceEditorWindow(*this, owner, panel);
+    PlaceEditorWindow(*this, owner, panel, preferences);
     storesPlace = true;
 }
 
@@ -297,11 +298,11 @@ void CEdit_Frame::New()
 void CEdit_Frame::Open()
 {
     FileDialogRequest request = TextFileOpenRequest(this);
-    request.initialFolder = DialogStartFolder(FilePurpose::kLoad, FileFolder());
+    request.initialFolder = DialogStartFolder(preferences, FilePurpose::kLoad, FileFolder());
     const QString path = dialogs.GetOpenFileName(request);
     if (path.isEmpty())
         return;
-    RememberDialogFolder(FilePurpose::kLoad, path);
+    RememberDialogFolder(preferences, FilePurpose::kLoad, path);
     LoadEditorFile(path);
 }
 
@@ -315,11 +316,11 @@ bool CEdit_Frame::Save()
 bool CEdit_Frame::SaveAs()
 {
     FileDialogRequest request = TextFileSaveRequest(this, suggestedName);
-    request.initialFolder = DialogStartFolder(FilePurpose::kSave, FileFolder());
+    request.initialFolder = DialogStartFolder(preferences, FilePurpose::kSave, FileFolder());
     const QString path = ChosenTextFile(dialogs, request);
     if (path.isEmpty())
         return false;
-    RememberDialogFolder(FilePurpose::kSave, path);
+    RememberDialogFolder(preferences, FilePurpose::kSave, path);
     filePath = path;
     SetEditorTitle();
     return SaveEditorFile();
@@ -369,7 +370,7 @@ void CEdit_Frame::Export()
                        MessageSink& sink, FilterExport& out) {
         return ExportTextFilter(spec, sections, format, sink, out, name);
     };
-    ExportWithDialog(dialogs, command);
+    ExportWithDialog(dialogs, preferences, command);
 }
 
 QString CEdit_Frame::FileFolder() const

@@ -20,6 +20,7 @@ class QPlainTextEdit;
 class QPrinter;
 class QStatusBar;
 class QToolBar;
+class PreferenceStore;
 class UiDialogs;
 
 inline constexpr const char* kEditorTitlePrefix = "Show & Edit ";
@@ -33,11 +34,12 @@ class CEdit_Frame : public QMainWindow
 {
     Q_OBJECT
 public:
-    // Notices go to noticeReceiver; dialogs and printing answer the window's questions. The
+    // Notices go to noticeReceiver; dialogs and printing answer the window's questions;
+    // preferences keep the window's place and the folders of its file dialogs. The
     // window is a top-level window of its own; an owner (the main window) keeps it usable
     // while the owner runs as a modal dialog, which blocks every window it does not own.
-    CEdit_Frame(UiDialogs& dialogs, EditorPrinting& printing, QObject* noticeReceiver,
-        QWidget* owner = nullptr);
+    CEdit_Frame(UiDialogs& dialogs, EditorPrinting& printing, PreferenceStore& preferences,
+        QObject* noticeReceiver, QWidget* owner = nullptr);
     ~CEdit_Frame() override;
 
     // Takes the editor's place for opening (ui/editor/editor_placement.h) beside owner, leaving
@@ -134,6 +136,7 @@ private:
     LineEnd lineEnd = LineEnd::CrLf;
     UiDialogs& dialogs;
     EditorPrinting& printing;
+    PreferenceStore& preferences;
     QPointer<QObject> noticeReceiver;
     QHash<int, QAction*> actions;
     QLabel* capsIndicator = nullptr;

@@ -30,7 +30,8 @@ CEdit_Frame* EditorHandoff::Frame() const
 void EditorHandoff::OpenEditor()
 {
     frame = nullptr;
-    frame = new CEdit_Frame(host.Dialogs(), printing, this, host.Window());
+    frame = new CEdit_Frame(
+        host.Dialogs(), printing, host.Workflow().Preferences(), this, host.Window());
     frame->OpenBeside(host.Window(), host.PanelArea());
     frame->show();
     frame->raise();

@@ -5,6 +5,7 @@
 #include "resources/editor/editor_menu.h"
 #include "tests/ui/editor/editor_test_support.h"
 #include "ui/editor/edit_frame.h"
+#include "workflow/preferences.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -31,7 +32,7 @@ namespace {
 // One editor window with its answered dialogs and the recorder of its notices.
 struct Editor
 {
-    Editor() { frame = new CEdit_Frame(dialogs, printing, &notices); }
+    Editor() { frame = new CEdit_Frame(dialogs, printing, preferences, &notices); }
     ~Editor() { delete frame.data(); }
 
     // Serves the notices posted so far, as the event loop does after a handler returns.
@@ -47,6 +48,7 @@ struct Editor
 
     FakeDialogs dialogs;
     PdfPrinting printing;
+    MemoryPreferenceStore preferences;
     NoticeRecorder notices;
     QPointer<CEdit_Frame> frame;
 };

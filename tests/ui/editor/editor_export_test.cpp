@@ -10,6 +10,7 @@
 #include "ui/editor/edit_frame.h"
 #include "ui/export_dialog.h"
 #include "workflow/filter_export.h"
+#include "workflow/preferences.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -24,12 +25,13 @@ namespace {
 
 struct Editor
 {
-    Editor() { frame = new CEdit_Frame(dialogs, printing, &notices); }
+    Editor() { frame = new CEdit_Frame(dialogs, printing, preferences, &notices); }
     ~Editor() { delete frame.data(); }
     void Deliver() { QCoreApplication::sendPostedEvents(&notices, 0); }
 
     FakeDialogs dialogs;
     PdfPrinting printing;
+    MemoryPreferenceStore preferences;
     NoticeRecorder notices;
     QPointer<CEdit_Frame> frame;
 };
