@@ -3,10 +3,10 @@
 #include "engine/internal/polynomials.h"
 
 #include "engine/complex_math.h"
-#include "engine/internal/root_magnitudes.h"
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -62,32 +62,38 @@ bool ReferenceRatio(const EngineState& state, const Ccomplx& cx, double x, doubl
     return true;
 }
 
-// Sum of |H(f)| of the digital roots alone (no gain) over the given frequencies (Hz), added in
-// their order. The roots' response is taken as the product of the ratios (x - zero) / (x - pole)
-// at x = e^{j 2 pi f / fs}: taking the ratio root by root keeps every partial product near the
-// final value; a product of all the numerator factors divided by the product of all the
-// denominator factors would meet the overflow rule of the division as soon as the denominator
-// product falls far below 1, which it does for narrow high-order bands.
-double SumOfRootMagnitudes(const EngineState& state, const double* frequencies, int count)
-{
-    double magnitudes[kGainPoints];
-    const int n = state.nbPoles;
-    BestRootMagnitudeKernel()(
-        state.zRoots, state.zRoots + n, n, state.fs, frequencies, count, magnitudes);
-    double sum = 0.0;
-    for (int i = 0; i < count; ++i)
-        sum += magnitudes[i];
-    return sum;
-}
-
-// |H(f)| of the digital roots alone at one frequency.
+// |H(f)| of the digital roots alone (no gain) at f Hz. The roots' response is taken as the
+// product, in the roots' order, of the ratios (x - zero) / (x - pole) at x = e^{j 2 pi f / fs},
+// each by ComplexDivide with its overflow rule: taking the ratio root by root keeps every
+// partial product near the final value; a product of all the numerator factors divided by the
+// product of all the denominator factors would meet the overflow rule of the division as soon as
+// the denominator product falls far below 1, which it does for narrow high-order bands.
+// |H| is ComplexModulus(|Re H|, |Im H|), or |Im H| when Re H is 0. The poles are the first
+// nbPoles of zRoots, the zeros the next nbPoles.
 double RootMagnitudeAt(const EngineState& state, double frequency)
 {
-    double magnitude = 0.0;
+    const Ccomplx complx;
     const int n = state.nbPoles;
-    BestRootMagnitudeKernel()(
-        state.zRoots, state.zRoots + n, n, state.fs, &frequency, 1, &magnitude);
-    return magnitude;
+    const Complex* poles = state.zRoots;
+    const Complex* zeros = state.zRoots + n;
+    const double omega = 2.0 * std::numbers::pi * frequency / state.fs;
+    const Complex x { std::cos(omega), std::sin(omega) };
+    Complex h { 1.0, 0.0 };
+    for (int i = 0; i < n; ++i) {
+        const Complex ratio = complx.ComplexDivide(
+            { x.re - zeros[i].re, x.im - zeros[i].im }, { x.re - poles[i].re, x.im - poles[i].im });
+        h = { h.re * ratio.re - h.im * ratio.im, h.re * ratio.im + h.im * ratio.re };
+    }
+    return h.re == 0.0 ? std::fabs(h.im) : complx.ComplexModulus(std::fabs(h.re), std::fabs(h.im));
+}
+
+// The sum of RootMagnitudeAt over the given frequencies, added in their order.
+double SumOfRootMagnitudes(const EngineState& state, const double* frequencies, int count)
+{
+    double sum = 0.0;
+    for (int i = 0; i < count; ++i)
+        sum += RootMagnitudeAt(state, frequencies[i]);
+    return sum;
 }
 
 // The middle 80 % of the pass band: f1 + i (f2 - f1) / 100, i = 10 .. 89.

@@ -28,19 +28,16 @@ bool AllZero(const void* data, size_t size)
     return true;
 }
 
-TEST(AppState, HasTheFixedSizesOtherPartsRelyOn)
-{
-    auto app = std::make_unique<COrvaneApp>();
-    EXPECT_EQ(sizeof app->tables.respDb, sizeof(double) * 3 * 65536);
-    EXPECT_EQ(sizeof app->tables.respStep, sizeof(double) * 3);
-    EXPECT_EQ(sizeof app->tables.respCount, sizeof(int32_t) * 3);
-    EXPECT_EQ(sizeof app->report.reportText, 65536u);
-    EXPECT_EQ(sizeof app->loadFolder, 260u);
-    EXPECT_EQ(sizeof app->saveFolder, 260u);
-    EXPECT_EQ(sizeof app->moduleDir, 260u);
-    EXPECT_EQ(sizeof app->helpFilePath, 260u);
-    EXPECT_EQ(sizeof app->defaultFileName, 512u);
-}
+// The fixed sizes other parts rely on, checked when this file compiles.
+static_assert(sizeof ResponseTables::respDb == sizeof(double) * 3 * 65536);
+static_assert(sizeof ResponseTables::respStep == sizeof(double) * 3);
+static_assert(sizeof ResponseTables::respCount == sizeof(int32_t) * 3);
+static_assert(sizeof ReportBuffer::reportText == 65536);
+static_assert(sizeof COrvaneApp::loadFolder == 260);
+static_assert(sizeof COrvaneApp::saveFolder == 260);
+static_assert(sizeof COrvaneApp::moduleDir == 260);
+static_assert(sizeof COrvaneApp::helpFilePath == 260);
+static_assert(sizeof COrvaneApp::defaultFileName == 512);
 
 TEST(AppState, StartsInTheStartUpState)
 {

@@ -3,7 +3,6 @@
 // choice of root.
 #include "engine/complex_math.h"
 
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <complex>
@@ -78,58 +77,62 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComplexModulusTable,
         ModulusCase { "MixedScales", 3e-5, 4e-5, 5e-5, 1e-15 }),
     [](const ::testing::TestParamInfo<ModulusCase>& info) { return std::string(info.param.name); });
 
-// The modulus as its steps describe it, with frexp and ldexp throughout: equal exponents within
-// 27 of each other, a common scale of 2^s, s the floor of their mean, and the overflow and
-// underflow limits of the result.
-double ScaledModulusByTheSteps(double x, double y)
-{
-    if (y == 0.0)
-        return x;
-    if (x == 0.0)
-        return y;
-    int ex = 0;
-    int ey = 0;
-    std::frexp(x, &ex);
-    std::frexp(y, &ey);
-    if (ex - ey > 27)
-        return x;
-    if (ex - ey < -27)
-        return y;
-    const int s = (ex + ey) >> 1;
-    const double xs = std::ldexp(x, -s);
-    const double ys = std::ldexp(y, -s);
-    const double g = std::sqrt(xs * xs + ys * ys);
-    int eg = 0;
-    std::frexp(g, &eg);
-    if (eg + s > 1024)
-        return kOverflowValue;
-    if (eg + s < -1077)
-        return 0.0;
-    return std::ldexp(g, s);
-}
-
-// Every pair of parts from subnormal to the largest double, across the exponents where the
-// modulus changes the way it scales (2^+-500, a difference of 27): the same bits as the steps.
-TEST(ComplexModulus, GivesTheStepsResultBitForBitAcrossTheExponentRange)
+// The modulus against the long double hypotenuse of the same parts (64-bit significand, so
+// independent of the double steps): within one unit in the last place of the double result, the
+// overflow value where the modulus is 2^1024 or more. Every pair of parts from subnormal to the
+// largest double, across the exponents where the modulus changes the way it scales (2^+-500, a
+// difference of 27); then non-finite parts.
+TEST(ComplexModulus, IsTheHypotenuseWithinOneUlpAcrossTheExponentRange)
 {
     const int exponents[] = { -1074, -1060, -1022, -1000, -600, -522, -501, -500, -499, -60, -28,
         -27, -1, 0, 1, 26, 27, 28, 100, 498, 499, 500, 501, 523, 1000, 1023 };
     const double mantissas[] = { 1.0, 1.5, 1.9999999999999998 };
+    const double infinity = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     std::vector<double> values;
     for (int e : exponents)
         for (double m : mantissas)
             if (std::isfinite(std::ldexp(m, e)))
                 values.push_back(std::ldexp(m, e));
-    values.push_back(std::numeric_limits<double>::infinity());
-    values.push_back(std::numeric_limits<double>::quiet_NaN());
+    const long double beyond = std::ldexp(1.0L, 1024);
     for (double x : values) {
         for (double y : values) {
-            const double fast = cx.ComplexModulus(x, y);
-            const double steps = ScaledModulusByTheSteps(x, y);
-            // Zero tolerance: the same bits.
-            ASSERT_EQ(std::bit_cast<uint64_t>(fast), std::bit_cast<uint64_t>(steps))
-                << "x = " << x << ", y = " << y << ": " << fast << " instead of " << steps;
+            const double m = cx.ComplexModulus(x, y);
+            const long double exact = std::hypot(static_cast<long double>(x), y);
+            if (exact >= beyond) {
+                EXPECT_EQ(m, kOverflowValue) << "x = " << x << ", y = " << y;
+                continue;
+            }
+            const double nearest = exact > DBL_MAX ? DBL_MAX : static_cast<double>(exact);
+            const double ulp = std::nextafter(nearest, infinity) - nearest;
+            ASSERT_LE(std::fabs(static_cast<long double>(m) - exact), ulp)
+                << "x = " << x << ", y = " << y << ": " << m << " instead of " << nearest;
         }
+    }
+    // Non-finite parts: frexp gives them the exponent 0, so beside a part within 27 binary orders
+    // of 1 they propagate, and a part more than 27 orders above them is returned as it is.
+    const struct
+    {
+        double x;
+        double y;
+        double expected;
+    } nonFinite[] = {
+        { 1.0, nan, nan },
+        { 0.0, nan, nan },
+        { nan, 1.5, nan },
+        { infinity, nan, nan },
+        { 1.0, infinity, infinity },
+        { infinity, 0.0, infinity },
+        { std::ldexp(1.0, -1074), infinity, infinity },
+        { 1e300, nan, 1e300 },
+        { DBL_MAX, infinity, DBL_MAX },
+    };
+    for (const auto& c : nonFinite) {
+        const double m = cx.ComplexModulus(c.x, c.y);
+        if (std::isnan(c.expected))
+            EXPECT_TRUE(std::isnan(m)) << c.x << ", " << c.y << ": " << m;
+        else
+            EXPECT_EQ(m, c.expected) << c.x << ", " << c.y;
     }
 }
 

@@ -2,6 +2,7 @@
 // The toolkit side of the dialogs interface: the three message-box forms and the text-file
 // dialogs as QMessageBox and QFileDialog show them, answered from a timer.
 #include "app/orvane_app.h"
+#include "tests/ui/modal_support.h"
 #include "ui/dialogs.h"
 #include "ui/orvane_dlg.h"
 
@@ -20,23 +21,6 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
-
-namespace {
-
-// Runs check on the next modal window once the event loop shows it.
-void OnNextModal(std::function<void(QWidget*)> check)
-{
-    QTimer::singleShot(0, [check] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) {
-            OnNextModal(check);
-            return;
-        }
-        check(modal);
-    });
-}
-
-} // namespace
 
 class DialogsTest : public QObject
 {
@@ -77,7 +61,7 @@ void DialogsTest::messageForms()
     QString seenText;
     int seenIcon = -1;
     int buttons = 0;
-    OnNextModal([&](QWidget* modal) {
+    const ModalAnswer modalAnswer([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         QVERIFY(box);
         seenCaption = box->windowTitle();
@@ -106,7 +90,7 @@ void DialogsTest::questionAnswers()
     QtDialogs dialogs;
     for (const auto answer : { QMessageBox::Yes, QMessageBox::No }) {
         int icon = -1;
-        OnNextModal([&](QWidget* modal) {
+        const ModalAnswer modalAnswer([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             QVERIFY(box);
             icon = int(box->icon());
@@ -128,7 +112,7 @@ void DialogsTest::openDialogAsksForAnExistingFile()
     QtDialogs dialogs;
     FileDialogRequest request = TextFileOpenRequest(nullptr);
     request.initialFolder = dir.path();
-    OnNextModal([&](QWidget* modal) {
+    const ModalAnswer modalAnswer([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         QVERIFY(dialog);
         QCOMPARE(dialog->nameFilters(), TextFileFilters());
@@ -166,7 +150,7 @@ void DialogsTest::filtersListTheFilesOfTheirKind()
     FileDialogRequest request = TextFileOpenRequest(nullptr);
     request.initialFolder = dir.path();
     QStringList patterns;
-    OnNextModal([&](QWidget* modal) {
+    const ModalAnswer modalAnswer([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         QVERIFY(dialog);
         dialog->selectNameFilter(dialog->nameFilters().value(filter));
@@ -187,7 +171,7 @@ void DialogsTest::saveDialogPromptsBeforeOverwriting()
     FileDialogRequest request
         = TextFileSaveRequest(nullptr, QStringLiteral("Orvane_LP_But_O4_Fc1000@Fs48000"));
     request.initialFolder = dir.path();
-    OnNextModal([&](QWidget* modal) {
+    const ModalAnswer modalAnswer([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         QVERIFY(dialog);
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
@@ -204,7 +188,7 @@ void DialogsTest::cancelGivesEmptyPath()
     QtDialogs dialogs;
     FileDialogRequest request;
     request.filters = TextFileFilters();
-    OnNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    const ModalAnswer modalAnswer([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
     QVERIFY(dialogs.GetOpenFileName(request).isEmpty());
 }
 
@@ -247,7 +231,7 @@ void DialogsTest::windowSaveKeepsTheWholeSuggestedName()
 
     const QString name = QStringLiteral("Orvane_LP_Ell_O6_Fc4000@Fs48000,Rip=0.5,Att=60.txt");
     QString shown;
-    OnNextModal([&](QWidget* modal) {
+    const ModalAnswer modalAnswer([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         QVERIFY(dialog);
         auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));

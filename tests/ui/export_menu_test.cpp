@@ -3,6 +3,7 @@
 // the dialog's filters and name, the file of the chosen format for a design and for analysed
 // sections, the remembered format, the warnings box, a failed save that keeps the old file, and
 // the C name of the C formats asked for through the real dialog.
+#include "tests/ui/modal_support.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/export_dialog.h"
 #include "util/safe_save.h"
@@ -83,19 +84,6 @@ QByteArray StateExport(
 QString FilterOf(ExportFormat format)
 {
     return ExportFilter(ExportFormatDetails(format));
-}
-
-// Runs check on the next modal window once the event loop shows it.
-void OnNextModal(std::function<void(QWidget*)> check)
-{
-    QTimer::singleShot(0, [check] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) {
-            OnNextModal(check);
-            return;
-        }
-        check(modal);
-    });
 }
 
 } // namespace
@@ -403,7 +391,7 @@ void ExportMenuTest::toolkitDialogNameFollowsTheChosenFilter()
     request.initialFolder = files->path();
     QString nameAfterChoice;
     QString suffixAfterChoice;
-    OnNextModal([&](QWidget* modal) {
+    const ModalAnswer modalAnswer([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         QVERIFY(dialog);
         auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
@@ -442,7 +430,7 @@ void ExportMenuTest::cNameAskedThroughTheRealDialog()
     QString suggested;
     QStringList reasons;
     QList<bool> okEnabled;
-    OnNextModal([&](QWidget* modal) {
+    const ModalAnswer modalAnswer([&](QWidget* modal) {
         auto* d = qobject_cast<CExportNameDlg*>(modal);
         if (!d) {
             qobject_cast<QDialog*>(modal)->reject();
@@ -484,7 +472,7 @@ void ExportMenuTest::cNameDialogCancelledWritesNothing()
     const QString path = File(QStringLiteral("filter.h"));
     w.dialogs.savePaths << path;
     w.dialogs.saveFilters << FilterOf(ExportFormat::kCDouble);
-    OnNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    const ModalAnswer modalAnswer([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
     QMenu menu;
     ExportEntry(*w.dialog, menu, PlotPicture::Frequency)->trigger();
     QCOMPARE(w.dialogs.nameQuestions, QStringList { QStringLiteral("filter") });
