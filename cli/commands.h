@@ -15,3 +15,4 @@ int RunExportCommand(const QStringList& arguments);
 int RunImplementCommand(const QStringList& arguments);
 int RunImportCommand(const QStringList& arguments);
 int RunCheckCommand(const QStringList& arguments);
+int RunFilterCommand(const QStringList& arguments);

@@ -35,6 +35,8 @@ const Command kCommands[] = {
         RunImportCommand },
     { "check", "check a filter text against a requirement and print the margin",
         RunCheckCommand },
+    { "filter", "run a sound file through the filter as the exported code runs it",
+        RunFilterCommand },
 };
 
 void PrintUsage(FILE* out)

@@ -5,7 +5,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev libpng-dev zlib1g-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libpng-dev zlib1g-dev libsndfile1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libchm-dev fp-utils fonts-liberation fontconfig
   xvfb xauth xdotool imagemagick poppler-utils desktop-file-utils man-db

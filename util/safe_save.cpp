@@ -83,7 +83,7 @@ int CreateTemporary(const std::string& folder, std::string& name)
         char suffix[32];
         snprintf(suffix, sizeof suffix, "/.orvane-save-%08lx", tag & 0xffffffffUL);
         name = folder + suffix;
-        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -184,16 +184,49 @@ SaveResult FailedBeforeTarget(
     return Failed(std::move(result), failure, error);
 }
 
+// The new content: bytes in memory, or the complete temporary file itself when a writer made it.
+struct Content
+{
+    const void* data = nullptr; // null: read the temporary file
+    size_t size = 0;
+};
+
+// Copies the complete temporary file into fd through the current write function; false with
+// errno set on failure.
+bool CopyFile(const std::string& from, int fd)
+{
+    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 || (got > 0 && !WriteAll(fd, buffer, static_cast<size_t>(got)))) {
+            const int error = errno;
+            close(in);
+            errno = error;
+            return false;
+        }
+        if (got == 0)
+            break;
+    }
+    close(in);
+    return true;
+}
+
 // A target with other hard links is written in place, so that every name keeps showing the
 // same file. The complete temporary file exists already; the space the text needs beyond the
 // target's present length is reserved first, so that a full disk stops the save before the
 // target is touched.
-SaveResult CopyIntoLinkedFile(SaveResult result, const std::string& target,
-    const std::string& temporary, const void* data, size_t size)
+SaveResult CopyIntoLinkedFile(
+    SaveResult result, const std::string& target, const std::string& temporary, Content content)
 {
     const int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
         return FailedBeforeTarget(std::move(result), SaveFailure::Replace, errno, temporary);
+    const size_t size = content.size;
     if (size > 0 && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0) {
         const int error = errno;
         // A file system without reservations is written all the same.
@@ -203,7 +236,8 @@ SaveResult CopyIntoLinkedFile(SaveResult result, const std::string& target,
         }
     }
     int error = 0;
-    if (!WriteAll(fd, data, size) || ftruncate(fd, static_cast<off_t>(size)) != 0 || fsync(fd) != 0)
+    const bool copied = content.data ? WriteAll(fd, content.data, size) : CopyFile(temporary, fd);
+    if (!copied || ftruncate(fd, static_cast<off_t>(size)) != 0 || fsync(fd) != 0)
         error = errno;
     if (close(fd) != 0 && error == 0)
         error = errno;
@@ -213,6 +247,75 @@ SaveResult CopyIntoLinkedFile(SaveResult result, const std::string& target,
     }
     unlink(temporary.c_str());
     SyncFolder(FolderOf(temporary));
+    return result;
+}
+
+// The steps of both saves; write fills the temporary file (content.data null) or content's
+// bytes are written to it.
+SaveResult Save(const std::string& path, Content content, const SaveContentWriter* write)
+{
+    SaveResult result;
+    result.path = path;
+    if (path.empty())
+        return Failed(std::move(result), SaveFailure::NoPath, 0);
+
+    std::string target;
+    struct stat old
+    {
+    };
+    bool exists = false;
+    if (const int error = ResolveTarget(path, target, old, exists); error != 0)
+        return Failed(std::move(result), SaveFailure::Target, error);
+    if (exists && S_ISDIR(old.st_mode))
+        return Failed(std::move(result), SaveFailure::Target, EISDIR);
+    if (exists && !S_ISREG(old.st_mode))
+        return Failed(std::move(result), SaveFailure::NotRegularFile, 0);
+    // Replacing through the folder would pass by the file's own mode: a file the user may not
+    // write is refused, as cp refuses it (the effective user and groups decide, as for open).
+    if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return Failed(std::move(result), SaveFailure::NotWritable, errno);
+
+    const FileSizeSignalHeld fileSizeSignal;
+    const std::string folder = FolderOf(target);
+    std::string temporary;
+    const int fd = CreateTemporary(folder, temporary);
+    if (fd < 0) {
+        const int error = errno;
+        result.folder = folder;
+        return Failed(std::move(result), SaveFailure::Temporary, error);
+    }
+    if (exists)
+        KeepOwnerAndMode(fd, old);
+
+    int written = 0;
+    if (write) {
+        written = (*write)(fd);
+        struct stat made
+        {
+        };
+        if (written == 0 && fstat(fd, &made) != 0)
+            written = errno;
+        content.size = static_cast<size_t>(made.st_size);
+    } else if (!WriteAll(fd, content.data, content.size)) {
+        written = errno;
+    }
+    if (written != 0) {
+        close(fd);
+        return FailedBeforeTarget(std::move(result), SaveFailure::Write, written, temporary);
+    }
+    if (fsync(fd) != 0) {
+        const int error = errno;
+        close(fd);
+        return FailedBeforeTarget(std::move(result), SaveFailure::Flush, error, temporary);
+    }
+    if (close(fd) != 0)
+        return FailedBeforeTarget(std::move(result), SaveFailure::Flush, errno, temporary);
+
+    if (exists && old.st_nlink > 1)
+        return CopyIntoLinkedFile(std::move(result), target, temporary, content);
+    if (rename(temporary.c_str(), target.c_str()) != 0)
+        return FailedBeforeTarget(std::move(result), SaveFailure::Replace, errno, temporary);
+    SyncFolder(folder);
     return result;
 }
 
@@ -260,58 +363,12 @@ std::string SaveResult::Reason() const
 
 SaveResult SaveFileSafely(const std::string& path, const void* data, size_t size)
 {
-    SaveResult result;
-    result.path = path;
-    if (path.empty())
-        return Failed(std::move(result), SaveFailure::NoPath, 0);
+    return Save(path, Content { data, size }, nullptr);
+}
 
-    std::string target;
-    struct stat old
-    {
-    };
-    bool exists = false;
-    if (const int error = ResolveTarget(path, target, old, exists); error != 0)
-        return Failed(std::move(result), SaveFailure::Target, error);
-    if (exists && S_ISDIR(old.st_mode))
-        return Failed(std::move(result), SaveFailure::Target, EISDIR);
-    if (exists && !S_ISREG(old.st_mode))
-        return Failed(std::move(result), SaveFailure::NotRegularFile, 0);
-    // Replacing through the folder would pass by the file's own mode: a file the user may not
-    // write is refused, as cp refuses it (the effective user and groups decide, as for open).
-    if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-        return Failed(std::move(result), SaveFailure::NotWritable, errno);
-
-    const FileSizeSignalHeld fileSizeSignal;
-    const std::string folder = FolderOf(target);
-    std::string temporary;
-    const int fd = CreateTemporary(folder, temporary);
-    if (fd < 0) {
-        const int error = errno;
-        result.folder = folder;
-        return Failed(std::move(result), SaveFailure::Temporary, error);
-    }
-    if (exists)
-        KeepOwnerAndMode(fd, old);
-
-    if (!WriteAll(fd, data, size)) {
-        const int error = errno;
-        close(fd);
-        return FailedBeforeTarget(std::move(result), SaveFailure::Write, error, temporary);
-    }
-    if (fsync(fd) != 0) {
-        const int error = errno;
-        close(fd);
-        return FailedBeforeTarget(std::move(result), SaveFailure::Flush, error, temporary);
-    }
-    if (close(fd) != 0)
-        return FailedBeforeTarget(std::move(result), SaveFailure::Flush, errno, temporary);
-
-    if (exists && old.st_nlink > 1)
-        return CopyIntoLinkedFile(std::move(result), target, temporary, data, size);
-    if (rename(temporary.c_str(), target.c_str()) != 0)
-        return FailedBeforeTarget(std::move(result), SaveFailure::Replace, errno, temporary);
-    SyncFolder(folder);
-    return result;
+SaveResult SaveFileSafelyWith(const std::string& path, const SaveContentWriter& write)
+{
+    return Save(path, Content {}, &write);
 }
 
 ScopedSaveWrite::ScopedSaveWrite(SaveWriteFunction replacement)

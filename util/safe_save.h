@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 
@@ -63,6 +64,19 @@ struct SaveResult
 //   space for the text is reserved in the target, the text is copied into it in place and the
 //   new file is removed. When that copy fails, the new file is kept and named by the result.
 SaveResult SaveFileSafely(const std::string& path, const void* data, size_t size);
+
+// Writes a new file's content into fd: a new, empty regular file beside the target, open for
+// reading and writing at offset 0 (so that a writer may seek back to complete a header). The
+// writer must not close fd. Returns 0, or an errno when the content could not be made
+// (ECANCELED when the caller stopped the work).
+using SaveContentWriter = std::function<int(int fd)>;
+
+// Saves the content that write produces as the file at path, by the rules of SaveFileSafely:
+// the content goes to a new file beside the target, is flushed and only then put in place, so
+// that it never needs to be held in memory whole. A failed writer fails the save with Write and
+// its errno, and the target stays as it was. A hard-linked target receives a copy of the
+// complete new file in place.
+SaveResult SaveFileSafelyWith(const std::string& path, const SaveContentWriter& write);
 
 // The write(2) that SaveFileSafely calls for every block of bytes. Tests replace it, for the
 // calling thread, to make a write fail as a full disk would.

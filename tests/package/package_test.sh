@@ -65,6 +65,7 @@ check "Version: $version" test "$(field Version)" = "$version"
 check "Architecture: $arch" test "$(field Architecture)" = "$arch"
 check "Depends names the C library" grep -q 'libc6 (>=' <<<"$(field Depends)"
 check "Depends names Qt's widgets library" grep -q 'libqt6widgets6' <<<"$(field Depends)"
+check "Depends names libsndfile (sound files)" grep -q 'libsndfile1' <<<"$(field Depends)"
 check "a description" test -n "$(field Description)"
 
 # Files: the Debian places, and nothing of the prefix layout (Doc/, uninstall script, lists).
