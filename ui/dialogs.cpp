@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <algorithm>
 #include <memory>
 
@@ -156,6 +157,53 @@ QString QtDialogs::GetOpenFileName(const FileDialogRequest& request)
 double UiDialogs::AskSamplingFrequency(QWidget*, double)
 {
     return 0;
+}
+
+namespace {
+
+class SilentProgress : public ProgressDialog
+{
+public:
+    void SetFraction(double) override { }
+    bool Cancelled() const override { return false; }
+};
+
+class QtProgress : public ProgressDialog
+{
+public:
+    QtProgress(QWidget* owner, const QString& caption, const QString& text)
+        : dialog(text, QStringLiteral("Cancel"), 0, kSteps, owner)
+    {
+        dialog.setWindowTitle(caption);
+        dialog.setWindowModality(Qt::WindowModal);
+        dialog.setMinimumDuration(500);
+        dialog.setAutoClose(false);
+        dialog.setAutoReset(false);
+        dialog.setValue(0);
+    }
+    void SetFraction(double fraction) override
+    {
+        // A modal progress dialog handles the waiting events in setValue.
+        dialog.setValue(static_cast<int>(std::clamp(fraction, 0.0, 1.0) * kSteps));
+    }
+    bool Cancelled() const override { return dialog.wasCanceled(); }
+
+private:
+    static constexpr int kSteps = 1000;
+    QProgressDialog dialog;
+};
+
+} // namespace
+
+std::unique_ptr<ProgressDialog> UiDialogs::StartProgress(QWidget*, const QString&, const QString&)
+{
+    return std::make_unique<SilentProgress>();
+}
+
+std::unique_ptr<ProgressDialog> QtDialogs::StartProgress(
+    QWidget* owner, const QString& caption, const QString& text)
+{
+    return std::make_unique<QtProgress>(owner, caption, text);
 }
 
 double QtDialogs::AskSamplingFrequency(QWidget* owner, double suggested)

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class QWidget;
 
@@ -61,6 +62,18 @@ struct FileDialogRequest
 // the largest below kWritableSamplingFrequency, that the reports write and read back.
 inline constexpr double kAskedSamplingFrequencyMaximum = 9999994999.999;
 
+// A modal progress dialog with a Cancel button over work that runs on the window's thread.
+class ProgressDialog
+{
+public:
+    virtual ~ProgressDialog() = default;
+    // Shows the fraction done (0 .. 1) and handles the events waiting meanwhile (a Cancel
+    // click among them).
+    virtual void SetFraction(double fraction) = 0;
+    // True once the user asked to stop.
+    virtual bool Cancelled() const = 0;
+};
+
 class UiDialogs
 {
 public:
@@ -80,6 +93,10 @@ public:
     // Asks for the C name of an export (a C identifier, IsExportName), offering suggested; an
     // empty text when the user cancelled. The default answers suggested.
     virtual QString AskExportName(QWidget* owner, const QString& suggested);
+    // Starts a progress dialog (caption, text, Cancel) that lives as long as the answer. The
+    // default answers one that shows nothing and is never cancelled.
+    virtual std::unique_ptr<ProgressDialog> StartProgress(
+        QWidget* owner, const QString& caption, const QString& text);
 };
 
 // The application's box: caption "Orvane", an OK button and the exclamation icon unless
@@ -118,4 +135,7 @@ public:
         const FileDialogRequest& request, QString& selectedFilter) override;
     double AskSamplingFrequency(QWidget* owner, double suggested) override;
     QString AskExportName(QWidget* owner, const QString& suggested) override;
+    // A QProgressDialog, shown once the work has taken about half a second.
+    std::unique_ptr<ProgressDialog> StartProgress(
+        QWidget* owner, const QString& caption, const QString& text) override;
 };

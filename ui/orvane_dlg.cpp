@@ -328,6 +328,7 @@ void COrvaneDlg::FillPictureMenu(QMenu& menu, PlotPicture picture)
     AddImplementationEntries(menu, picture);
     AddMinimumOrderEntries(menu, picture);
     AddExportEntries(menu, picture);
+    AddSoundEntries(menu, picture);
 }
 
 void COrvaneDlg::FillContextMenu(QMenu& menu, QPoint position)

@@ -185,6 +185,10 @@ public:
     void AddImplementationEntries(QMenu& menu, PlotPicture picture);
     void AddMinimumOrderEntries(QMenu& menu, PlotPicture picture);
     void AddExportEntries(QMenu& menu, PlotPicture picture);
+    // "Filter a sound file..." in the frequency picture's menu (ui/sound_menu.cpp): a file, the
+    // output's name, the work under a progress dialog with Cancel, then the Sound spectrum window.
+    void AddSoundEntries(QMenu& menu, PlotPicture picture);
+    void OnFilterSoundFile();
     // The kind group's right-click menu (ui/kind_menu.cpp): Chebyshev II and the three Bessel
     // normalisations, each chosen and designed in one action.
     void AddKindEntries(QMenu& menu);

@@ -57,6 +57,8 @@ struct SoundFilterSummary
     std::vector<double> freq;
     std::vector<double> inputDb;
     std::vector<double> outputDb;
+    // The magnitude of the cascade that ran (quantised, scale factors included) at freq, in dB.
+    std::vector<double> magnitudeDb;
 };
 
 // Fraction of the work done, 0 .. 1, called after every block.

@@ -71,6 +71,26 @@ public:
             return AskExportNameWithDialog(owner, suggested);
         return nameAnswers.isEmpty() ? suggested : nameAnswers.dequeue();
     }
+    // A progress dialog that records every fraction in progress and answers Cancel from the
+    // cancelAfter-th fraction on (never while it is negative).
+    std::unique_ptr<ProgressDialog> StartProgress(
+        QWidget*, const QString& caption, const QString&) override
+    {
+        progressCaptions << caption;
+        struct Fake : ProgressDialog
+        {
+            explicit Fake(FakeDialogs& d)
+                : owner(d)
+            { }
+            void SetFraction(double fraction) override { owner.progress << fraction; }
+            bool Cancelled() const override
+            {
+                return owner.cancelAfter >= 0 && owner.progress.size() >= owner.cancelAfter;
+            }
+            FakeDialogs& owner;
+        };
+        return std::make_unique<Fake>(*this);
+    }
     QStringList Texts() const
     {
         QStringList texts;
@@ -91,6 +111,9 @@ public:
     QStringList nameQuestions;
     QQueue<QString> nameAnswers;
     bool realNameDialog = false;
+    QStringList progressCaptions;
+    QVector<double> progress;
+    int cancelAfter = -1;
 };
 
 // A settings store in a temporary XDG configuration folder, seeded with values before the

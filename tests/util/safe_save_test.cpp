@@ -634,4 +634,63 @@ TEST_F(FullDisk, HardLinkedFileIsNotTouchedWhenItsTextDoesNotFit)
     EXPECT_EQ(DiskEntries(), (std::vector<std::string> { "good.txt", "other.txt" }));
 }
 
+// A save whose content a writer produces in the new file: written in pieces with a seek back
+// (as a sound file's header is completed), into a new file, over a file and into a hard-linked
+// file; a failing writer leaves the old file and no temporary file.
+class StreamedSave : public SafeSaveTest
+{
+protected:
+    // Writes "head" as a placeholder, the body in pieces, then the head's real bytes.
+    static int WriteInPieces(int fd, const std::string& body)
+    {
+        if (write(fd, "....", 4) != 4)
+            return errno;
+        for (size_t at = 0; at < body.size(); at += 1000) {
+            const size_t n = std::min<size_t>(1000, body.size() - at);
+            if (write(fd, body.data() + at, n) != static_cast<ssize_t>(n))
+                return errno;
+        }
+        if (pwrite(fd, "HEAD", 4, 0) != 4)
+            return errno;
+        return 0;
+    }
+};
+
+TEST_F(StreamedSave, NewReplacedAndHardLinkedFilesGetTheWholeContent)
+{
+    const std::string body(25000, 'b');
+    const std::string path = folder + "/out.wav";
+    const std::string other = folder + "/other.wav";
+    for (int round = 0; round < 3; ++round) {
+        if (round == 2) {
+            ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+        }
+        const SaveResult saved
+            = SaveFileSafelyWith(path, [&](int fd) { return WriteInPieces(fd, body); });
+        ASSERT_TRUE(saved.Saved()) << saved.Reason();
+        EXPECT_EQ(ReadFile(path), "HEAD" + body);
+    }
+    EXPECT_EQ(ReadFile(other), "HEAD" + body);
+    EXPECT_EQ(StatOf(path).st_nlink, 2u);
+    EXPECT_EQ(Entries(), (std::vector<std::string> { "other.wav", "out.wav" }));
+}
+
+TEST_F(StreamedSave, FailingWriterKeepsTheOldFile)
+{
+    const std::string path = folder + "/out.wav";
+    WriteFile(path, "old");
+    for (const int error : { ECANCELED, EIO }) {
+        const SaveResult saved = SaveFileSafelyWith(path, [&](int fd) {
+            WriteInPieces(fd, "partial");
+            return error;
+        });
+        EXPECT_EQ(saved.failure, SaveFailure::Write);
+        EXPECT_EQ(saved.error, error);
+        EXPECT_EQ(ReadFile(path), "old");
+        EXPECT_EQ(Entries(), (std::vector<std::string> { "out.wav" }));
+    }
+    const SaveResult device = SaveFileSafelyWith("/dev/null", [](int) { return 0; });
+    EXPECT_EQ(device.failure, SaveFailure::NotRegularFile);
+}
+
 } // namespace

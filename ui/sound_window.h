@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+// The Sound spectrum window: a window of its own, owned by the main window, with the averaged
+// periodograms of a filtered sound file's input and output on the frequency picture's axis, the
+// filter's magnitude for reference and the summary of the run.
+#pragma once
+
+#include "plot/sound_spectrum_plot.h"
+#include "workflow/filter_state.h"
+#include "workflow/sound_filter.h"
+
+#include <QImage>
+#include <QWidget>
+
+class QLabel;
+
+class CSoundSpectrumCanvas : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CSoundSpectrumCanvas(QWidget* parent = nullptr);
+    void SetImage(const QImage* image);
+
+signals:
+    void resized();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    const QImage* image = nullptr;
+};
+
+class CSoundSpectrumWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The state gives f. min, f. max and the axis scale; it must outlive the window.
+    CSoundSpectrumWindow(const FilterState& state, QWidget* owner);
+
+    // Shows the run of input into output.
+    void Show(const SoundFilterSummary& summary, const QString& input, const QString& output);
+    // Draws the spectra again at the canvas' size and the state's current axis.
+    void Redraw();
+
+    const QImage& Image() const { return image; }
+    const SpectrumAxis& Axis() const { return axis; }
+    QString SummaryText() const;
+    CSoundSpectrumCanvas* Canvas() const { return canvas; }
+
+private:
+    const FilterState& st;
+    SoundFilterSummary summary;
+    SpectrumAxis axis;
+    QImage image;
+    CSoundSpectrumCanvas* canvas = nullptr;
+    QLabel* text = nullptr;
+};
