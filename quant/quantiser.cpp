@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <complex>
 #include <cstdlib>
 
 namespace {
@@ -272,4 +273,16 @@ std::string PrecisionLegend(const QuantisedCascade& cascade)
     if (cascade.format.kind == PrecisionKind::kQ15 || cascade.format.kind == PrecisionKind::kQ31)
         return FormatC("%s, s = %d, %s", name.c_str(), cascade.shift, status);
     return FormatC("%s, %s", name.c_str(), status);
+}
+
+double QuantisedMagnitudeDb(const QuantisedCascade& cascade, double w)
+{
+    const std::complex<double> z1 = std::polar(1.0, -w);
+    const std::complex<double> z2 = z1 * z1;
+    std::complex<double> h = 1.0;
+    for (int k = 0; k < cascade.nbSections; ++k) {
+        const BIQUAD& s = cascade.sections[k].values;
+        h *= (s.b0 + s.b1 * z1 + s.b2 * z2) / (1.0 + s.a1 * z1 + s.a2 * z2);
+    }
+    return 20 * std::log10(std::max(std::abs(h), 1e-300));
 }

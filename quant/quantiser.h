@@ -80,6 +80,10 @@ int QuantiseCascade(
 // every other field 0. The response sweep and the filtering run on it unchanged.
 FilterDesign QuantisedDesign(const QuantisedCascade& cascade);
 
+// The magnitude in dB of the cascade's values (the sections as they run) at the normalised
+// angular frequency w (0 .. pi): 20 log10 |H(e^jw)|, |H| taken as at least 1e-300.
+double QuantisedMagnitudeDb(const QuantisedCascade& cascade, double w);
+
 // The largest modulus of the roots of z^2 + a1 z + a2. A complex pair has modulus sqrt(a2)
 // exactly; real roots are found with the cancellation-free formula
 // r1 = -(a1 + sign(a1) sqrt(a1^2 - 4 a2)) / 2, r2 = a2 / r1, the discriminant formed with one

@@ -4,32 +4,7 @@
 
 #include <QFileInfo>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
-
-CSoundSpectrumCanvas::CSoundSpectrumCanvas(QWidget* parent)
-    : QWidget(parent)
-{
-    setMinimumSize(320, 200);
-}
-
-void CSoundSpectrumCanvas::SetImage(const QImage* picture)
-{
-    image = picture;
-    update();
-}
-
-void CSoundSpectrumCanvas::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    if (image)
-        p.drawImage(0, 0, *image);
-}
-
-void CSoundSpectrumCanvas::resizeEvent(QResizeEvent*)
-{
-    emit resized();
-}
 
 CSoundSpectrumWindow::CSoundSpectrumWindow(const FilterState& state, QWidget* owner)
     : QWidget(owner, Qt::Window)
@@ -37,13 +12,14 @@ CSoundSpectrumWindow::CSoundSpectrumWindow(const FilterState& state, QWidget* ow
 {
     setWindowTitle(QStringLiteral("Sound spectrum"));
     auto* layout = new QVBoxLayout(this);
-    canvas = new CSoundSpectrumCanvas(this);
+    canvas = new CPoleZeroCanvas(this);
+    canvas->setMinimumSize(320, 200);
     text = new QLabel(this);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(canvas, 1);
     layout->addWidget(text);
     resize(720, 520);
-    connect(canvas, &CSoundSpectrumCanvas::resized, this, &CSoundSpectrumWindow::Redraw);
+    connect(canvas, &CPoleZeroCanvas::resized, this, &CSoundSpectrumWindow::Redraw);
 }
 
 void CSoundSpectrumWindow::Show(

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "plot/sound_spectrum_plot.h"
+#include "ui/pole_zero_window.h"
 #include "workflow/filter_state.h"
 #include "workflow/sound_filter.h"
 
@@ -12,25 +13,6 @@
 #include <QWidget>
 
 class QLabel;
-
-class CSoundSpectrumCanvas : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit CSoundSpectrumCanvas(QWidget* parent = nullptr);
-    void SetImage(const QImage* image);
-
-signals:
-    void resized();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    const QImage* image = nullptr;
-};
 
 class CSoundSpectrumWindow : public QWidget
 {
@@ -48,13 +30,14 @@ public:
     const QImage& Image() const { return image; }
     const SpectrumAxis& Axis() const { return axis; }
     QString SummaryText() const;
-    CSoundSpectrumCanvas* Canvas() const { return canvas; }
+    // The picture's widget (a canvas that shows a picture and reports its resizing).
+    CPoleZeroCanvas* Canvas() const { return canvas; }
 
 private:
     const FilterState& st;
     SoundFilterSummary summary;
     SpectrumAxis axis;
     QImage image;
-    CSoundSpectrumCanvas* canvas = nullptr;
+    CPoleZeroCanvas* canvas = nullptr;
     QLabel* text = nullptr;
 };

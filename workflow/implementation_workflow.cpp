@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <numbers>
 
 namespace {
@@ -155,14 +154,7 @@ ImplementationLevels ImplementationLevelsAt(const ImplementationView& v, double 
 {
     const QuantisedCascade& q = v.impl.quantised;
     const double w = v.fs > 0 ? 2 * std::numbers::pi * f / v.fs : 0.0;
-    const std::complex<double> z1 = std::polar(1.0, -w);
-    const std::complex<double> z2 = z1 * z1;
-    std::complex<double> h = 1.0;
-    for (int k = 0; k < q.nbSections; ++k) {
-        const BIQUAD& s = q.sections[k].values;
-        h *= (s.b0 + s.b1 * z1 + s.b2 * z2) / (1.0 + s.a1 * z1 + s.a2 * z2);
-    }
-    return { 20 * std::log10(std::max(std::abs(h), 1e-300)), NoiseDensityDbfs(q, v.impl.noise, w) };
+    return { QuantisedMagnitudeDb(q, w), NoiseDensityDbfs(q, v.impl.noise, w) };
 }
 
 void UpdateImplementationView(FilterState& state)

@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cmath>
-#include <complex>
 #include <numbers>
 #include <memory>
 #include <sys/stat.h>
@@ -84,19 +83,6 @@ std::vector<double> Decibels(const std::vector<double>& density)
     for (size_t k = 0; k < density.size(); ++k)
         db[k] = 10 * std::log10(std::max(density[k], 1e-300));
     return db;
-}
-
-// |H(e^jw)| of the cascade's values in dB.
-double MagnitudeDb(const QuantisedCascade& cascade, double w)
-{
-    const std::complex<double> z1 = std::polar(1.0, -w);
-    const std::complex<double> z2 = z1 * z1;
-    std::complex<double> h = 1.0;
-    for (int k = 0; k < cascade.nbSections; ++k) {
-        const BIQUAD& s = cascade.sections[k].values;
-        h *= (s.b0 + s.b1 * z1 + s.b2 * z2) / (1.0 + s.a1 * z1 + s.a2 * z2);
-    }
-    return 20 * std::log10(std::max(std::abs(h), 1e-300));
 }
 
 } // namespace
@@ -214,7 +200,7 @@ SoundFilterStatus FilterSoundFile(const FilterState& state, const SoundFilterOpt
         for (size_t k = 0; k < summary.freq.size(); ++k) {
             summary.freq[k] = static_cast<double>(in.rate) * static_cast<double>(k) / segment;
             summary.magnitudeDb[k]
-                = MagnitudeDb(*cascade, std::numbers::pi * 2 * static_cast<double>(k) / segment);
+                = QuantisedMagnitudeDb(*cascade, std::numbers::pi * 2 * static_cast<double>(k) / segment);
         }
     }
     return SoundFilterStatus::kDone;

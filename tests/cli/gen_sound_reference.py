@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Writes the reference of the sound-file filtering test with scipy: a band-pass cascade as
 # numpy.savetxt writes sections (read by orvane-cli through --fs 48000), and scipy.signal.sosfilt's
-# output for the test's stereo input at chosen frames. The input is made from integers alone (a
+# output for the test's stereo input at chosen frames, and scipy.signal.welch's averaged
+# periodogram of that input (Hann window, 256-sample segments overlapping by half, no
+# detrending, averaged over the two channels) for the spectrum test. The input is made from integers alone (a
 # linear congruential generator), so that the test makes exactly the same samples.
 #   /usr/bin/python3 tests/cli/gen_sound_reference.py
 import os
@@ -42,6 +44,12 @@ def main():
         f.write("# frame, channel 0, channel 1: scipy.signal.sosfilt of the LCG input / 32768\n")
         for n in checked_frames():
             f.write("%d %.17g %.17g\n" % (n, y[n, 0], y[n, 1]))
+    f, pxx = signal.welch(x, fs=48000, window="hann", nperseg=256, noverlap=128,
+                          detrend=False, axis=0)
+    with open(os.path.join(OUT, "welch_256.txt"), "w") as out:
+        out.write("# frequency (Hz), density of the LCG input / 32768 averaged over both channels\n")
+        for k in range(len(f)):
+            out.write("%.17g %.17g\n" % (f[k], pxx[k].mean()))
 
 
 if __name__ == "__main__":
