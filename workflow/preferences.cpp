@@ -430,7 +430,14 @@ QString SettingsPreferenceGroup::ReadText(const char* name, const QString& fallb
     if (k)
         k->Refresh();
     const QVariant value = k ? k->Value(name) : QVariant();
-    return value.typeId() == QMetaType::QString ? value.toString() : fallback;
+    // A file read from disk gives texts; a value another QSettings of this process set keeps its
+    // own type (QSettings shares its file cache within a process), so numbers are taken as text.
+    if (value.typeId() == QMetaType::QString)
+        return value.toString();
+    const bool number = value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong
+        || value.typeId() == QMetaType::UInt || value.typeId() == QMetaType::ULongLong
+        || value.typeId() == QMetaType::Double;
+    return number ? value.toString() : fallback;
 }
 
 void SettingsPreferenceGroup::WriteText(const char* name, const QString& value)
