@@ -2,6 +2,7 @@
 // The filters kept for comparison in the frequency picture: their curves in their own colours
 // over the current one, and the legend that names every filter with its value at the marker.
 #include "plot/graphical.h"
+#include "plot/pixel_math.h"
 #include "util/cformat.h"
 #include "workflow/comparison.h"
 #include "workflow/requirement_mask.h"
@@ -12,8 +13,6 @@ using namespace PlotColours;
 
 namespace {
 
-constexpr int kOriginX = 40;
-constexpr int kOriginUp = 18;
 // The legend box: inside the grid's top right corner, with a sample of each curve's colour.
 constexpr int kLegendInset = 4;
 constexpr int kLegendPadding = 4;

@@ -17,8 +17,6 @@ using namespace PlotColours;
 namespace {
 
 // Picture layout: the plot origin sits at (kOriginX, H - kOriginUp).
-constexpr int kOriginX = 40;
-constexpr int kOriginUp = 18;
 
 std::string AxisLabel(double x, int width)
 {

@@ -13,8 +13,6 @@ using namespace PlotColours;
 
 namespace {
 
-constexpr int kOriginX = 40;
-constexpr int kOriginUp = 18;
 // The noise is drawn two columns on, two off.
 constexpr int kDotPeriod = 4;
 constexpr int kDotLength = 2;

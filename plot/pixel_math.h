@@ -8,6 +8,10 @@
 #include <cmath>
 #include <cstdint>
 
+// The origin of every picture's grid: its left edge and its distance above the bottom edge.
+inline constexpr int kOriginX = 40;
+inline constexpr int kOriginUp = 18;
+
 // Truncates toward zero into the int range: NaN gives 0, values beyond the range give
 // INT_MIN or INT_MAX. Every real-to-integer conversion of the plotter goes through here.
 inline int SaturateToInt(double v)

@@ -15,8 +15,6 @@ using namespace PlotColours;
 
 namespace {
 
-constexpr int kOriginX = 40;
-constexpr int kOriginUp = 18;
 
 } // namespace
 

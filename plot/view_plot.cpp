@@ -15,8 +15,6 @@ using namespace PlotColours;
 
 namespace {
 
-constexpr int kOriginX = 40;
-constexpr int kOriginUp = 18;
 
 // The smallest value of the ladder that is at least s (s > 0 and finite).
 double LadderAtLeast(double s, bool degrees)
