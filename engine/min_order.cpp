@@ -6,6 +6,7 @@
 #include "engine/design.h"
 #include "engine/internal/elliptic.h"
 #include "engine/internal/requirement_measure.h"
+#include "engine/validate.h"
 #include "util/cformat.h"
 
 #include <algorithm>
@@ -129,6 +130,11 @@ RequirementCheck CheckRequirement(const OrderRequirement& r, FilterKind kind)
     if (!(r.fs > 0.0))
         return Fail(RequirementError::kSamplingFrequency,
             FormatC("fs = %s Hz must be above 0 Hz", Shown(r.fs).c_str()));
+    // The order is for a design: one at 1e10 Hz and above is refused (its report could not be
+    // read back), so no order is given for it either.
+    if (!(r.fs < kWritableSamplingFrequency))
+        return Fail(RequirementError::kSamplingFrequency,
+            FormatC("fs = %s Hz must be below 1e10 Hz", Shown(r.fs).c_str()));
     for (int i = firstEdge; i < count; ++i)
         if (used[i].value < 0.0)
             return Fail(RequirementError::kNegative,

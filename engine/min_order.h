@@ -47,7 +47,7 @@ enum class RequirementError
     kUnknownKind, // kind is not Butterworth, Chebyshev, Cauer, Chebyshev II or Bessel
     kBandEdgeMissing, // a band type without fc2 or stop2
     kNotFinite, // a value that is NaN or infinite
-    kSamplingFrequency, // fs not above 0
+    kSamplingFrequency, // fs not above 0 Hz, or not below 1e10 Hz (no design is made there)
     kNegative, // a frequency, the ripple or the attenuation below 0
     kEdgeAtZero, // a frequency edge at 0 Hz
     kEdgeAtNyquist, // a frequency edge at or above fs/2

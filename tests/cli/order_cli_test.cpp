@@ -253,6 +253,7 @@ const UsageCase kUsageCases[] = {
     { "StopNotANumber", LowPass({ "--stop1", "nan" }), "--stop1: 'nan' is not a number" },
     { "StopWithUnit", LowPass({ "--stop1", "4 kHz" }), "--stop1: '4 kHz' is not a number" },
     { "StopMissing", LowPass({}), "missing --stop1" },
+    { "FsNoDesignTakes", LowPass({ "--fs", "1e11", "--stop1", "4000" }), "must be below 1e10 Hz" },
     { "SecondStopMissing", Band("band-pass", { "--stop1", "500" }),
         "missing --stop2 (band-pass and band-stop)" },
     { "AttenuationMissing",

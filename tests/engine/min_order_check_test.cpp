@@ -115,6 +115,12 @@ const CheckCase kCases[] = {
         E::kSamplingFrequency, { "fs = 0 Hz", "above 0 Hz" } },
     { "FsNegative", With(LowPass(), [](OrderRequirement& r) { r.fs = -48000; }), kCauer,
         E::kSamplingFrequency, { "fs = -48000 Hz", "above 0 Hz" } },
+    { "FsAtTenGigahertz", With(LowPass(), [](OrderRequirement& r) { r.fs = 1e10; }), kButterworth,
+        E::kSamplingFrequency, { "fs = ", "below 1e10 Hz" } },
+    { "FsRoundedUpByTheReport", With(LowPass(), [](OrderRequirement& r) { r.fs = 9999996000; }),
+        kChebyshev, E::kSamplingFrequency, { "fs = ", "below 1e10 Hz" } },
+    { "FsHundredGigahertz", With(LowPass(), [](OrderRequirement& r) { r.fs = 1e11; }), kCauer,
+        E::kSamplingFrequency, { "fs = ", "below 1e10 Hz" } },
 
     // Negative values.
     { "Fc1Negative", HighPass(-1500, 1000), kButterworth, E::kNegative,

@@ -84,6 +84,7 @@ private slots:
     void entryInTheFrequencyMenuOnly();
     void entryDisabledInTheFilterAnalyzer();
     void opensWithTheRequestOfThePanel();
+    void refusesASamplingFrequencyNoDesignTakes();
     void followsThePanelsBandEdgeRule();
     void opensOnACauerDesignWithItsOrder();
     void bandTypesHaveTwoStopEdges();
@@ -154,6 +155,21 @@ void MinimumOrderTest::opensWithTheRequestOfThePanel()
     QCOMPARE(w.Text(Ctl::Fc1), QStringLiteral("2000 Hz"));
     QVERIFY(std::fabs(w.app->spec.fc1 - designedFc1) < 1e-9);
     QVERIFY(w.dialogs.messages.isEmpty());
+}
+
+// A panel sampling frequency that Create refuses (1e10 Hz and above: its report could not be read
+// back) gets no orders either: the reason, and every Use disabled.
+void MinimumOrderTest::refusesASamplingFrequencyNoDesignTakes()
+{
+    TestWindow w(*store);
+    w.Type(Ctl::Fs, QStringLiteral("1e11 Hz"));
+    CMinimumOrderDlg* d = OpenDialog(w);
+    QVERIFY(d);
+    QVERIFY(d->MessageLabel()->text().contains(QStringLiteral("below 1e10 Hz")));
+    for (FilterKind kind : { kButterworth, kChebyshev, kCauer, kChebyshev2, kBessel }) {
+        QCOMPARE(d->OrderLabel(kind)->text(), QStringLiteral("-"));
+        QVERIFY(!d->UseButton(kind)->isEnabled());
+    }
 }
 
 // Create's reading of a band type replaces an upper edge that is not above the lower one: the
