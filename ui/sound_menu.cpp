@@ -6,7 +6,6 @@
 #include "ui/orvane_dlg.h"
 #include "ui/sound_window.h"
 #include "ui/window_placement.h"
-#include "workflow/implementation_workflow.h"
 #include "workflow/sound_filter.h"
 
 #include <QFileInfo>
@@ -23,19 +22,20 @@ QStringList SoundFileFilters()
         QStringLiteral("All Files (*)") };
 }
 
+} // namespace
+
 CSoundSpectrumWindow* FindSoundWindow(const COrvaneDlg& dialog)
 {
     return dialog.findChild<CSoundSpectrumWindow*>(QString(), Qt::FindDirectChildrenOnly);
 }
-
-} // namespace
 
 void COrvaneDlg::AddSoundEntries(QMenu& menu, PlotPicture picture)
 {
     if (picture != PlotPicture::Frequency)
         return;
     QAction* action = menu.addAction(QStringLiteral("Filter a sound file..."));
-    action->setEnabled(app.designMade != 0);
+    // After a failed design the pictures show no filter: the one held before is not run.
+    action->setEnabled(app.designMade != 0 && app.designValid);
     connect(action, &QAction::triggered, this, &COrvaneDlg::OnFilterSoundFile);
 }
 
@@ -66,11 +66,10 @@ void COrvaneDlg::OnFilterSoundFile()
     options.output = QFile::encodeName(output).toStdString();
     // The number format of the pictures; in fixed point the Implementation window's order and
     // scaling while it is open.
-    options.format = app.precision;
-    if (const ImplementationView* view = CurrentImplementationView(app)) {
-        options.order = view->choice.order;
-        options.norm = view->choice.norm;
-    }
+    const SoundRunSource source = CurrentSoundRunSource(app);
+    options.format = source.format;
+    options.order = source.order;
+    options.norm = source.norm;
     options.spectrum = true;
 
     auto summary = std::make_unique<SoundFilterSummary>();
@@ -110,7 +109,7 @@ void COrvaneDlg::OnFilterSoundFile()
         PlaceOwnedWindow(*window, this, PanelArea(), place);
     }
     window->show();
-    window->Show(*summary, input, output);
+    window->Show(*summary, input, output, source);
     window->raise();
     window->activateWindow();
 }

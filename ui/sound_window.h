@@ -11,8 +11,27 @@
 
 #include <QImage>
 #include <QWidget>
+#include <vector>
 
+class COrvaneDlg;
 class QLabel;
+
+// What a run filters with: the sections the state holds, their sampling frequency, the number
+// format of the pictures and, while the Implementation window is open, its order and scaling.
+struct SoundRunSource
+{
+    bool valid = false; // the pictures show a filter (no failed design)
+    std::vector<BIQUAD> sections;
+    double fs = 0;
+    PrecisionFormat format = kDoubleFormat;
+    SectionOrder order = SectionOrder::kDesigned;
+    ScaleNorm norm = ScaleNorm::kNone;
+};
+
+// The source a run would take from the state now.
+SoundRunSource CurrentSoundRunSource(const FilterState& state);
+// True when a and b filter alike: the same bits in every coefficient and fs.
+bool SameSoundRunSource(const SoundRunSource& a, const SoundRunSource& b);
 
 class CSoundSpectrumWindow : public QWidget
 {
@@ -22,10 +41,15 @@ public:
     // The state gives f. min, f. max and the axis scale; it must outlive the window.
     CSoundSpectrumWindow(const FilterState& state, QWidget* owner);
 
-    // Shows the run of input into output.
-    void Show(const SoundFilterSummary& summary, const QString& input, const QString& output);
+    // Shows the run of input into output, made with source.
+    void Show(const SoundFilterSummary& summary, const QString& input, const QString& output,
+        const SoundRunSource& source);
     // Draws the spectra again at the canvas' size and the state's current axis.
     void Redraw();
+    // After every change of the state: the run stays shown, on the state's current axis, while
+    // the state would filter as the run did; otherwise the window closes, since its output
+    // spectrum and summary would describe a filter no longer shown.
+    void Follow();
 
     const QImage& Image() const { return image; }
     const SpectrumAxis& Axis() const { return axis; }
@@ -36,8 +60,12 @@ public:
 private:
     const FilterState& st;
     SoundFilterSummary summary;
+    SoundRunSource source;
     SpectrumAxis axis;
     QImage image;
     CPoleZeroCanvas* canvas = nullptr;
     QLabel* text = nullptr;
 };
+
+// The main window's Sound spectrum window, shown or not; null before the first run.
+CSoundSpectrumWindow* FindSoundWindow(const COrvaneDlg& dialog);

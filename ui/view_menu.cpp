@@ -6,6 +6,7 @@
 #include "ui/implementation_window.h"
 #include "ui/orvane_dlg.h"
 #include "ui/pole_zero_window.h"
+#include "ui/sound_window.h"
 #include "ui/window_placement.h"
 #include "workflow/views.h"
 
@@ -140,5 +141,7 @@ void FollowViews(COrvaneDlg& dialog)
     if (CPoleZeroWindow* window = FindPoleZeroWindow(dialog))
         window->Follow();
     if (CImplementationWindow* window = FindImplementationWindow(dialog))
+        window->Follow();
+    if (CSoundSpectrumWindow* window = FindSoundWindow(dialog))
         window->Follow();
 }

@@ -25,6 +25,6 @@ CPoleZeroWindow* FindPoleZeroWindow(const COrvaneDlg& dialog);
 
 // At start, before the first paint: the views of the "Views" preferences.
 void RestoreViews(COrvaneDlg& dialog);
-// After every paint of the graphs: the time picture's group title and the Pole-Zero window
-// follow the state.
+// After every paint of the graphs: the time picture's group title and the Pole-Zero,
+// Implementation and Sound spectrum windows follow the state.
 void FollowViews(COrvaneDlg& dialog);

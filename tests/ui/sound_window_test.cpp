@@ -5,8 +5,10 @@
 #include "plot/sound_spectrum_plot.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/sound_window.h"
+#include "ui/updown.h"
 
 #include <QAbstractButton>
+#include <QToolButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -14,6 +16,7 @@
 #include <QTest>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 namespace {
 
@@ -193,6 +196,74 @@ private slots:
             QVERIFY(w->dialogs.messages.last().text.contains(QStringLiteral("44100 Hz")));
             QCOMPARE(QFileInfo::exists(output), answer == MessageAnswer::Yes);
         }
+    }
+
+    // The window keeps its run on the frequency picture's axis while the state would filter as
+    // the run did; another filter (sections, fs, number format, scaling) closes it.
+    void spectrumWindowFollowsTheFilter()
+    {
+        WriteNoise(input, 48000, 4000);
+        auto run = [&] {
+            w->dialogs.openPaths.enqueue(input);
+            w->dialogs.savePaths.enqueue(folder + QStringLiteral("/filtered.wav"));
+            QMenu menu;
+            Entry(*w->dialog, menu, PlotPicture::Frequency)->trigger();
+            CSoundSpectrumWindow* window = SoundWindow(*w->dialog);
+            QVERIFY(window && window->isVisible());
+        };
+        auto settle = [&] {
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+        };
+        run();
+        CSoundSpectrumWindow* window = SoundWindow(*w->dialog);
+        const double fMax = window->Axis().fMax;
+        Click(w->dialog->Spin(Ctl::FmaxSpin)->DownButton());
+        settle();
+        QVERIFY(window->isVisible());
+        QVERIFY(w->app->fMax < fMax);
+        QCOMPARE(window->Axis().fMax, w->app->fMax);
+        Click(w->dialog->Radio(Ctl::Log));
+        settle();
+        QVERIFY(window->isVisible());
+        QVERIFY(window->Axis().logScale);
+
+        struct Change
+        {
+            const char* name;
+            std::function<void()> apply;
+        };
+        const Change changes[] = {
+            { "another order",
+                [&] {
+                    w->Type(Ctl::Order, QStringLiteral("6"));
+                    Click(w->dialog->Control(Ctl::Create));
+                } },
+            { "another fs",
+                [&] {
+                    w->Type(Ctl::Fs, QStringLiteral("44100"));
+                    Click(w->dialog->Control(Ctl::Create));
+                } },
+            { "a failed design",
+                [&] {
+                    w->Type(Ctl::Fs, QStringLiteral("-2465 Hz"));
+                    Click(w->dialog->Control(Ctl::Create));
+                } },
+        };
+        for (const Change& change : changes) {
+            w->Type(Ctl::Fs, QStringLiteral("48000"));
+            w->Type(Ctl::Fc1, QStringLiteral("1000"));
+            w->Type(Ctl::Order, QStringLiteral("4"));
+            Click(w->dialog->Control(Ctl::Create));
+            run();
+            change.apply();
+            settle();
+            QVERIFY2(!SoundWindow(*w->dialog)->isVisible(), change.name);
+        }
+        // The failed design left: the entry does not run the filter held before.
+        QVERIFY(!w->dialog->DesignValid());
+        QMenu menu;
+        QVERIFY(!Entry(*w->dialog, menu, PlotPicture::Frequency)->isEnabled());
     }
 
     void unreadableFileIsNamed()
