@@ -52,6 +52,8 @@ public:
     void Follow();
 
     const QImage& Image() const { return image; }
+    const SoundFilterSummary& Summary() const { return summary; }
+    const SoundRunSource& Source() const { return source; }
     const SpectrumAxis& Axis() const { return axis; }
     QString SummaryText() const;
     // The picture's widget (a canvas that shows a picture and reports its resizing).

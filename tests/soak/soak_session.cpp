@@ -114,13 +114,29 @@ QString SoakDialogs::AskExportName(QWidget*, const QString& suggested)
     return name;
 }
 
-QString SoakDialogs::GetOpenFileName(const FileDialogRequest&)
+// The dialogs of "Filter a sound file..." list sound files first.
+static bool IsSoundRequest(const FileDialogRequest& request)
 {
+    return !request.filters.isEmpty()
+        && request.filters[0].startsWith(QLatin1String("Sound Files"));
+}
+
+QString SoakDialogs::GetOpenFileName(const FileDialogRequest& request)
+{
+    if (IsSoundRequest(request) && soundOpenPath)
+        return sound.input = soundOpenPath();
     return openPath();
 }
 
 QString SoakDialogs::GetSaveFileName(const FileDialogRequest& request)
 {
+    if (IsSoundRequest(request) && soundSavePath) {
+        sound.output = soundSavePath(sound.input);
+        QFile before(sound.output);
+        sound.outputExisted = before.exists();
+        sound.outputBefore = before.open(QIODevice::ReadOnly) ? before.readAll() : QByteArray();
+        return sound.output;
+    }
     const QString path = savePath();
     if (!path.isEmpty()) {
         lastSaveOwner = request.owner;
@@ -173,8 +189,10 @@ SoakSession::SoakSession(uint64_t seed, const QString& sessionFolder, SoakReach 
     requirementPort
         = std::make_unique<SoakRequirementPort>(random, [this] { return files.FieldText(); });
     files.Populate();
-    if (reach == SoakReach::kAll)
+    if (reach == SoakReach::kAll) {
         files.PopulateForeign();
+        MakeSoundFiles();
+    }
     StartWindow();
 }
 
@@ -281,6 +299,7 @@ void SoakSession::Step()
     dialogs.lastSaveOwner = nullptr;
     dialogs.fsAsked = false;
     dialogs.nameCancelled = false;
+    dialogs.sound = {};
     // The Minimum order dialog is modal to the whole application: while it is open, the user
     // acts on it alone.
     if (reach == SoakReach::kAll && window->MinimumOrderDialog())

@@ -55,6 +55,10 @@ public:
     // takes identifiers only).
     QString AskExportName(QWidget* owner, const QString& suggested) override;
 
+    // Sound-file dialogs (their first filter names sound files) and the run's progress.
+    std::unique_ptr<ProgressDialog> StartProgress(
+        QWidget* owner, const QString& caption, const QString& text) override;
+
     std::function<bool()> answerYes;
     std::function<int(int)> pickFilter;
     std::function<double(double)> samplingFrequency;
@@ -70,6 +74,21 @@ public:
     double askedFs = 0; // the last sampling frequency answered (0: cancelled or not asked)
     bool fsAsked = false; // the current step asked for a sampling frequency
     bool nameCancelled = false; // the current step cancelled the C name of an export
+    std::function<QString()> soundOpenPath;
+    std::function<QString(const QString& input)> soundSavePath;
+    // Fractions shown before Cancel is pressed; negative: never.
+    std::function<int()> progressCancelAt;
+    // The sound file filtered in the current step, if any.
+    struct SoundStep
+    {
+        QString input;
+        QString output;
+        bool outputExisted = false;
+        QByteArray outputBefore; // the output's bytes before the run
+        int fractions = 0; // progress shown
+        double lastFraction = 0;
+        bool cancelled = false; // Cancel was pressed
+    } sound;
 };
 
 // The "Q format" entry: the real dialog, its fields typed by the session, accepted when it
@@ -179,6 +198,15 @@ private:
     void ImplementationAction();
     void MinimumOrderAction();
     void EditorExport();
+    // The sound-file window (soak_sound.cpp): a run of a small file, the spectrum window
+    // resized or closed; the Minimum order dialog over a panel with an absurd sampling
+    // frequency.
+    void SoundAction();
+    void AbsurdOrderAction();
+    void MakeSoundFiles();
+    QString SoundInput();
+    QString SoundOutput(const QString& input);
+    QString CheckSound();
     void Reach(const QString& what);
     QString CheckExport(const QString& path, const QString& filter, bool fromWindow);
     QString CheckWindows();
@@ -216,5 +244,7 @@ private:
         double fs;
     };
     std::vector<Kept> kept;
+    QString soundFolder; // the session's sound files: inputs at several rates, outputs
+    QMap<int, QString> soundInputs; // rate -> a file at that rate
     void FollowComparisonEntry(const QString& path, const std::function<void()>& trigger);
 };

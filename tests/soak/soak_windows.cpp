@@ -7,6 +7,7 @@
 #include "analysis/fixed_point_implementation.h"
 #include "analysis/pole_zero.h"
 #include "app/orvane_app.h"
+#include "engine/validate.h"
 #include "formats/export.h"
 #include "formats/filter_import.h"
 #include "formats/report_reader.h"
@@ -23,6 +24,7 @@
 #include "ui/pole_zero_window.h"
 #include "ui/view_menu.h"
 #include "workflow/comparison.h"
+#include "workflow/minimum_order.h"
 #include "workflow/views.h"
 
 #include <QActionGroup>
@@ -211,14 +213,18 @@ void SoakSession::Reach(const QString& what)
 void SoakSession::WindowAction()
 {
     const int choice = random.Below(100);
-    if (choice < 58)
+    if (choice < 54)
         MenuAction();
-    else if (choice < 74)
+    else if (choice < 68)
         PoleZeroAction();
-    else if (choice < 92)
+    else if (choice < 84)
         ImplementationAction();
-    else
+    else if (choice < 91)
         EditorExport();
+    else if (choice < 97)
+        SoundAction();
+    else
+        AbsurdOrderAction();
 }
 
 // A right click on a picture, on the kind group or elsewhere in the window, and one of the
@@ -569,6 +575,17 @@ QString SoakSession::CheckWindows()
     // The Minimum order dialog designs from a request: never over the Filter Analyzer.
     expect(!w.MinimumOrderDialog() || !analyzer,
         QStringLiteral("the Minimum order dialog is open in the Filter Analyzer"));
+    // Its Use buttons design at the requirement's sampling frequency: one that no design takes
+    // (not above 0, or from 1e10 Hz up) gives no order to use.
+    if (const CMinimumOrderDlg* order = w.MinimumOrderDialog()) {
+        const double fs = order->Requirement().fs;
+        const bool designable = fs > 0 && fs < kWritableSamplingFrequency;
+        for (FilterKind kind : OrderSearchKinds())
+            expect(designable || !order->UseButton(kind)->isEnabled(),
+                QStringLiteral("the Minimum order dialog offers kind %1 at fs = %2 Hz")
+                    .arg(kind)
+                    .arg(fs, 0, 'g', 17));
+    }
 
     // A Use button designs the kind and the order its row showed.
     if (pendingUse) {
@@ -719,5 +736,7 @@ QString SoakSession::CheckWindows()
         expect(fresh.Image() == poleZero->Plot().Image(),
             QStringLiteral("the Pole-Zero window shows another diagram than the current one"));
     }
+    const QString sound = CheckSound();
+    expect(sound.isEmpty(), sound);
     return broken.join(QStringLiteral("; "));
 }
