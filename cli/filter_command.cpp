@@ -8,12 +8,30 @@
 #include "cli/precision_option.h"
 #include "workflow/sound_filter.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
 namespace {
+
+// The work after which the bar appears: about a second, or the milliseconds that the test aid
+// ORVANE_PROGRESS_AFTER_MS gives (a whole number 0 .. 3600000; any other text is ignored).
+std::chrono::milliseconds ProgressDelay()
+{
+    constexpr long kDefault = 1000;
+    constexpr long kLongest = 3600000;
+    const char* text = std::getenv("ORVANE_PROGRESS_AFTER_MS");
+    if (!text || *text == '\0')
+        return std::chrono::milliseconds(kDefault);
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    const bool whole = *end == '\0' && errno == 0 && value >= 0 && value <= kLongest;
+    return std::chrono::milliseconds(whole ? value : kDefault);
+}
 
 // A bar on standard error, drawn only on a terminal and only once the work has taken about a
 // second, redrawn a few times a second and wiped at the end.
@@ -22,6 +40,7 @@ class ProgressBar
 public:
     ProgressBar()
         : terminal(isatty(STDERR_FILENO) == 1)
+        , delay(ProgressDelay())
         , start(std::chrono::steady_clock::now())
     { }
     ~ProgressBar()
@@ -39,7 +58,7 @@ public:
         if (!terminal)
             return;
         const auto now = std::chrono::steady_clock::now();
-        if (now - start < std::chrono::seconds(1) || (drawn && now - last < kRedraw))
+        if (now - start < delay || (drawn && now - last < kRedraw))
             return;
         last = now;
         drawn = true;
@@ -54,6 +73,7 @@ public:
 private:
     static constexpr std::chrono::milliseconds kRedraw { 200 };
     bool terminal;
+    std::chrono::milliseconds delay;
     bool drawn = false;
     std::chrono::steady_clock::time_point start;
     std::chrono::steady_clock::time_point last;

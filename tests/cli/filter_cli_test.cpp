@@ -8,16 +8,22 @@
 #include "tests/support/cli_process.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -379,6 +385,127 @@ TEST_F(FilterCli, OutputKeepsModeAndLinks)
     EXPECT_EQ(wav::Read(out).samples.size(), 300u);
     EXPECT_EQ(Others({ "in.wav", "out.wav", "other-name.wav" }), std::vector<std::string> {});
 }
+
+// Where standard error goes in a progress case: a pseudo-terminal or a pipe.
+enum class ErrorSink
+{
+    kTerminal,
+    kPipe
+};
+
+// Runs orvane-cli with standard error on a new pseudo-terminal (raw, so that the bytes arrive as
+// written) or a pipe, standard output into a file of folder; progressAfter, when given, is set
+// as ORVANE_PROGRESS_AFTER_MS. Answers the bytes of standard error; status gets the exit status.
+std::string RunWithErrorOn(ErrorSink sink, const std::vector<std::string>& arguments,
+    const std::string& folder, const char* progressAfter, int& status)
+{
+    status = -1;
+    int readEnd = -1;
+    int writeEnd = -1;
+    if (sink == ErrorSink::kTerminal) {
+        if (openpty(&readEnd, &writeEnd, nullptr, nullptr, nullptr) != 0)
+            return "openpty failed";
+        termios raw {};
+        tcgetattr(writeEnd, &raw);
+        cfmakeraw(&raw);
+        tcsetattr(writeEnd, TCSANOW, &raw);
+    } else {
+        int ends[2];
+        if (pipe(ends) != 0)
+            return "pipe failed";
+        readEnd = ends[0];
+        writeEnd = ends[1];
+    }
+    std::vector<std::string> all { ORVANE_CLI_PATH, "filter" };
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string outPath = folder + "/.stdout";
+    const pid_t child = fork();
+    if (child == 0) {
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(writeEnd, STDERR_FILENO) < 0)
+            _exit(127);
+        close(readEnd);
+        if (progressAfter)
+            setenv("ORVANE_PROGRESS_AFTER_MS", progressAfter, 1);
+        else
+            unsetenv("ORVANE_PROGRESS_AFTER_MS");
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(writeEnd);
+    std::string err;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(readEnd, buffer, sizeof buffer);
+        if (got > 0)
+            err.append(buffer, static_cast<size_t>(got));
+        else if (got < 0 && errno == EINTR)
+            continue;
+        else
+            break; // the end of a pipe, or EIO once the terminal's last writer has gone
+    }
+    close(readEnd);
+    int raw = 0;
+    if (child > 0 && waitpid(child, &raw, 0) == child && WIFEXITED(raw))
+        status = WEXITSTATUS(raw);
+    return err;
+}
+
+struct ProgressCase
+{
+    const char* name;
+    ErrorSink sink;
+    const char* progressAfter; // ORVANE_PROGRESS_AFTER_MS, or unset
+    int frames;
+    bool bar; // a bar is drawn
+};
+
+std::string PrintProgress(const ::testing::TestParamInfo<ProgressCase>& info)
+{
+    return info.param.name;
+}
+
+class ProgressBarOnError : public FilterCli, public ::testing::WithParamInterface<ProgressCase>
+{
+};
+
+// The bar appears on a terminal once the work has taken its time (the test aid makes that no
+// time at all), never on a pipe, and not for work shorter than the default second; a drawn bar
+// is wiped at the end, leaving the line clean. Three blocks of input: the bar is drawn after
+// the first.
+TEST_P(ProgressBarOnError, DrawnOnATerminalOnly)
+{
+    const ProgressCase& c = GetParam();
+    const std::string in = Write(
+        "in.wav", wav::Make(wav::kPcm16, 1, 48000, LcgWords(static_cast<size_t>(c.frames))));
+    int status = -1;
+    const std::string err
+        = RunWithErrorOn(c.sink, { kBandPass, in, "-o", Path("out.wav"), "--fs", "48000" },
+            scratch.Path(), c.progressAfter, status);
+    ASSERT_EQ(status, 0) << err;
+    EXPECT_EQ(wav::Read(Path("out.wav")).samples.size(), static_cast<size_t>(c.frames));
+    if (!c.bar) {
+        EXPECT_EQ(err, "");
+        return;
+    }
+    const std::regex drawn("\\r\\[[# ]{40}\\] {0,2}[0-9]{1,3}%");
+    EXPECT_TRUE(std::regex_search(err, drawn)) << err;
+    const std::string wipe = "\r\033[K";
+    ASSERT_GE(err.size(), wipe.size());
+    EXPECT_EQ(err.substr(err.size() - wipe.size()), wipe) << "the line is cleared at the end";
+    EXPECT_EQ(err.find('\n'), std::string::npos) << "the bar never starts a new line";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sinks, ProgressBarOnError,
+    ::testing::Values(ProgressCase { "TerminalAtOnce", ErrorSink::kTerminal, "0", 3 * 8192, true },
+        ProgressCase { "PipeAtOnce", ErrorSink::kPipe, "0", 3 * 8192, false },
+        ProgressCase { "TerminalShortWork", ErrorSink::kTerminal, nullptr, 1000, false },
+        ProgressCase { "TerminalAidNotANumber", ErrorSink::kTerminal, "0x10", 1000, false }),
+    PrintProgress);
 
 // A file of the wrong rate is refused naming both rates, unless --ignore-rate.
 TEST_F(FilterCli, RateMismatch)
