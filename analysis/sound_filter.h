@@ -33,8 +33,21 @@ public:
     long long wraps() const;
 
 private:
+    // The double cascade over a block, two channels at a time in the two lanes of a vector (an
+    // odd channel out runs beside a copy of itself), section by section over the whole block
+    // with the state held in registers, two sections at once one sample apart. Every lane does
+    // the very operations of CascadeArithmetic's double path in their order, so the output is
+    // the same double, bit for bit.
+    void FilterDouble(double* samples, size_t frames);
+
     std::vector<CascadeArithmetic> arithmetic; // one per channel
     std::vector<double> lane; // one channel of a block
+    // The double path: the sections, then per pair of channels and section the state w[n-1],
+    // w[n-2] of both lanes, and one pair of channels of a block.
+    bool doubleKernel = false;
+    std::vector<BIQUAD> biquads;
+    std::vector<double> pairState; // [pair][section][q0 lane 0, q0 lane 1, q1 lane 0, q1 lane 1]
+    std::vector<double> pairLanes; // [frame][lane 0, lane 1]
     int64_t filtered = 0;
     double inPeak = 0;
     double outPeak = 0;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -82,10 +83,84 @@ TEST_P(BlockFilter, AnyBlockSizesGiveTheOneBlockResult)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, BlockFilter,
-    ::testing::Values(BlockCase { "Double", kDoubleFormat }, BlockCase { "Float32", kFloat32Format },
-        BlockCase { "Q15", kQ15Format }, BlockCase { "Q31", kQ31Format },
+    ::testing::Values(BlockCase { "Double", kDoubleFormat },
+        BlockCase { "Float32", kFloat32Format }, BlockCase { "Q15", kQ15Format },
+        BlockCase { "Q31", kQ31Format },
         BlockCase { "Q24_20", { PrecisionKind::kQFormat, 24, 20 } }),
     [](const ::testing::TestParamInfo<BlockCase>& info) { return info.param.name; });
+
+// The double path runs blocks section by section, channels two at a time: its output must be
+// the sample-by-sample cascade's, bit for bit, for any number of sections (odd and even) and
+// channels (an odd one out), over blocks of uneven sizes that carry the state on.
+struct DoubleCase
+{
+    const char* name;
+    int sections;
+    int channels;
+};
+
+class DoubleBlockPath : public ::testing::TestWithParam<DoubleCase>
+{
+};
+
+TEST_P(DoubleBlockPath, BitForBitTheSampleBySampleCascade)
+{
+    const DoubleCase& c = GetParam();
+    // Sections with poles of radius 0.5 .. 0.99 at spread angles and arbitrary zeros, from a
+    // generator of the test's own.
+    uint64_t state = 99;
+    auto uniform = [&state](double low, double high) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return low + (high - low) * static_cast<double>(state >> 11) * 0x1.0p-53;
+    };
+    FilterDesign design {};
+    design.nbSections = c.sections;
+    for (int k = 0; k < c.sections; ++k) {
+        const double r = uniform(0.5, 0.99);
+        const double theta = uniform(0.01, 3.1);
+        design.biquads[k]
+            = { -2 * r * std::cos(theta), r * r, uniform(-2, 2), uniform(-2, 2), uniform(-2, 2) };
+    }
+    QuantisedCascade q {};
+    ASSERT_EQ(QuantiseCascade(design, kDoubleFormat, q), 0);
+
+    const size_t frames = 4000;
+    const size_t channels = static_cast<size_t>(c.channels);
+    std::vector<double> input(frames * channels);
+    for (double& x : input)
+        x = uniform(-1, 1);
+    input[7 * channels] = 1e-310; // a subnormal through every section
+    input[8 * channels] = -1e300;
+
+    std::vector<double> expected = input;
+    for (size_t ch = 0; ch < channels; ++ch) {
+        CascadeArithmetic one(q);
+        for (size_t n = 0; n < frames; ++n)
+            expected[n * channels + ch]
+                = one.FilterSample(static_cast<int>(n), input[n * channels + ch]);
+    }
+
+    std::vector<double> output = input;
+    StreamFilter filter(q, c.channels);
+    const size_t sizes[] = { 1, 2, 3, 997, 1, 2500, 496 };
+    size_t at = 0;
+    for (const size_t n : sizes) {
+        filter.Filter(output.data() + at * channels, static_cast<int64_t>(n));
+        at += n;
+    }
+    ASSERT_EQ(at, frames);
+    for (size_t i = 0; i < output.size(); ++i)
+        ASSERT_EQ(std::memcmp(&output[i], &expected[i], sizeof(double)), 0)
+            << "sample " << i << ": " << output[i] << " against " << expected[i];
+}
+
+INSTANTIATE_TEST_SUITE_P(Cascades, DoubleBlockPath,
+    ::testing::Values(DoubleCase { "OneSectionMono", 1, 1 },
+        DoubleCase { "TwoSectionsStereo", 2, 2 }, DoubleCase { "FiveSectionsThreeChannels", 5, 3 },
+        DoubleCase { "SixteenSectionsStereo", 16, 2 },
+        DoubleCase { "FifteenSectionsFiveChannels", 15, 5 },
+        DoubleCase { "NoSectionStereo", 0, 2 }),
+    [](const ::testing::TestParamInfo<DoubleCase>& info) { return info.param.name; });
 
 // The fixed-point formats overflow on this loud signal: Q15 saturates, Q31 wraps.
 TEST(BlockFilterOverflow, CountedPerFormat)
