@@ -149,7 +149,9 @@ void UpdateComparisons(FilterState& state, uint32_t dbRounding)
         return;
     ComparisonSet& set = *state.comparisons;
     const ResponseTables& t = state.tables;
-    if (!(t.nyquist > 0) || !(t.respStep[0] > 0))
+    // An f. max of 0 Hz gives the filter an empty range (every point at 0 Hz): the kept filters
+    // are swept on it as well, so that they never stay on the range before.
+    if (!(t.nyquist > 0) || !(t.respStep[0] >= 0))
         return;
     const double top = SweepTop(t);
     const bool rangeChanged = top != set.sweptTop || t.nyquist != set.sweptNyquist;

@@ -51,8 +51,9 @@ void PrintCrashNote(int signal)
     std::raise(signal);
 }
 
-// The offscreen platform cannot raise windows or pass size hints on; it says so at every editor
-// window shown, thousands of times in a long session. Those lines are dropped, all others go
+// The offscreen platform cannot raise windows, pass size hints on or move a window under
+// another; it says so at every editor or owned window shown, thousands of times in a long
+// session. Those lines are dropped, all others go
 // to the test's own handler.
 QtMessageHandler testHandler = nullptr;
 
@@ -60,7 +61,8 @@ void DropPlatformNotices(QtMsgType type, const QMessageLogContext& context, cons
 {
     if (type == QtWarningMsg
         && (text == QLatin1String("This plugin does not support raise()")
-            || text == QLatin1String("This plugin does not support propagateSizeHints()")))
+            || text == QLatin1String("This plugin does not support propagateSizeHints()")
+            || text == QLatin1String("This plugin does not support setParent!")))
         return;
     testHandler(type, context, text);
 }

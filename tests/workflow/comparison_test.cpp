@@ -90,6 +90,31 @@ TEST_F(ComparisonWorkflow, KeptFilterOfAnotherSamplingFrequency)
     EXPECT_TRUE(FrequencyViewTableOnGrid(kept.view, *kept.tables));
 }
 
+// f. max stepped down to 0 Hz leaves the filter's sweep an empty range at 0 Hz: the kept filter
+// is swept on that range too, and on the next range when f. max goes up again, never left on
+// the range before.
+TEST_F(ComparisonWorkflow, KeptFiltersFollowAnEmptyRange)
+{
+    Design(4, 48000, 1000);
+    ASSERT_EQ(KeepForComparison(workflow), KeepOutcome::kKept);
+    const ComparisonSet& set = *Comparisons(*state);
+    const KeptFilter& kept = *set.kept[0];
+    for (const double fMax : { 1.0, 0.0, 1.0, 20000.0 }) {
+        workflow.Display().SetFmax(fMax);
+        ASSERT_TRUE(workflow.ComputeResponse(state->fMax)) << fMax;
+        const ResponseTables& t = state->tables;
+        EXPECT_EQ(set.sweptTop, t.respStep[0] * kRespPoints) << fMax;
+        EXPECT_EQ(set.sweptNyquist, t.nyquist) << fMax;
+        ASSERT_TRUE(kept.swept) << fMax;
+        // The same filter at the same fs: the kept table is the filter's own.
+        for (int level = 0; level < kRespLevels; ++level) {
+            EXPECT_EQ(kept.tables->respStep[level], t.respStep[level]) << fMax;
+            EXPECT_EQ(kept.tables->respCount[level], t.respCount[level]) << fMax;
+        }
+        EXPECT_EQ(kept.tables->respDb[0][0], t.respDb[0][0]) << fMax;
+    }
+}
+
 // The requirement stays through designs and its margin follows each one: order 4 misses 45 dB
 // at 3 kHz, order 6 meets it, by the closed form's figures.
 TEST_F(ComparisonWorkflow, RequirementMarginFollowsTheDesign)
