@@ -53,8 +53,7 @@ void PrintCrashNote(int signal)
 
 // The offscreen platform cannot raise windows, pass size hints on or move a window under
 // another; it says so at every editor or owned window shown, thousands of times in a long
-// session. Those lines are dropped, all others go
-// to the test's own handler.
+// session. Those lines are dropped, all others go to the test's own handler.
 QtMessageHandler testHandler = nullptr;
 
 void DropPlatformNotices(QtMsgType type, const QMessageLogContext& context, const QString& text)
