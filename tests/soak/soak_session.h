@@ -195,6 +195,7 @@ private:
     void MenuAction();
     void TriggerEntry(QMenu& menu, const QString& where);
     void PoleZeroAction();
+    void ResizeOrClose(QWidget& owned, const QString& name, bool close, int tallest);
     void ImplementationAction();
     void MinimumOrderAction();
     void EditorExport();

@@ -124,18 +124,8 @@ void SoakSession::SoundAction()
 {
     CSoundSpectrumWindow* spectrum = FindSoundWindow(*window);
     if (spectrum && spectrum->isVisible() && random.Chance(1, 3)) {
-        if (random.Chance(1, 2)) {
-            const QSize size(random.Between(50, 1200), random.Between(50, 900));
-            Note(QStringLiteral("resize the Sound spectrum window to %1 x %2")
-                     .arg(size.width())
-                     .arg(size.height()));
-            Reach(QStringLiteral("Sound spectrum: resize"));
-            spectrum->resize(size);
-        } else {
-            Note(QStringLiteral("close the Sound spectrum window"));
-            Reach(QStringLiteral("Sound spectrum: close"));
-            spectrum->close();
-        }
+        const bool close = !random.Chance(1, 2);
+        ResizeOrClose(*spectrum, QStringLiteral("Sound spectrum window"), close, 900);
         return;
     }
     QMenu menu;

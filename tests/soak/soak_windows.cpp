@@ -335,18 +335,24 @@ void SoakSession::PoleZeroAction()
         Note(QStringLiteral("pointer at %1,%2 in the Pole-Zero window").arg(at.x()).arg(at.y()));
         Reach(QStringLiteral("Pole-Zero window: pointer"));
         QTest::mouseMove(canvas, at);
-    } else if (choice < 80) {
-        const QSize size(random.Between(50, 1200), random.Between(50, 1000));
-        Note(QStringLiteral("resize the Pole-Zero window to %1 x %2")
-                 .arg(size.width())
-                 .arg(size.height()));
-        Reach(QStringLiteral("Pole-Zero window: resize"));
-        poleZero->resize(size);
     } else {
-        Note(QStringLiteral("close the Pole-Zero window"));
-        Reach(QStringLiteral("Pole-Zero window: close"));
-        poleZero->close();
+        ResizeOrClose(*poleZero, QStringLiteral("Pole-Zero window"), choice >= 80, 1000);
     }
+}
+
+// An owned window resized to a drawn size (up to tallest pixels high) or closed.
+void SoakSession::ResizeOrClose(QWidget& owned, const QString& name, bool close, int tallest)
+{
+    if (close) {
+        Note(QStringLiteral("close the %1").arg(name));
+        Reach(name + QStringLiteral(": close"));
+        owned.close();
+        return;
+    }
+    const QSize size(random.Between(50, 1200), random.Between(50, tallest));
+    Note(QStringLiteral("resize the %1 to %2 x %3").arg(name).arg(size.width()).arg(size.height()));
+    Reach(name + QStringLiteral(": resize"));
+    owned.resize(size);
 }
 
 // The Implementation window: opened from the frequency picture's menu, then its format, order
