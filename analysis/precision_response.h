@@ -38,10 +38,11 @@ int ComputeQuantisedResponse(const CResponse& response, ResponseTables& tables,
 // The quantised response on the grid of an ideal sweep already made (grid: its steps, point
 // counts and Nyquist frequency), for the picture beside that sweep: the points, the extremes
 // and the axis of ComputeQuantisedResponse with the arguments of that sweep, by the same
-// kernels, which reuse the unit-circle values the ideal sweep left on that grid.
+// kernels, which reuse the unit-circle values that response (the one of the ideal sweep) keeps
+// for that grid.
 // Returns 1 filled, 0 when the grid holds no point or no Nyquist frequency (tables untouched).
-int SweepQuantisedOnGrid(const ResponseTables& grid, const QuantisedCascade& cascade,
-    uint32_t dBRounding, int analyzerMode, ResponseTables& tables);
+int SweepQuantisedOnGrid(const CResponse& response, const ResponseTables& grid,
+    const QuantisedCascade& cascade, uint32_t dBRounding, int analyzerMode, ResponseTables& tables);
 
 // The figures over every point of the three levels of two sweeps on the same grid (meant to
 // reach the Nyquist frequency: fmax = fs / 2). The bands:

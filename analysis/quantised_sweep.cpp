@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-int SweepQuantisedOnGrid(const ResponseTables& grid, const QuantisedCascade& cascade,
-    uint32_t dBRounding, int analyzerMode, ResponseTables& tables)
+int SweepQuantisedOnGrid(const CResponse& response, const ResponseTables& grid,
+    const QuantisedCascade& cascade, uint32_t dBRounding, int analyzerMode, ResponseTables& tables)
 {
     const double nyq = grid.nyquist;
     int evaluated = 0;
@@ -18,6 +18,6 @@ int SweepQuantisedOnGrid(const ResponseTables& grid, const QuantisedCascade& cas
     // is a power of two), so the sweep makes the same grid again and finds the unit-circle
     // values the ideal sweep left.
     const double fs = 2.0 * nyq;
-    return CResponse().ComputeFrequencyResponse(tables, QuantisedDesign(cascade), fs,
+    return response.ComputeFrequencyResponse(tables, QuantisedDesign(cascade), fs,
         grid.respStep[0] * kRespPoints, fs, dBRounding, analyzerMode);
 }

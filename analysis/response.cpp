@@ -104,12 +104,13 @@ void SetDbRange(ResponseTables& tables, double lo, double hi, uint32_t dBRoundin
 int CResponse::ComputeFrequencyResponse(ResponseTables& tables, const FilterDesign& design,
     double fs, double fmax, double requestFs, uint32_t dBRounding, int analyzerMode) const
 {
-    return SweepResponseTables(
-        BestMagnitudeKernel(), tables, design, fs, fmax, requestFs, dBRounding, analyzerMode);
+    return SweepResponseTables(BestMagnitudeKernel(), tables, design, fs, fmax, requestFs,
+        dBRounding, analyzerMode, &unitCircles);
 }
 
 int SweepResponseTables(MagnitudeKernel kernel, ResponseTables& tables, const FilterDesign& design,
-    double fs, double fmax, double requestFs, uint32_t dBRounding, int analyzerMode)
+    double fs, double fmax, double requestFs, uint32_t dBRounding, int analyzerMode,
+    UnitCircleTable* unitCircles)
 {
     if (!(fs > 0.0))
         fs = requestFs;
@@ -127,7 +128,7 @@ int SweepResponseTables(MagnitudeKernel kernel, ResponseTables& tables, const Fi
 
     // Extremes over every evaluated point. A response entirely below -1000 dB (a zero numerator)
     // is still a response: only a sweep without any point counts as a failure.
-    SweepUnitCircle unitCircle(grid);
+    SweepUnitCircle unitCircle(grid, unitCircles);
     SweepContext sweep { kernel, &design, UsableSections(design), &unitCircle, &tables, {} };
     for (DbExtremes& e : sweep.extremes)
         e = { std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity() };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "analysis/response_tables.h"
+#include "analysis/sweep_grid.h"
 #include "engine/complex_math.h"
 #include "engine/filter_types.h"
 
@@ -48,6 +49,9 @@ private:
     double q0[kDelayCapacity] = {}; // first delay of each section
     double q1[kDelayCapacity] = {}; // second delay of each section
     Ccomplx complx;
+    // The unit-circle values of the grids this object sweeps, kept for its next sweeps; a
+    // sweep leaves the response itself as it was, hence mutable. One sweep at a time.
+    mutable UnitCircleTable unitCircles;
 };
 
 // The number of sections of design that can be run: nbSections limited to 0 .. kMaxSections,

@@ -103,51 +103,6 @@ int HelperThreads(int chunks)
     return std::min({ cores - 1, chunks / 2, kMaxHelperThreads });
 }
 
-// The grid of one level: fs and step, compared bit for bit, and a number of leading points.
-struct LevelGrid
-{
-    uint64_t fsBits = 0;
-    uint64_t stepBits = 0;
-    int count = 0;
-
-    bool Covers(const SweepGrid& grid, int level) const
-    {
-        return fsBits == std::bit_cast<uint64_t>(grid.fs)
-            && stepBits == std::bit_cast<uint64_t>(grid.step[level]) && count >= grid.count[level];
-    }
-};
-
-LevelGrid GridOfLevel(const SweepGrid& grid, int level)
-{
-    return { std::bit_cast<uint64_t>(grid.fs), std::bit_cast<uint64_t>(grid.step[level]),
-        grid.count[level] };
-}
-
-// The process's table of unit-circle values, per level: the grid its values belong to (count
-// 0 while it holds none) and the values, and the grid of the last sweep that did not keep its
-// values. A level's values are kept from the second sweep on the same grid: a grid swept once
-// (one command-line run, one step of an f. max change) never pays for filling the 1 MiB of a
-// level, and a display swept again (a new design on it) reads the values back from then on.
-struct UnitCircleLevel
-{
-    LevelGrid held;
-    LevelGrid lastUnkept;
-    std::unique_ptr<double[]> cosines;
-    std::unique_ptr<double[]> sines;
-};
-
-struct UnitCircleStore
-{
-    std::mutex mutex;
-    UnitCircleLevel levels[kRespLevels];
-};
-
-UnitCircleStore& TheUnitCircleStore()
-{
-    static UnitCircleStore store;
-    return store;
-}
-
 } // namespace
 
 SweepGrid MakeSweepGrid(double fs, double fmax)
@@ -185,17 +140,37 @@ void RunSweepRanges(const SweepGrid& grid, SweepRangeFunction evaluate, void* co
         helpers[i].join();
 }
 
-SweepUnitCircle::SweepUnitCircle(const SweepGrid& grid)
-    : grid_(grid)
-    , lock_(TheUnitCircleStore().mutex)
+bool UnitCircleTable::LevelGrid::Covers(const SweepGrid& grid, int level) const
 {
-    UnitCircleStore& store = TheUnitCircleStore();
+    return fsBits == std::bit_cast<uint64_t>(grid.fs)
+        && stepBits == std::bit_cast<uint64_t>(grid.step[level]) && count >= grid.count[level];
+}
+
+UnitCircleTable::LevelGrid UnitCircleTable::GridOfLevel(const SweepGrid& grid, int level)
+{
+    return { std::bit_cast<uint64_t>(grid.fs), std::bit_cast<uint64_t>(grid.step[level]),
+        grid.count[level] };
+}
+
+UnitCircleTable::UnitCircleTable() = default;
+UnitCircleTable::~UnitCircleTable() = default;
+
+// A level's values are kept from the second sweep on the same grid: a grid swept once (one
+// command-line run, one step of an f. max change) never pays for filling the 1 MiB of a level,
+// and a display swept again (a new design on it) reads the values back from then on.
+SweepUnitCircle::SweepUnitCircle(const SweepGrid& grid, UnitCircleTable* table)
+    : grid_(grid)
+    , table_(table)
+{
     for (int level = 0; level < kRespLevels; ++level) {
-        UnitCircleLevel& stored = store.levels[level];
-        held_[level] = stored.cosines && stored.sines && stored.held.Covers(grid, level);
+        held_[level] = false;
         cosines_[level] = nullptr;
         sines_[level] = nullptr;
         computed_[level] = 0;
+        if (!table)
+            continue;
+        UnitCircleTable::Level& stored = table->levels_[level];
+        held_[level] = stored.cosines && stored.sines && stored.held.Covers(grid, level);
         if (held_[level]) {
             cosines_[level] = stored.cosines.get();
             sines_[level] = stored.sines.get();
@@ -203,7 +178,7 @@ SweepUnitCircle::SweepUnitCircle(const SweepGrid& grid)
         }
         if (!stored.lastUnkept.Covers(grid, level)) {
             // A grid not swept before: its values go to the caller's scratch arrays.
-            stored.lastUnkept = GridOfLevel(grid, level);
+            stored.lastUnkept = UnitCircleTable::GridOfLevel(grid, level);
             continue;
         }
         if (!stored.cosines || !stored.sines) {
@@ -212,7 +187,7 @@ SweepUnitCircle::SweepUnitCircle(const SweepGrid& grid)
         }
         if (stored.cosines && stored.sines) {
             // The level is computed into the table, and not trusted until every point is.
-            stored.held = LevelGrid {};
+            stored.held = UnitCircleTable::LevelGrid {};
             cosines_[level] = stored.cosines.get();
             sines_[level] = stored.sines.get();
         }
@@ -221,11 +196,12 @@ SweepUnitCircle::SweepUnitCircle(const SweepGrid& grid)
 
 SweepUnitCircle::~SweepUnitCircle()
 {
-    UnitCircleStore& store = TheUnitCircleStore();
+    if (!table_)
+        return;
     for (int level = 0; level < kRespLevels; ++level) {
         if (held_[level] || cosines_[level] == nullptr || computed_[level] != grid_.count[level])
             continue;
-        store.levels[level].held = GridOfLevel(grid_, level);
+        table_->levels_[level].held = UnitCircleTable::GridOfLevel(grid_, level);
     }
 }
 

@@ -6,7 +6,8 @@
 #include "analysis/response_tables.h"
 
 #include <atomic>
-#include <mutex>
+#include <cstdint>
+#include <memory>
 #include <type_traits>
 
 // Level 0 steps through 0 .. fmax in kRespPoints steps; each further level has a tenth of the
@@ -73,15 +74,50 @@ void ForEachSweepPoint(const SweepGrid& grid, PointEvaluator&& evaluate)
 
 // The cosine and sine of the angle pi f / (fs / 2) of every point of a grid, f = i * step, as
 // cascade::UnitCircleAngles computes them. Computing them costs about as much as evaluating a
-// cascade at the point, and they depend on the grid alone: the process keeps one table of them,
-// filled by the second sweep on a grid, so that further sweeps on it (new designs on the same
-// display) read them back, while a grid swept only once costs no table. An object holds that
-// table for its lifetime (grid must outlive it); a second one, on any thread, waits until the
-// first is gone.
+// cascade at the point, and they depend on the grid alone: a table keeps them per level, filled
+// by the second sweep on a grid, so that further sweeps on it (new designs on the same display,
+// the quantised cascade beside the ideal one) read them back, while a grid swept only once
+// costs no table. Whoever owns the sweeps owns the table (the workflow's CResponse); one sweep
+// at a time uses it.
+class UnitCircleTable
+{
+public:
+    UnitCircleTable();
+    ~UnitCircleTable();
+    UnitCircleTable(const UnitCircleTable&) = delete;
+    UnitCircleTable& operator=(const UnitCircleTable&) = delete;
+
+private:
+    friend class SweepUnitCircle;
+
+    // The grid of one level: fs and step, compared bit for bit, and a number of leading points.
+    struct LevelGrid
+    {
+        uint64_t fsBits = 0;
+        uint64_t stepBits = 0;
+        int count = 0;
+        bool Covers(const SweepGrid& grid, int level) const;
+    };
+    // The grid whose values the level holds (count 0 while it holds none), the grid of the last
+    // sweep that did not keep its values, and the values.
+    struct Level
+    {
+        LevelGrid held;
+        LevelGrid lastUnkept;
+        std::unique_ptr<double[]> cosines;
+        std::unique_ptr<double[]> sines;
+    };
+    static LevelGrid GridOfLevel(const SweepGrid& grid, int level);
+
+    Level levels_[kRespLevels];
+};
+
+// One sweep's use of a unit-circle table (grid and table must outlive it); without a table,
+// every value is computed into the caller's scratch arrays.
 class SweepUnitCircle
 {
 public:
-    explicit SweepUnitCircle(const SweepGrid& grid);
+    SweepUnitCircle(const SweepGrid& grid, UnitCircleTable* table);
     // Keeps the levels whose every point was asked for, for the next sweep.
     ~SweepUnitCircle();
     SweepUnitCircle(const SweepUnitCircle&) = delete;
@@ -100,7 +136,7 @@ public:
 
 private:
     const SweepGrid& grid_;
-    std::unique_lock<std::mutex> lock_;
+    UnitCircleTable* table_;
     double* cosines_[kRespLevels]; // the table's level, or nullptr: computed into scratch arrays
     double* sines_[kRespLevels];
     bool held_[kRespLevels]; // the table already holds the level's points

@@ -8,7 +8,7 @@ COrvaneApp::COrvaneApp()
     : moduleDir {}
     , helpFilePath {}
     , prefs(appKey, prefsKey, appKeyPath, prefsKeyPath, preferenceGroups)
-    , plotter(*this)
+    , session(*this, &prefs)
 {
     ResetStartState();
 }

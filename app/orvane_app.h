@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // COrvaneApp, the one application object of the window: it owns, by value and with fixed sizes,
 // the state that the windows, the workflows and the plotter share (FilterState), the settings
-// store with the preferences, and the plotter. It needs no window and no QApplication, so tests
-// build their own (on the heap: the response tables alone take 1.5 MiB).
+// store with the preferences, and the session over that state (plot/plot_session.h): the one
+// workflow and the plotter. It needs no window and no QApplication, so tests build their own
+// with MakeLarge (util/large_memory.h: the response tables alone take 1.5 MiB).
 #pragma once
 
-#include "analysis/response.h"
 #include "plot/graphical.h"
+#include "plot/plot_session.h"
 #include "workflow/filter_state.h"
 #include "workflow/preferences.h"
 
@@ -48,6 +49,9 @@ public:
 
     SettingsPreferenceStore preferenceGroups; // the groups beside the preferences key
     CPreferences prefs; // works on appKey, prefsKey, appKeyPath and prefsKeyPath above
-    CResponse response; // the response evaluation with the cascade's delay state
-    CGraphical plotter; // both graphs, drawn from the state above
+    // The state above with its workflow (with the preferences above) and its plotter. The
+    // window attaches its message sink and clock to the session while it lives.
+    PlotSession session;
+    FilterWorkflow& workflow = session.workflow;
+    CGraphical& plotter = session.plotter; // both graphs, drawn from the state above
 };

@@ -94,8 +94,8 @@ void RunCascade(benchmark::State& st, const PrecisionFormat& format, bool peerSe
     }
     const double frames = static_cast<double>(input.size() / kChannels);
     st.counters["sections"] = cascade->nbSections;
-    st.counters["frames_per_s"]
-        = benchmark::Counter(frames * static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
+    st.counters["frames_per_s"] = benchmark::Counter(
+        frames * static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
     st.counters["samples_per_s"] = benchmark::Counter(
         frames * kChannels * static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
 }
@@ -141,7 +141,8 @@ bool WriteLongWav(const std::string& path, int minutes)
     std::vector<int16_t> chunk(65536);
     uint32_t state = 7;
     for (uint64_t done = 0; done < frames * kChannels; done += chunk.size()) {
-        const size_t n = static_cast<size_t>(std::min<uint64_t>(chunk.size(), frames * kChannels - done));
+        const size_t n
+            = static_cast<size_t>(std::min<uint64_t>(chunk.size(), frames * kChannels - done));
         for (size_t i = 0; i < n; ++i) {
             state = state * 1664525u + 1013904223u;
             chunk[i] = static_cast<int16_t>(static_cast<int32_t>(state) >> 18);
@@ -167,7 +168,7 @@ void BM_FilterLongFile(benchmark::State& st)
         st.SkipWithError("cannot write the long file");
         return;
     }
-    auto state = std::make_unique<FilterState>();
+    auto state = MakeLarge<FilterState>();
     state->design = SixteenSections();
     state->designMade = 1;
     state->spec.fs = kRate;

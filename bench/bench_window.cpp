@@ -37,7 +37,7 @@ public:
 struct Window
 {
     Window()
-        : app(std::make_unique<COrvaneApp>())
+        : app(MakeLarge<COrvaneApp>())
     {
         app->OpenSettingsStore();
         app->ResetStartState();
@@ -79,7 +79,7 @@ struct Window
     }
 
     SilentDialogs dialogs;
-    std::unique_ptr<COrvaneApp> app;
+    LargePtr<COrvaneApp> app;
     std::unique_ptr<COrvaneDlg> dialog;
 };
 

@@ -3,19 +3,12 @@
 // f. max, the marker and range rules, the derived data) with double and with a number format
 // chosen: the second must stay within twice the first.
 #include "bench/bench_designs.h"
-#include "formats/report_clock.h"
+#include "workflow/filter_session.h"
 #include "workflow/filter_workflow.h"
 
 #include <benchmark/benchmark.h>
-#include <memory>
 
 namespace {
-
-class NoMessages : public MessageSink
-{
-public:
-    void ShowMessage(const char*) override { }
-};
 
 const PrecisionFormat kFormats[]
     = { kDoubleFormat, kQ15Format, kFloat32Format, { PrecisionKind::kQFormat, 16, 14 } };
@@ -27,10 +20,9 @@ void BM_WorkflowCreate(benchmark::State& state)
     const FilterSpec request = state.range(0) == 16 ? BenchRequest(16, kBandPass, 2000.0, 6000.0)
                                                     : BenchRequest(4, kLowPass, 1000.0, 0.0);
     const PrecisionFormat format = kFormats[state.range(1)];
-    auto filter = std::make_unique<FilterState>();
-    NoMessages messages;
-    SystemReportClock clock;
-    FilterWorkflow workflow(*filter, nullptr, messages, clock);
+    FilterSession session;
+    FilterWorkflow& workflow = session.workflow;
+    FilterState* const filter = session.state;
     workflow.SetPrecision(format);
     for (auto _ : state) {
         // A changed request each time, as a user's next Create: the range is reset too.

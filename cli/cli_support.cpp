@@ -156,11 +156,6 @@ bool CommandParser::ReadWholeNumber(const char* option, int& value, int& status)
     return true;
 }
 
-CliSession::CliSession()
-    : state(std::make_unique<FilterState>())
-    , workflow(*state, nullptr, messages, clock)
-{ }
-
 QCommandLineOption FileFsOption()
 {
     return { QStringLiteral("fs"),

@@ -7,6 +7,7 @@
 #include "formats/report_buffer.h"
 #include "formats/report_clock.h"
 #include "quant/precision_format.h"
+#include "workflow/filter_session.h"
 #include "workflow/filter_state.h"
 #include "workflow/filter_workflow.h"
 
@@ -76,15 +77,13 @@ private:
     QStringList repeatable;
 };
 
-// The state of one command with the workflow over it: the messages go to standard error, the
-// report date is the system's, nothing is read from or stored in the user's preferences.
-struct CliSession
+// The session of one command (a state of its own with the workflow over it): the messages go to
+// standard error, the report date is the system's, nothing is read from or stored in the user's
+// preferences.
+struct CliSession : FilterSession
 {
-    CliSession();
-    std::unique_ptr<FilterState> state;
+    CliSession() { Attach(messages, systemClock); }
     StderrMessages messages;
-    SystemReportClock clock;
-    FilterWorkflow workflow;
 };
 
 // A number as JSON has it: the shortest text that reads back as the same double, whatever the

@@ -340,8 +340,8 @@ int RunPlotCommand(const QStringList& arguments)
 
     auto scene = std::make_unique<HeadlessPlotScene>();
     StderrMessages messages;
-    SystemReportClock clock;
-    FilterWorkflow workflow(*scene->state, nullptr, messages, clock);
+    scene->Attach(messages, scene->systemClock);
+    FilterWorkflow& workflow = scene->workflow;
     CGraphical& plot = scene->plot;
     CHeadlessPlotHost& host = scene->host;
     host.SetPictureSize(PlotPicture::Frequency, width, height);

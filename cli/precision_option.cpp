@@ -63,7 +63,7 @@ bool ReadPrecisionOption(
 
 bool QuantisedColumn::Prepare(CliSession& session, const PrecisionFormat& format)
 {
-    result = std::make_unique<PrecisionResult>();
+    result = MakeLarge<PrecisionResult>();
     if (!session.workflow.QuantiseCurrent(format, *result)) {
         session.messages.ShowMessage("The coefficients cannot be quantised");
         return false;

@@ -41,7 +41,7 @@ public:
     void AppendValue(std::string& line, double f) const;
 
 private:
-    std::unique_ptr<PrecisionResult> result;
+    LargePtr<PrecisionResult> result;
     FilterDesign design {};
     double fs = 0;
     CResponse response;

@@ -147,7 +147,7 @@ int RunQuantizeCommand(const QStringList& arguments)
     status = LoadFilterFile(parser.positionalArguments().at(0), session.workflow, fileFs);
     if (status != kExitSuccess)
         return status;
-    auto result = std::make_unique<PrecisionResult>();
+    auto result = MakeLarge<PrecisionResult>();
     const PrecisionFigures* figures = session.workflow.QuantiseCurrent(*format, *result)
         ? session.workflow.FiguresOf(*result)
         : nullptr;

@@ -12,3 +12,10 @@ public:
     // A failed design ("Error" box in the window); elsewhere the same as ShowMessage.
     virtual void ShowError(const char* text) { ShowMessage(text); }
 };
+
+// Shows nothing: where a workflow's messages go before its front end gives its own sink.
+class UnshownMessages : public MessageSink
+{
+public:
+    void ShowMessage(const char*) override { }
+};

@@ -55,13 +55,13 @@ public:
 struct FuzzWindow
 {
     FuzzWindow()
-        : app(std::make_unique<COrvaneApp>())
+        : app(MakeLarge<COrvaneApp>())
     {
         app->ResetStartState();
         dialog = std::make_unique<COrvaneDlg>(*app, dialogs);
     }
     CountingDialogs dialogs;
-    std::unique_ptr<COrvaneApp> app;
+    LargePtr<COrvaneApp> app;
     std::unique_ptr<COrvaneDlg> dialog;
 };
 

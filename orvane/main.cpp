@@ -53,7 +53,7 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("orvane"));
     QApplication::setApplicationVersion(QString::fromLatin1(kOrvaneShortVersion));
     // The shared state holds 1.5 MiB of response tables: it lives on the heap for the process.
-    const auto app = std::make_unique<COrvaneApp>();
+    const auto app = MakeLarge<COrvaneApp>();
     WindowShell shell;
     InitInstance(*app, shell);
     return 0;

@@ -5,11 +5,11 @@
 
 #include "plot/graphical.h"
 #include "plot/plot_host.h"
+#include "plot/plot_session.h"
 #include "workflow/display_rules.h"
 #include "workflow/filter_state.h"
 
 #include <cstdint>
-#include <memory>
 
 class CHeadlessPlotHost : public IPlotHost
 {
@@ -36,15 +36,13 @@ private:
     int repaints = 0;
 };
 
-// The shared state with a plotter, the display rules and a window-free host over it: for tools,
-// benchmarks and tests. The state (1.6 MiB) is on the heap; the names below refer into it.
-struct HeadlessPlotScene
+// The session of a state with its workflow and plotter, and a window-free host over it: for
+// tools, benchmarks and tests. The state (1.6 MiB) is the session's own; the names below refer
+// into it, and the display rules are the workflow's.
+struct HeadlessPlotScene : PlotSession
 {
     explicit HeadlessPlotScene(double initialFmax = 0) { state->fMax = initialFmax; }
-    HeadlessPlotScene(const HeadlessPlotScene&) = delete;
-    HeadlessPlotScene& operator=(const HeadlessPlotScene&) = delete;
 
-    std::unique_ptr<FilterState> state = std::make_unique<FilterState>();
     ResponseTables* tables = &state->tables;
     FilterSpec& spec = state->spec;
     FilterDesign& design = state->design;
@@ -53,7 +51,7 @@ struct HeadlessPlotScene
     double& markerFrequency = state->markerFrequency;
     int32_t& logScale = state->logScale;
     int32_t& analyzerMode = state->analyzerMode;
-    DisplayRules display { *state, nullptr };
-    CGraphical plot { *state };
+    DisplayRules& display = workflow.Display();
+    CGraphical& plot = plotter;
     CHeadlessPlotHost host { *state, display };
 };

@@ -55,9 +55,10 @@ COrvaneDlg::COrvaneDlg(COrvaneApp& application, UiDialogs& dialogBoxes, QWidget*
     , app(application)
     , dialogs(dialogBoxes)
     , messages(dialogBoxes, this)
-    , workflow(application, &application.prefs, messages, systemClock)
+    , workflow(application.workflow)
     , appIcon(AppIcon())
 {
+    app.session.Attach(messages, systemClock);
     BuildFromTemplate();
     ConnectControls();
     InitDialog();
@@ -66,6 +67,7 @@ COrvaneDlg::COrvaneDlg(COrvaneApp& application, UiDialogs& dialogBoxes, QWidget*
 COrvaneDlg::~COrvaneDlg()
 {
     app.plotter.SetHost(nullptr);
+    app.session.Detach();
 }
 
 QLineEdit* COrvaneDlg::Field(int id) const

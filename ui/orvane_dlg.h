@@ -299,7 +299,7 @@ private:
     UiDialogs& dialogs;
     SystemReportClock systemClock;
     BoxMessageSink messages;
-    FilterWorkflow workflow;
+    FilterWorkflow& workflow; // the application object's, with this window's sink and clock
     EditorPort* editor = nullptr;
     HelpPort* help = nullptr;
     QFormatPort* qFormatPort = nullptr;

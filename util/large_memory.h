@@ -9,7 +9,9 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <new>
+#include <utility>
 
 inline constexpr std::size_t kLargeMemoryMinimum = std::size_t(1) << 20;
 
@@ -19,20 +21,35 @@ void* AllocateLargeMemory(std::size_t bytes) noexcept;
 // Returns memory of AllocateLargeMemory(bytes), with the same bytes; nullptr does nothing.
 void FreeLargeMemory(void* memory, std::size_t bytes) noexcept;
 
-// A base for records of a megabyte or more, written whole soon after they are made (response
-// tables): new takes their memory from AllocateLargeMemory. Delete them through their own
-// type, which gives delete their size.
-struct LargeAllocation
+// The owner of an object made by MakeLarge: it runs the destructor and returns the memory with
+// the size of T. T is the type the object was made as: the pointer does not convert to a
+// pointer of a base class, whose size would be the wrong one.
+template <class T> struct LargeDelete
 {
-    static void* operator new(std::size_t bytes)
+    void operator()(T* object) const noexcept
     {
-        void* memory = AllocateLargeMemory(bytes);
-        if (!memory)
-            throw std::bad_alloc();
-        return memory;
-    }
-    static void operator delete(void* memory, std::size_t bytes) noexcept
-    {
-        FreeLargeMemory(memory, bytes);
+        if (!object)
+            return;
+        object->~T();
+        FreeLargeMemory(object, sizeof(T));
     }
 };
+
+template <class T> using LargePtr = std::unique_ptr<T, LargeDelete<T>>;
+
+// A value-initialised T (records of a megabyte or more, written whole soon after they are made:
+// the state with its response tables, the quantised tables) in memory of AllocateLargeMemory.
+// Throws std::bad_alloc when the system refuses the memory, as new does.
+template <class T, class... Args> LargePtr<T> MakeLarge(Args&&... args)
+{
+    static_assert(alignof(T) <= 64, "large memory is aligned to 64 bytes at least");
+    void* memory = AllocateLargeMemory(sizeof(T));
+    if (!memory)
+        throw std::bad_alloc();
+    try {
+        return LargePtr<T>(::new (memory) T(std::forward<Args>(args)...));
+    } catch (...) {
+        FreeLargeMemory(memory, sizeof(T));
+        throw;
+    }
+}

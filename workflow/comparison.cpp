@@ -65,11 +65,11 @@ double SweepTop(const ResponseTables& t)
     return t.respStep[0] * kRespPoints;
 }
 
-void SweepKept(KeptFilter& kept, double top, uint32_t dbRounding)
+void SweepKept(KeptFilter& kept, double top, uint32_t dbRounding, const CResponse& response)
 {
     if (!kept.tables)
         kept.tables = std::make_unique<ResponseTables>();
-    kept.swept = CResponse().ComputeFrequencyResponse(
+    kept.swept = response.ComputeFrequencyResponse(
                      *kept.tables, kept.design, kept.fs, top, kept.fs, dbRounding, 1)
         == 1;
 }
@@ -112,7 +112,7 @@ KeepOutcome KeepFilter(
     kept->fs = fs;
     set.kept.push_back(std::move(kept));
     ++set.serial;
-    UpdateComparisons(st, workflow.DbRounding());
+    UpdateComparisons(st, workflow.DbRounding(), workflow.Response());
     return KeepOutcome::kKept;
 }
 
@@ -143,7 +143,7 @@ void ClearComparisons(FilterState& state)
     ++state.comparisons->serial;
 }
 
-void UpdateComparisons(FilterState& state, uint32_t dbRounding)
+void UpdateComparisons(FilterState& state, uint32_t dbRounding, const CResponse& response)
 {
     if (!state.comparisons || state.comparisons->kept.empty())
         return;
@@ -159,7 +159,7 @@ void UpdateComparisons(FilterState& state, uint32_t dbRounding)
     set.sweptNyquist = t.nyquist;
     for (const std::unique_ptr<KeptFilter>& kept : set.kept) {
         if (rangeChanged || !kept->swept)
-            SweepKept(*kept, top, dbRounding);
+            SweepKept(*kept, top, dbRounding, response);
         if (!kept->swept) {
             kept->view = FrequencyViewTable {};
             continue;

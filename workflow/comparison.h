@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class CResponse;
+
 class FilterWorkflow;
 
 inline constexpr int kMaxKeptFilters = 4;
@@ -77,8 +79,9 @@ void ClearComparisons(FilterState& state);
 
 // The comparisons' part of FilterWorkflow::UpdateDerivedData: each kept filter swept again when
 // the current range changed since its sweep, and its table of the frequency view when that is
-// not the magnitude. Does nothing when no filter is kept.
-void UpdateComparisons(FilterState& state, uint32_t dbRounding);
+// not the magnitude. Does nothing when no filter is kept. The sweeps go through response (the
+// workflow's), which keeps the unit-circle values of the current grid.
+void UpdateComparisons(FilterState& state, uint32_t dbRounding, const CResponse& response);
 
 // The value of a kept filter at f Hz in view, for the readout at the marker: the magnitude in
 // dB held to +-120 dB, the phase in degrees or the group delay in samples; undefined above the

@@ -2,7 +2,8 @@
 // The state that the workflows read and write and that both pictures are drawn from: the
 // request, the design or analysed sections, the response tables, the display range, the marker,
 // t. max, the modes and the report buffer. The application object owns one for the window;
-// orvane-cli makes its own. It is 1.6 MiB (the response tables), so it lives on the heap.
+// orvane-cli makes its own. It is 1.6 MiB (the response tables): make it with MakeLarge
+// (util/large_memory.h).
 #pragma once
 
 #include "analysis/response_tables.h"
@@ -42,7 +43,7 @@ enum class TimeView : int32_t
 };
 
 // About 1.6 MiB, nearly all of it the response tables that the first sweep writes whole.
-struct FilterState : LargeAllocation
+struct FilterState
 {
     // The frequency-response tables of the current filter: tables.respDb[3][65536],
     // respStep[3], respCount[3], nyquist (half the sampling frequency, Hz) and the dB extremes.
@@ -78,7 +79,7 @@ struct FilterState : LargeAllocation
     SectionStatus designStatus = SectionStatus::kStable;
     // The cascade in that format beside the design (1.5 MiB); allocated only while a format
     // other than double is chosen.
-    std::unique_ptr<PrecisionResult> quantised;
+    LargePtr<PrecisionResult> quantised;
     // What the views derive from the design: the table of a frequency view other than the
     // magnitude and the pole-zero points (workflow/views.h); null until one is asked for.
     std::shared_ptr<ViewData> views;

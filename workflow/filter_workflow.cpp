@@ -200,7 +200,7 @@ void FilterWorkflow::UpdateDerivedData()
 {
     UpdatePrecision();
     UpdateViewData(st);
-    UpdateComparisons(st, DbRounding());
+    UpdateComparisons(st, DbRounding(), response);
     UpdateRequirementMask(st);
     UpdateImplementationView(st);
     UpdateTimeResponse(st, true);

@@ -87,6 +87,9 @@ public:
     // The preference groups beside the preferences key: the preferences' own, or the
     // workflow's groups in memory when it has no preferences.
     PreferenceStore& Preferences() { return groups; }
+    // The response that sweeps the state's tables; it keeps the unit-circle values of the grid,
+    // which sweeps of other cascades on the same grid read back.
+    const CResponse& Response() const { return response; }
     MessageSink& Messages() { return messages.get(); }
     void SetClock(const ReportClock& reportClock) { clock = &reportClock; }
     void SetMessages(MessageSink& sink) { messages = sink; }

@@ -8,8 +8,9 @@
 #include "quant/quantiser.h"
 #include "util/large_memory.h"
 
-// About 1.5 MiB, nearly all of it the tables that the quantised sweep writes whole.
-struct PrecisionResult : LargeAllocation
+// About 1.5 MiB, nearly all of it the tables that the quantised sweep writes whole: made with
+// MakeLarge (util/large_memory.h).
+struct PrecisionResult
 {
     // The cascade was quantised and swept on the grid of the state's tables; the rest of the
     // record is meaningful only then.

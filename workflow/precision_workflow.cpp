@@ -71,7 +71,7 @@ void FilterWorkflow::UpdatePrecision()
         return;
     }
     if (!st.quantised)
-        st.quantised = std::make_unique<PrecisionResult>();
+        st.quantised = MakeLarge<PrecisionResult>();
     QuantiseCurrent(st.precision, *st.quantised);
 }
 
@@ -81,8 +81,8 @@ bool FilterWorkflow::QuantiseCurrent(const PrecisionFormat& format, PrecisionRes
     result.figuresMade = false;
     if (!st.designValid || QuantiseCascade(st.design, format, result.cascade) != 0)
         return false;
-    result.valid = SweepQuantisedOnGrid(
-                       st.tables, result.cascade, DbRounding(), st.analyzerMode, result.tables)
+    result.valid = SweepQuantisedOnGrid(response, st.tables, result.cascade, DbRounding(),
+                       st.analyzerMode, result.tables)
         == 1;
     return result.valid;
 }

@@ -104,7 +104,9 @@ inline double Modulus(const Ccomplx& complx, Complex x)
 }
 
 // One section's factor: h * N(z) / D(z). The division repeats Ccomplx::ComplexDivide operation
-// for operation (inlined for the sweep), overflow rule included. The modulus test on D is taken
+// for operation, overflow rule included, rather than calling it: the numerator is the product by
+// h, the denominator first meets the floor, and the sweep needs all of it inline and without
+// branches. The modulus test on D is taken
 // through the scaled modulus only when D is small, where the result can depend on it.
 inline Complex SectionProduct(
     const Ccomplx& complx, Complex h, const BIQUAD& q, const UnitCirclePowers& z)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "analysis/response_tables.h"
+#include "analysis/sweep_grid.h"
 #include "engine/filter_types.h"
 #include "util/simd.h"
 
@@ -29,6 +30,8 @@ MagnitudeKernel MagnitudeKernelFor(SimdLevel level);
 // The kernel of BestSimdLevel().
 MagnitudeKernel BestMagnitudeKernel();
 
-// CResponse::ComputeFrequencyResponse with the given kernel (same arguments, same result).
+// CResponse::ComputeFrequencyResponse with the given kernel (same arguments, same result), with
+// the unit-circle values kept in unitCircles (null: none kept).
 int SweepResponseTables(MagnitudeKernel kernel, ResponseTables& tables, const FilterDesign& design,
-    double fs, double fmax, double requestFs, uint32_t dBRounding, int analyzerMode);
+    double fs, double fmax, double requestFs, uint32_t dBRounding, int analyzerMode,
+    UnitCircleTable* unitCircles);

@@ -278,7 +278,8 @@ INSTANTIATE_TEST_SUITE_P(Sweeps, WholeSweep,
             + (info.param.fmaxOverNyquist == 1.0 ? "_FmaxAtNyquist" : "_FmaxAtTwiceNyquist");
     });
 
-// Sweeps that follow one another keep the unit-circle values of a grid from its second sweep on,
+// Sweeps by one owner that follow one another keep the unit-circle values of a grid from its
+// second sweep on,
 // and read them back when, and only when, the grid is the same: same fs and fmax with a new
 // design (filling the table, then reading it), then a new fs with the same fmax (same step), a
 // new fmax, fmax beyond Nyquist (fewer points in level 0, then more again), and the kept grid
@@ -320,23 +321,25 @@ TEST(UnitCircleTable, IsReadBackOnlyForTheSameGrid)
         { "first grid again", &lowPass, 48000.0, 24000.0 },
     };
     auto tables = std::make_unique<ResponseTables>();
+    const CResponse response;
     for (const auto& sweep : sweeps) {
-        ASSERT_EQ(CResponse().ComputeFrequencyResponse(
+        ASSERT_EQ(response.ComputeFrequencyResponse(
                       *tables, *sweep.design, sweep.fs, sweep.fmax, 0.0, 20, 1),
             1);
         ExpectTablesFollowTheSinglePoint(*tables, *sweep.design, sweep.fs, sweep.what);
     }
 }
 
-// Sweeps on two threads at once, on different grids: each waits for the other's use of the
-// table, and both fill their tables right.
-TEST(UnitCircleTable, ServesSweepsOnSeveralThreads)
+// Two owners sweep on two threads at once, on different grids, each grid three times (the
+// second sweep fills the owner's table, the third reads it): each keeps its own values.
+TEST(UnitCircleTable, EachOwnerKeepsItsOwnOnItsThread)
 {
     const FilterDesign design = Designed(kButterworth, kBandPass, 2, 1000.0, 2000.0, "").design;
     auto run = [&design](double fs, ResponseTables* tables, int* results) {
+        const CResponse response;
         for (int i = 0; i < 3; ++i)
-            results[i] = CResponse().ComputeFrequencyResponse(
-                *tables, design, fs, 0.5 * fs - 1000.0 * i, 0.0, 20, 1);
+            results[i]
+                = response.ComputeFrequencyResponse(*tables, design, fs, 0.5 * fs, 0.0, 20, 1);
     };
     auto first = std::make_unique<ResponseTables>();
     auto second = std::make_unique<ResponseTables>();
@@ -353,24 +356,27 @@ TEST(UnitCircleTable, ServesSweepsOnSeveralThreads)
     ExpectTablesFollowTheSinglePoint(*second, design, 44100.0, "44.1 kHz thread");
 }
 
-// A holder that is asked for part of a grid only (here: one chunk of level 0 of a new grid)
-// keeps nothing of that grid: the next sweep on it computes every value.
+// A use that is asked for part of a grid only (here: one chunk of level 0, on the grid's second
+// use, which fills the table) keeps nothing of that grid: the next sweeps on it compute every
+// value, then read back what the first whole sweep kept.
 TEST(UnitCircleTable, KeepsOnlyLevelsComputedInFull)
 {
     const FilterDesign design = Designed(kButterworth, kLowPass, 3, 2000.0, 0.0, "").design;
     auto tables = std::make_unique<ResponseTables>();
-    ASSERT_EQ(
-        CResponse().ComputeFrequencyResponse(*tables, design, 48000.0, 24000.0, 0.0, 20, 1), 1);
+    UnitCircleTable table;
     const SweepGrid grid = MakeSweepGrid(32000.0, 16000.0);
-    {
-        SweepUnitCircle partial(grid);
-        std::vector<double> scratchCosines(kSweepChunkPoints);
-        std::vector<double> scratchSines(kSweepChunkPoints);
+    std::vector<double> scratchCosines(kSweepChunkPoints);
+    std::vector<double> scratchSines(kSweepChunkPoints);
+    for (int use = 0; use < 2; ++use) {
+        SweepUnitCircle partial(grid, &table);
         partial.Points({ 0, 0, kSweepChunkPoints, 0 }, scratchCosines.data(), scratchSines.data());
     }
-    ASSERT_EQ(
-        CResponse().ComputeFrequencyResponse(*tables, design, 32000.0, 16000.0, 0.0, 20, 1), 1);
-    ExpectTablesFollowTheSinglePoint(*tables, design, 32000.0, "after a partial use");
+    for (const char* what : { "after a partial use", "read back" }) {
+        ASSERT_EQ(SweepResponseTables(
+                      BestMagnitudeKernel(), *tables, design, 32000.0, 16000.0, 0.0, 20, 1, &table),
+            1);
+        ExpectTablesFollowTheSinglePoint(*tables, design, 32000.0, what);
+    }
 }
 
 } // namespace

@@ -53,7 +53,7 @@ TEST_P(SweepOnGridReference, MatchesSosfreqzOnTheQuantisedSections)
     const QuantisedCascade q = Quantised(ideal, FormatOf(c.format));
     const auto grid = IdealGrid(ideal, kFs / 2);
     auto tables = std::make_unique<ResponseTables>();
-    ASSERT_EQ(SweepQuantisedOnGrid(*grid, q, 20, 1, *tables), 1);
+    ASSERT_EQ(SweepQuantisedOnGrid(CResponse(), *grid, q, 20, 1, *tables), 1);
     for (int p = 0; p < quantref::kSweepPointCount; ++p) {
         const quantref::SweepPoint point = quantref::kSweepPoints[p];
         const double expected = c.dB[p];
@@ -140,7 +140,7 @@ TEST_P(SweepOnGridAgainstGeneral, EveryPointAgrees)
         ComputeQuantisedResponse(CResponse(), *expected, q, kFs, c.fmax, kFs, 20, c.analyzerMode),
         1);
     auto got = std::make_unique<ResponseTables>();
-    ASSERT_EQ(SweepQuantisedOnGrid(*grid, q, 20, c.analyzerMode, *got), 1);
+    ASSERT_EQ(SweepQuantisedOnGrid(CResponse(), *grid, q, 20, c.analyzerMode, *got), 1);
 
     EXPECT_EQ(got->nyquist, expected->nyquist);
     for (int level = 0; level < kRespLevels; ++level) {
@@ -222,7 +222,7 @@ TEST_P(SweepOnGridEdges, AgreeWithTheGeneralSweep)
     auto expected = std::make_unique<ResponseTables>();
     ASSERT_EQ(ComputeQuantisedResponse(CResponse(), *expected, q, kFs, kFs / 2, kFs, 20, 1), 1);
     auto got = std::make_unique<ResponseTables>();
-    ASSERT_EQ(SweepQuantisedOnGrid(*grid, q, 20, 1, *got), 1);
+    ASSERT_EQ(SweepQuantisedOnGrid(CResponse(), *grid, q, 20, 1, *got), 1);
     for (int level = 0; level < kRespLevels; ++level) {
         ASSERT_EQ(got->respCount[level], expected->respCount[level]);
         for (int i = 0; i < got->respCount[level]; ++i) {
@@ -247,11 +247,11 @@ TEST(SweepOnGrid, GridWithoutPointsOrNyquistIsRefused)
     tables->respDb[0][0] = 7.0;
     auto empty = std::make_unique<ResponseTables>();
     empty->nyquist = kFs / 2;
-    EXPECT_EQ(SweepQuantisedOnGrid(*empty, q, 20, 0, *tables), 0);
+    EXPECT_EQ(SweepQuantisedOnGrid(CResponse(), *empty, q, 20, 0, *tables), 0);
     auto noNyquist = std::make_unique<ResponseTables>();
     noNyquist->respCount[0] = 10;
     noNyquist->respStep[0] = 1.0;
-    EXPECT_EQ(SweepQuantisedOnGrid(*noNyquist, q, 20, 0, *tables), 0);
+    EXPECT_EQ(SweepQuantisedOnGrid(CResponse(), *noNyquist, q, 20, 0, *tables), 0);
     EXPECT_EQ(tables->respDb[0][0], 7.0);
 }
 

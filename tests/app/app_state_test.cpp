@@ -41,7 +41,7 @@ static_assert(sizeof COrvaneApp::defaultFileName == 512);
 
 TEST(AppState, StartsInTheStartUpState)
 {
-    auto app = std::make_unique<COrvaneApp>();
+    auto app = MakeLarge<COrvaneApp>();
     EXPECT_FALSE(app->appKey.IsOpen());
     EXPECT_FALSE(app->prefsKey.IsOpen());
     EXPECT_TRUE(app->appKeyPath.isEmpty());
@@ -166,12 +166,12 @@ using Names = std::vector<std::string>;
 // the window sets when it designs.
 TEST(AppState, ResetStartStateGivesTheStateOfANewApplication)
 {
-    const auto fresh = std::make_unique<COrvaneApp>();
-    auto app = std::make_unique<COrvaneApp>();
+    const auto fresh = MakeLarge<COrvaneApp>();
+    auto app = MakeLarge<COrvaneApp>();
     MakeUsed(*app);
     const Names keptByTheReset { "tables.respDb", "spec", "design", "markerFrequency", "tMax",
         "designValid", "report.reportText" };
-    auto expected = std::make_unique<COrvaneApp>();
+    auto expected = MakeLarge<COrvaneApp>();
     CopyMembers(*expected, *app, keptByTheReset);
 
     app->ResetStartState();
@@ -185,14 +185,14 @@ TEST(AppState, ResetStartStateGivesTheStateOfANewApplication)
 // coefficients and leaves the display state, the mode and the folders to the window.
 TEST(AppState, ResetStateClearsTheDesignStateOnly)
 {
-    auto app = std::make_unique<COrvaneApp>();
+    auto app = MakeLarge<COrvaneApp>();
     MakeUsed(*app);
-    auto expected = std::make_unique<COrvaneApp>();
+    auto expected = MakeLarge<COrvaneApp>();
     // A new design record, not the app's own reset of it, is the expectation.
     memset(static_cast<void*>(&expected->spec), 0, sizeof expected->spec);
     memset(static_cast<void*>(&expected->design), 0, sizeof expected->design);
     expected->design.nbCoefs = 36;
-    const auto used = std::make_unique<COrvaneApp>();
+    const auto used = MakeLarge<COrvaneApp>();
     MakeUsed(*used);
     // Everything but the tables' sweep positions and the two design records stays as used.
     const Names cleared { "tables.respDb", "tables.respStep", "tables.respCount", "tables.nyquist",
@@ -214,7 +214,7 @@ using AppSettings = SettingsFolder;
 
 TEST_F(AppSettings, OpenSettingsStoreOpensBothKeysAndSetsTheirPaths)
 {
-    auto app = std::make_unique<COrvaneApp>();
+    auto app = MakeLarge<COrvaneApp>();
     ASSERT_TRUE(app->OpenSettingsStore());
     EXPECT_EQ(app->appKeyPath, "Software\\Kestrom\\Orvane");
     EXPECT_EQ(app->prefsKeyPath, "Software\\Kestrom\\Orvane\\Preferences");
@@ -236,7 +236,7 @@ TEST_F(AppSettings, OpenSettingsStoreFailsWhenTheStoreCannotBeCreated)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.path() + "/file/config"));
-    auto app = std::make_unique<COrvaneApp>();
+    auto app = MakeLarge<COrvaneApp>();
     EXPECT_FALSE(app->OpenSettingsStore());
     EXPECT_FALSE(app->appKey.IsOpen());
     EXPECT_FALSE(app->prefsKey.IsOpen());

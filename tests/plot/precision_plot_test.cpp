@@ -3,7 +3,6 @@
 // scales, the marker's second readout, the legend and its colour, the burst in the format's
 // arithmetic (an unstable cascade saturates, wraps or is refused as out of range, never a crash),
 // and double again drawing exactly what a plotter that never left double draws.
-#include "formats/report_clock.h"
 #include "quant/cascade_arithmetic.h"
 #include "tests/plot/plot_fixture.h"
 #include "util/cformat.h"
@@ -20,14 +19,9 @@ namespace {
 using namespace PlotColours;
 using testsupport::MakeSpec;
 
-class Quiet : public MessageSink
-{
-public:
-    void ShowMessage(const char*) override { }
-};
-
-// The plot fixture with the workflow the window and orvane-cli run: designs, analyses and the
-// choice of format all go through it, so the state holds what they hold.
+// The plot fixture through the scene's workflow, the one the window and orvane-cli run (its
+// messages unshown): designs, analyses and the choice of format all go through it, so the state
+// holds what they hold.
 class PrecisionPlot : public PlotFixture
 {
 protected:
@@ -56,10 +50,6 @@ protected:
                 return &t;
         return nullptr;
     }
-
-    Quiet quiet;
-    SystemReportClock clock;
-    FilterWorkflow workflow { *state, nullptr, quiet, clock };
 };
 
 // A narrow Chebyshev low pass whose Q15 pass band sags by almost 1 dB: both curves and both
@@ -212,9 +202,7 @@ TEST(PrecisionPlotDouble, DoubleAgainDrawsWhatDoubleAlwaysDrew)
     for (const bool log : { false, true }) {
         auto paint = [log](bool detour, QImage& freq, QImage& time) {
             auto scene = std::make_unique<HeadlessPlotScene>(24000);
-            Quiet quiet;
-            SystemReportClock clock;
-            FilterWorkflow workflow(*scene->state, nullptr, quiet, clock);
+            FilterWorkflow& workflow = scene->workflow;
             scene->plot.SetHost(&scene->host);
             ASSERT_EQ(workflow.DesignRequest(kSagging), DesignOutcome::kDesigned);
             if (log)

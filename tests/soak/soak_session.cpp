@@ -204,7 +204,7 @@ SoakSession::~SoakSession()
 void SoakSession::StartWindow()
 {
     kept.clear();
-    app = std::make_unique<COrvaneApp>();
+    app = MakeLarge<COrvaneApp>();
     app->OpenSettingsStore();
     app->ResetStartState();
     help = CreateHelpPort();

@@ -222,7 +222,7 @@ private:
     std::unique_ptr<SoakQFormatPort> qFormat;
     std::unique_ptr<SoakRequirementPort> requirementPort;
     FixedReportClock clock { LocalDateTime { 15, 12, 2026, 14, 30 } };
-    std::unique_ptr<COrvaneApp> app;
+    LargePtr<COrvaneApp> app;
     std::unique_ptr<COrvaneDlg> window;
     std::unique_ptr<EditorHandoff> handoff;
     std::unique_ptr<HelpPort> help;

@@ -213,7 +213,7 @@ void DialogsTest::windowSaveKeepsTheWholeSuggestedName()
     QTemporaryDir dir;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QtDialogs dialogs;
-    auto app = std::make_unique<COrvaneApp>();
+    auto app = MakeLarge<COrvaneApp>();
     app->OpenSettingsStore();
     app->ResetStartState();
     COrvaneDlg window(*app, dialogs);

@@ -90,7 +90,7 @@ void StartupTest::fatalWhenStoreCannotBeCreated()
     Touch(blocker);
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocker + QStringLiteral("/config")));
     WorkingDirectory cwd(dir.path());
-    auto app = std::make_unique<COrvaneApp>();
+    auto app = MakeLarge<COrvaneApp>();
     RecordingShell shell;
     QVERIFY(!InitInstance(*app, shell));
     // What failed, on Linux, and where: the settings file under the configuration folder.
@@ -108,7 +108,7 @@ void StartupTest::normalStartRunsTheWindowOnce()
     TestStore store;
     QTemporaryDir work;
     WorkingDirectory cwd(work.path());
-    auto app = std::make_unique<COrvaneApp>();
+    auto app = MakeLarge<COrvaneApp>();
     std::strcpy(app->loadFolder, "/somewhere");
     std::strcpy(app->defaultFileName, "stale");
     RecordingShell shell;
@@ -134,7 +134,7 @@ void StartupTest::readOnlyWorkingDirectorySkipsDebugFile()
     QVERIFY(QDir(work.path()).mkdir(QStringLiteral("DEBUG")));
     WorkingDirectory cwd(work.path());
     QVERIFY(!WriteDebugMarker());
-    auto app = std::make_unique<COrvaneApp>();
+    auto app = MakeLarge<COrvaneApp>();
     RecordingShell shell;
     QVERIFY(!InitInstance(*app, shell));
     QCOMPARE(shell.runs, 1);
@@ -150,7 +150,7 @@ void StartupTest::fifoNamedDebugIsLeftAlone()
     const QByteArray fifo = QFile::encodeName(work.path() + QStringLiteral("/DEBUG"));
     QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
     WorkingDirectory cwd(work.path());
-    auto app = std::make_unique<COrvaneApp>();
+    auto app = MakeLarge<COrvaneApp>();
     RecordingShell shell;
     QVERIFY(!InitInstance(*app, shell));
     QCOMPARE(shell.runs, 1);

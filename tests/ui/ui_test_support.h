@@ -144,7 +144,7 @@ struct TestWindow
 {
     explicit TestWindow(TestStore& store)
         : store(store)
-        , app(std::make_unique<COrvaneApp>())
+        , app(MakeLarge<COrvaneApp>())
     {
         opened = app->OpenSettingsStore();
         app->ResetStartState();
@@ -161,7 +161,7 @@ struct TestWindow
 
     TestStore& store;
     FakeDialogs dialogs;
-    std::unique_ptr<COrvaneApp> app;
+    LargePtr<COrvaneApp> app;
     std::unique_ptr<COrvaneDlg> dialog;
     bool opened = false;
 };

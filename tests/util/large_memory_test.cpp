@@ -7,6 +7,8 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -16,7 +18,7 @@ constexpr std::size_t kMiB = std::size_t(1) << 20;
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kMapped = false;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)                          \
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)                            \
     || __has_feature(memory_sanitizer)
 constexpr bool kMapped = false;
 #else
@@ -69,6 +71,57 @@ TEST(LargeMemoryLimits, RefusesNothingAndTheImpossible)
     EXPECT_EQ(AllocateLargeMemory(SIZE_MAX), nullptr);
     EXPECT_EQ(AllocateLargeMemory(SIZE_MAX - kMiB), nullptr);
     FreeLargeMemory(nullptr, 5 * kMiB);
+}
+
+// A record as the owners make them: a base of its own and a derived class with a member of
+// its own, as the application object derives from the state.
+struct Record
+{
+    unsigned char table[3 * kMiB / 2];
+    int tag = 7;
+};
+
+struct Derived : Record
+{
+    static int alive;
+    Derived() { ++alive; }
+    [[noreturn]] explicit Derived(int thrown) { throw thrown; }
+    ~Derived() { --alive; }
+    double extra[kMiB / 8] = {};
+};
+int Derived::alive = 0;
+
+// Deleting through the base would free sizeof(Record) bytes of a larger mapping: the owner of a
+// derived record does not convert to the owner of its base.
+static_assert(!std::is_convertible_v<LargePtr<Derived>, LargePtr<Record>>);
+static_assert(std::is_nothrow_move_constructible_v<LargePtr<Derived>>);
+
+TEST(MakeLarge, ValueInitialisesConstructsAndDestroysOnce)
+{
+    {
+        const LargePtr<Record> record = MakeLarge<Record>();
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->tag, 7);
+        EXPECT_EQ(record->table[0], 0);
+        EXPECT_EQ(record->table[sizeof record->table - 1], 0);
+        if (kMapped) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(record.get()) % (2 * kMiB), 0u);
+        }
+    }
+    {
+        LargePtr<Derived> derived = MakeLarge<Derived>();
+        EXPECT_EQ(Derived::alive, 1);
+        derived->extra[kMiB / 8 - 1] = 1.0;
+        LargePtr<Derived> moved = std::move(derived);
+        EXPECT_EQ(Derived::alive, 1);
+    }
+    EXPECT_EQ(Derived::alive, 0);
+}
+
+TEST(MakeLarge, AThrowingConstructorPassesTheExceptionOn)
+{
+    EXPECT_THROW(MakeLarge<Derived>(5), int);
+    EXPECT_EQ(Derived::alive, 0);
 }
 
 } // namespace

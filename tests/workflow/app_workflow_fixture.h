@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The application's state and preferences on a private store, with a workflow over them as the
-// window has it: what the tests of the workflow's steps on the shared state start from.
+// The application's state and preferences on a private store, with its workflow as the window
+// has it (messages recorded, the system's clock): what the tests of the workflow's steps on the
+// shared state start from.
 #pragma once
 
 #include "app/orvane_app.h"
@@ -18,13 +19,14 @@ protected:
     void SetUp() override
     {
         SettingsFolder::SetUp();
-        app = std::make_unique<COrvaneApp>();
+        app = MakeLarge<COrvaneApp>();
         ASSERT_TRUE(app->OpenSettingsStore());
-        workflow = std::make_unique<FilterWorkflow>(*app, &app->prefs, sink, clock);
+        app->session.Attach(sink, clock);
+        workflow = &app->workflow;
     }
     void TearDown() override
     {
-        workflow.reset();
+        workflow = nullptr;
         app.reset();
         SettingsFolder::TearDown();
     }
@@ -35,6 +37,6 @@ protected:
 
     testsupport::RecordingSink sink;
     SystemReportClock clock;
-    std::unique_ptr<COrvaneApp> app;
-    std::unique_ptr<FilterWorkflow> workflow;
+    LargePtr<COrvaneApp> app;
+    FilterWorkflow* workflow = nullptr; // the application object's
 };

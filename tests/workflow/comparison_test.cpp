@@ -27,7 +27,7 @@ double ButterworthDb(int n, double fc, double fs, double f)
 class ComparisonWorkflow : public ::testing::Test
 {
 protected:
-    std::unique_ptr<FilterState> state = std::make_unique<FilterState>();
+    LargePtr<FilterState> state = MakeLarge<FilterState>();
     testsupport::RecordingSink sink;
     FixedReportClock clock { LocalDateTime {} };
     FilterWorkflow workflow { *state, nullptr, sink, clock };

@@ -27,7 +27,7 @@ using testsupport::RecordingSink;
 // A state with the workflow over it, as orvane-cli makes one.
 struct Session
 {
-    std::unique_ptr<FilterState> state = std::make_unique<FilterState>();
+    LargePtr<FilterState> state = MakeLarge<FilterState>();
     RecordingSink sink;
     FixedReportClock clock { LocalDateTime { 14, 12, 2026, 16, 5 } };
     FilterWorkflow workflow { *state, nullptr, sink, clock };

@@ -5,6 +5,7 @@
 // group.
 #include "tests/support/requests.h"
 #include "tests/workflow/app_workflow_fixture.h"
+#include "workflow/filter_session.h"
 
 #include <QFile>
 #include <QSettings>
@@ -158,7 +159,8 @@ TEST_F(PrecisionWorkflow, FiguresOfADesignAndOfSections)
 TEST_F(PrecisionWorkflow, QuantiseCurrentLeavesTheChoiceAlone)
 {
     Design(kLowPassSpec);
-    PrecisionResult result;
+    const LargePtr<PrecisionResult> made = MakeLarge<PrecisionResult>();
+    PrecisionResult& result = *made;
     ASSERT_TRUE(workflow->QuantiseCurrent(kDoubleFormat, result));
     EXPECT_EQ(result.cascade.sections[0].values.a2, app->design.biquads[0].a2);
     EXPECT_EQ(app->quantised, nullptr);
@@ -198,16 +200,16 @@ TEST_F(PrecisionWorkflow, StoredTextThatNamesNoValidFormatGivesDouble)
 TEST_F(PrecisionWorkflow, WithoutPreferencesNothingIsStored)
 {
     {
-        FilterWorkflow cli(*app, nullptr, sink, clock);
-        ASSERT_EQ(cli.SetPrecision(kQ31Format), 0);
+        FilterSession cli;
+        ASSERT_EQ(cli.workflow.SetPrecision(kQ31Format), 0);
         EXPECT_FALSE(QSettings(IniPath(), QSettings::IniFormat).contains("Precision/Format"));
-        app->precision = kDoubleFormat;
-        cli.RestorePrecision();
-        EXPECT_EQ(app->precision, kQ31Format);
+        cli.state->precision = kDoubleFormat;
+        cli.workflow.RestorePrecision();
+        EXPECT_EQ(cli.state->precision, kQ31Format);
     }
-    FilterWorkflow next(*app, nullptr, sink, clock);
-    next.RestorePrecision();
-    EXPECT_EQ(app->precision, kDoubleFormat);
+    FilterSession next;
+    next.workflow.RestorePrecision();
+    EXPECT_EQ(next.state->precision, kDoubleFormat);
     EXPECT_FALSE(QSettings(IniPath(), QSettings::IniFormat).contains("Precision/Format"));
 }
 

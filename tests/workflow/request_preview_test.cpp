@@ -43,7 +43,7 @@ protected:
         ASSERT_EQ(workflow.DesignRequest(MakeSpec(kButterworth, kBandPass, 4, 48000, 1000, 3000)),
             DesignOutcome::kDesigned);
     }
-    std::unique_ptr<FilterState> state = std::make_unique<FilterState>();
+    LargePtr<FilterState> state = MakeLarge<FilterState>();
     testsupport::RecordingSink sink;
     FixedReportClock clock { LocalDateTime { 1, 3, 2024, 12, 0 } };
     FilterWorkflow workflow { *state, nullptr, sink, clock };

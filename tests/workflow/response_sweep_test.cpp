@@ -29,7 +29,7 @@ struct Session
             return "<no report>";
         return std::string(state->report.reportText, state->report.reportLength);
     }
-    std::unique_ptr<FilterState> state = std::make_unique<FilterState>();
+    LargePtr<FilterState> state = MakeLarge<FilterState>();
     testsupport::RecordingSink sink;
     FixedReportClock clock { LocalDateTime { 1, 3, 2024, 12, 0 } };
     FilterWorkflow workflow { *state, nullptr, sink, clock };

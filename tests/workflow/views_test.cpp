@@ -42,7 +42,7 @@ BIQUAD AllPass(double r)
 class ViewsWorkflow : public ::testing::Test
 {
 protected:
-    std::unique_ptr<FilterState> state = std::make_unique<FilterState>();
+    LargePtr<FilterState> state = MakeLarge<FilterState>();
     testsupport::RecordingSink sink;
     FixedReportClock clock { LocalDateTime {} };
     FilterWorkflow workflow { *state, nullptr, sink, clock };
@@ -257,7 +257,7 @@ class ViewPreferences : public SettingsFolder
 
 TEST_F(ViewPreferences, StoredViewsAreRestored)
 {
-    const auto chosen = std::make_unique<FilterState>();
+    const auto chosen = MakeLarge<FilterState>();
     chosen->frequencyView = FrequencyView::kGroupDelay;
     chosen->timeView = TimeView::kStep;
     SettingsPreferenceStore store;
@@ -269,7 +269,7 @@ TEST_F(ViewPreferences, StoredViewsAreRestored)
     EXPECT_TRUE(text.contains("Frequency=group-delay")) << text.constData();
     EXPECT_TRUE(text.contains("Time=step")) << text.constData();
 
-    const auto restored = std::make_unique<FilterState>();
+    const auto restored = MakeLarge<FilterState>();
     RestoreViewPreferences(*restored, store);
     EXPECT_EQ(restored->frequencyView, FrequencyView::kGroupDelay);
     EXPECT_EQ(restored->timeView, TimeView::kStep);
@@ -294,7 +294,7 @@ TEST_F(ViewPreferences, UnknownOrMissingNamesGiveTheDefaults)
     };
     for (const Case& c : cases) {
         WriteIni(c.ini);
-        const auto state = std::make_unique<FilterState>();
+        const auto state = MakeLarge<FilterState>();
         state->frequencyView = FrequencyView::kGroupDelay;
         state->timeView = TimeView::kStep;
         SettingsPreferenceStore store;

@@ -46,19 +46,21 @@ class FakeHost : public DesignHost
 {
 public:
     FakeHost()
-        : app(std::make_unique<COrvaneApp>())
+        : app(MakeLarge<COrvaneApp>())
     {
         app->ResetState();
+        app->session.Attach(workflowSink, clock);
     }
+    ~FakeHost() override { app->session.Detach(); }
 
     COrvaneApp& App() override { return *app; }
-    FilterWorkflow& Workflow() override { return workflow; }
+    FilterWorkflow& Workflow() override { return app->workflow; }
     UiDialogs& Dialogs() override { return dialogs; }
     QWidget* Window() override { return nullptr; }
     void ShowSpec() override { calls.append(QStringLiteral("ShowSpec")); }
     FilterSpec LoadedRequest(const FilterSpec& loaded) override
     {
-        return workflow.LoadedRequest(loaded);
+        return app->workflow.LoadedRequest(loaded);
     }
     void ShowFs(double fs) override
     {
@@ -118,11 +120,10 @@ public:
         return WriteModeReport(context) != 0 && app->report.reportLength > 0;
     }
 
-    std::unique_ptr<COrvaneApp> app;
+    LargePtr<COrvaneApp> app;
     FakeDialogs dialogs;
     FixedReportClock clock { LocalDateTime { 5, 5, 2026, 9, 7 } };
     DialogSink workflowSink { dialogs };
-    FilterWorkflow workflow { *app, nullptr, workflowSink, clock };
     EditorPort* port = nullptr;
     QStringList calls;
     double shownFs = -1.0;
@@ -188,7 +189,13 @@ class EditorHandoffTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(folder.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(folder.isValid() && config.isValid());
+        // The editor's place is stored beside the preferences: in a settings file of the test's
+        // own.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    }
     void openingWithoutDesignShowsTheWritersMessage();
     void openingWithDesignShowsTheReportUnderItsName();
     void openingInAnalyzerShowsTheAnalysisReport();
@@ -209,6 +216,7 @@ private:
     QString Path(const QString& name) const { return folder.filePath(name); }
 
     QTemporaryDir folder;
+    QTemporaryDir config;
 };
 
 void EditorHandoffTest::openingWithoutDesignShowsTheWritersMessage()

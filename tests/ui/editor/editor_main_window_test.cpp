@@ -25,7 +25,7 @@ namespace {
 struct MainWindow
 {
     MainWindow()
-        : app(std::make_unique<COrvaneApp>())
+        : app(MakeLarge<COrvaneApp>())
     {
         app->ResetStartState();
         app->OpenSettingsStore();
@@ -67,7 +67,7 @@ struct MainWindow
         return true;
     }
 
-    std::unique_ptr<COrvaneApp> app;
+    LargePtr<COrvaneApp> app;
     FakeDialogs dialogs;
     PdfPrinting printing;
     FixedReportClock clock { LocalDateTime { 5, 5, 2026, 9, 7 } };

@@ -46,7 +46,7 @@ namespace {
 struct MainWindow
 {
     MainWindow()
-        : app(std::make_unique<COrvaneApp>())
+        : app(MakeLarge<COrvaneApp>())
     {
         app->ResetStartState();
         app->OpenSettingsStore();
@@ -68,7 +68,7 @@ struct MainWindow
         return handoff->Frame();
     }
 
-    std::unique_ptr<COrvaneApp> app;
+    LargePtr<COrvaneApp> app;
     FakeDialogs dialogs;
     PdfPrinting printing;
     std::unique_ptr<COrvaneDlg> window;

@@ -20,7 +20,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     const bool showHelp = argc > 1 && std::strcmp(argv[1], "help") == 0;
-    const auto app = std::make_unique<COrvaneApp>();
+    const auto app = MakeLarge<COrvaneApp>();
     app->ResetStartState();
     app->OpenSettingsStore();
     const QByteArray helpFile
