@@ -81,7 +81,7 @@ void BM_QuantisedSweepOnGrid(benchmark::State& state)
     QuantisedCascade q;
     for (auto _ : state) {
         QuantiseCascade(design, kQ15Format, q);
-        benchmark::DoNotOptimize(SweepQuantisedOnGrid(*ideal, q, 20, 0, *tables));
+        benchmark::DoNotOptimize(SweepQuantisedOnGrid(response, *ideal, q, 20, 0, *tables));
         benchmark::ClobberMemory();
     }
 }

@@ -12,6 +12,7 @@
 #include "ui/editor/editor_printing.h"
 #include "ui/q_format_dlg.h"
 #include "ui/requirement_dlg.h"
+#include "util/large_memory.h"
 
 #include <QMap>
 #include <QStringList>

@@ -106,6 +106,7 @@ private slots:
     void anyFieldTextIsHandled_data();
     void anyFieldTextIsHandled();
     void absurdSettingsGiveUsableWindow();
+    void windowLendsItsBoxesToTheApplicationsWorkflow();
 
 private:
     std::unique_ptr<TestStore> store;
@@ -896,4 +897,30 @@ void MainWindowTest::absurdSettingsGiveUsableWindow()
 }
 
 QTEST_MAIN(MainWindowTest)
+// The window works through the application object's one workflow and shows its messages in the
+// window's boxes while it lives; once it is gone, that workflow's messages go nowhere (never to
+// the boxes of a window that no longer exists), and the next window shows them again.
+void MainWindowTest::windowLendsItsBoxesToTheApplicationsWorkflow()
+{
+    TestWindow w(*store);
+    QCOMPARE(&w.dialog->Workflow(), &w.app->workflow);
+    FilterSpec refused = w.app->spec;
+    refused.kind = kButterworth;
+    refused.type = kLowPass;
+    refused.order = 4;
+    refused.fs = 48000;
+    refused.fc1 = 30000; // above half the sampling frequency
+    QVERIFY(w.app->workflow.DesignRequest(refused) != DesignOutcome::kDesigned);
+    QCOMPARE(w.dialogs.messages.size(), 1);
+
+    w.dialog.reset();
+    QVERIFY(w.app->workflow.DesignRequest(refused) != DesignOutcome::kDesigned);
+    QCOMPARE(w.dialogs.messages.size(), 1);
+
+    w.dialog = std::make_unique<COrvaneDlg>(*w.app, w.dialogs);
+    QCOMPARE(&w.dialog->Workflow(), &w.app->workflow);
+    QVERIFY(w.app->workflow.DesignRequest(refused) != DesignOutcome::kDesigned);
+    QCOMPARE(w.dialogs.messages.size(), 2);
+}
+
 #include "main_window_test.moc"
