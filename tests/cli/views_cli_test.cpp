@@ -3,10 +3,10 @@
 // the magnitude's output left as it was, plot --view and --time pixels, and usage errors.
 #include "plot/graphical.h"
 #include "plot/pole_zero_plot.h"
+#include "tests/support/cli_process.h"
 
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdlib>
@@ -21,27 +21,14 @@ using namespace PlotColours;
 constexpr double kFs = 48000.0;
 constexpr int H = 333;
 
-struct CliRun
-{
-    int status; // exit status, -1 when the program did not exit normally
-    std::string out;
-    std::string err;
-};
-
 class ViewsCliTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
-    CliRun Cli(const QStringList& arguments)
+    CliResult Cli(const QStringList& arguments)
     {
-        QProcess process;
-        process.start(QStringLiteral(ORVANE_CLI_PATH), arguments);
-        if (!process.waitForFinished(60000))
-            return { -1, {}, {} };
-        const int status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        return { status, process.readAllStandardOutput().toStdString(),
-            process.readAllStandardError().toStdString() };
+        return RunProgram(ORVANE_CLI_PATH, ProgramArguments(arguments), dir.path().toStdString());
     }
     QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
 
@@ -94,7 +81,7 @@ protected:
 TEST_F(ViewsCliTest, ResponseQuantitiesOfKnownCascades)
 {
     const QString delay = Sections("delay.txt", 0, 0, 0, 1, 0);
-    CliRun r = Cli({ "response", delay, "--quantity", "phase", "--points", "5" });
+    CliResult r = Cli({ "response", delay, "--quantity", "phase", "--points", "5" });
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "frequency_hz,phase_deg");
     auto rows = Rows(r.out);
@@ -125,7 +112,7 @@ TEST_F(ViewsCliTest, UndefinedValuesAreWrittenAsSuch)
 {
     const QString notch = Sections("notch.txt", 0, 0, 1, 0, 1);
     for (const char* quantity : { "group-delay", "phase" }) {
-        const CliRun r = Cli(
+        const CliResult r = Cli(
             { "response", notch, "--quantity", quantity, "--points", "6", "--fmax", "30000" });
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out.find("nan"), std::string::npos) << r.out;
@@ -140,7 +127,7 @@ TEST_F(ViewsCliTest, UndefinedValuesAreWrittenAsSuch)
         }
     }
     // An all-zero numerator has neither phase nor delay anywhere.
-    const CliRun silent = Cli({ "response", Sections("silent.txt", -0.5, 0.25, 0, 0, 0),
+    const CliResult silent = Cli({ "response", Sections("silent.txt", -0.5, 0.25, 0, 0, 0),
         "--quantity", "phase", "--points", "3" });
     ASSERT_EQ(silent.status, 0) << silent.err;
     EXPECT_EQ(
@@ -150,8 +137,8 @@ TEST_F(ViewsCliTest, UndefinedValuesAreWrittenAsSuch)
 TEST_F(ViewsCliTest, MagnitudeStaysTheDefaultByteForByte)
 {
     const QString file = Sections("resonator.txt", -1.2, 0.5, 0.3, 0, 0);
-    const CliRun plain = Cli({ "response", file, "--points", "50" });
-    const CliRun named = Cli({ "response", file, "--points", "50", "--quantity", "magnitude" });
+    const CliResult plain = Cli({ "response", file, "--points", "50" });
+    const CliResult named = Cli({ "response", file, "--points", "50", "--quantity", "magnitude" });
     ASSERT_EQ(plain.status, 0) << plain.err;
     ASSERT_EQ(named.status, 0) << named.err;
     EXPECT_EQ(plain.out.substr(0, plain.out.find('\n')), "frequency_hz,magnitude_db");
@@ -180,7 +167,7 @@ TEST_F(ViewsCliTest, BadViewOptionsAreUsageErrors)
         { { "plot", file, "-o", Path("x.png"), "--time", "" }, "--time" },
     };
     for (const Case& c : cases) {
-        const CliRun r = Cli(c.arguments);
+        const CliResult r = Cli(c.arguments);
         EXPECT_EQ(r.status, 2) << c.arguments.join(' ').toStdString();
         EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
         EXPECT_TRUE(r.out.empty()) << r.out;
@@ -193,7 +180,7 @@ TEST_F(ViewsCliTest, BadViewOptionsAreUsageErrors)
 TEST_F(ViewsCliTest, PlotDrawsTheFrequencyViews)
 {
     const QString delay = Sections("delay.txt", 0, 0, 0, 1, 0);
-    CliRun r
+    CliResult r
         = Cli({ "plot", delay, "-o", Path("phase.png"), "--view", "phase", "--fmax", "24000" });
     ASSERT_EQ(r.status, 0) << r.err;
     QImage image = Picture("phase.png");
@@ -217,7 +204,7 @@ TEST_F(ViewsCliTest, PlotDrawsTheFrequencyViews)
 TEST_F(ViewsCliTest, PlotDrawsThePoleZeroDiagram)
 {
     const QString file = Sections("resonator.txt", -1.2, 0.5, 1, 0, 0);
-    const CliRun r = Cli({ "plot", file, "-o", Path("pz.png"), "--view", "pole-zero" });
+    const CliResult r = Cli({ "plot", file, "-o", Path("pz.png"), "--view", "pole-zero" });
     ASSERT_EQ(r.status, 0) << r.err;
     const QImage image = Picture("pz.png");
     ASSERT_EQ(image.width(), 1060);
@@ -235,7 +222,7 @@ TEST_F(ViewsCliTest, PlotDrawsImpulseAndStep)
     const QString file = Sections("resonator.txt", -1.2, 0.5, 0.3, 0, 0);
     for (const char* input : { "step", "impulse" }) {
         const QString name = QString::fromLatin1(input) + QStringLiteral(".png");
-        const CliRun r
+        const CliResult r
             = Cli({ "plot", file, "-o", Path(name.toLatin1().constData()), "--time", input });
         ASSERT_EQ(r.status, 0) << r.err;
         const QImage image = Picture(name.toLatin1().constData());

@@ -2,14 +2,16 @@
 // orvane-cli plot end to end: designs and a hand-written cascade drawn to PNG files, checked
 // for their size and for pixels where the curve and the marker must be.
 #include "plot/graphical.h"
+#include "tests/support/cli_process.h"
 
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -20,17 +22,14 @@ constexpr int H = 333;
 class PlotCommandTest : public ::testing::Test
 {
 protected:
-    // Runs orvane-cli with arguments; returns its exit status.
-    int Cli(const QStringList& arguments,
-        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+    // Runs orvane-cli with arguments, without the variables named in unset; returns its exit
+    // status and keeps its standard error in errors.
+    int Cli(const QStringList& arguments, const std::vector<std::string>& unset = {})
     {
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(ORVANE_CLI_PATH), arguments);
-        if (!process.waitForFinished(60000))
-            return -1;
-        errors = QString::fromLocal8Bit(process.readAllStandardError());
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        const CliResult r = RunProgram(
+            ORVANE_CLI_PATH, ProgramArguments(arguments), dir.path().toStdString(), {}, unset);
+        errors = QString::fromLocal8Bit(r.err.c_str());
+        return r.status;
     }
     QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
     // The picture written to name, with the frequency picture's rows first.
@@ -158,13 +157,11 @@ TEST_F(PlotCommandTest, OutputOptionAndNothingFromQtOnStandardError)
     ASSERT_EQ(Cli({ "design", "--type", "low-pass", "--kind", "butterworth", "--fs", "48000",
                   "--fc1", "1000", "--order", "4", "-o", Path("bw.txt") }),
         0);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    ASSERT_EQ(Cli({ "plot", Path("bw.txt"), "--output", Path("long.png") }, environment), 0)
+    const std::vector<std::string> unset { "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM" };
+    ASSERT_EQ(Cli({ "plot", Path("bw.txt"), "--output", Path("long.png") }, unset), 0)
         << errors.toStdString();
     EXPECT_EQ(errors.toStdString(), "");
-    ASSERT_EQ(Cli({ "plot", Path("bw.txt"), "-o", Path("short.png") }, environment), 0);
+    ASSERT_EQ(Cli({ "plot", Path("bw.txt"), "-o", Path("short.png") }, unset), 0);
     EXPECT_EQ(errors.toStdString(), "");
     QFile first(Path("long.png"));
     QFile second(Path("short.png"));

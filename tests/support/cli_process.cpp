@@ -2,10 +2,12 @@
 // A child process with its output in files: posix_spawn, then waitpid.
 #include "tests/support/cli_process.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <spawn.h>
+#include <string_view>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -18,17 +20,27 @@ std::string ReadWhole(const std::string& path)
     return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
+// Whether the entry "NAME=value" sets one of the names.
+bool Sets(const char* entry, const std::vector<std::string>& names)
+{
+    const std::string_view text(entry);
+    const std::string_view name = text.substr(0, text.find('='));
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 } // namespace
 
 CliResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-    const std::string& folder, const std::vector<std::string>& environment)
+    const std::string& folder, const std::vector<std::string>& environment,
+    const std::vector<std::string>& unset)
 {
     std::vector<std::string> variables = environment;
     std::vector<char*> envp;
     for (std::string& v : variables)
         envp.push_back(v.data());
     for (char** v = environ; *v; ++v)
-        envp.push_back(*v);
+        if (!Sets(*v, unset))
+            envp.push_back(*v);
     envp.push_back(nullptr);
     std::string path = program;
     std::vector<std::string> copies = arguments;
@@ -58,4 +70,12 @@ CliResult RunProgram(const std::string& program, const std::vector<std::string>&
     result.out = ReadWhole(outPath);
     result.err = ReadWhole(errPath);
     return result;
+}
+
+std::vector<std::string> ProgramArguments(const QStringList& arguments)
+{
+    std::vector<std::string> list;
+    for (const QString& a : arguments)
+        list.push_back(a.toLocal8Bit().toStdString());
+    return list;
 }

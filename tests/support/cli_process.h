@@ -3,6 +3,7 @@
 // the tests that drive orvane-cli end to end.
 #pragma once
 
+#include <QStringList>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ struct CliResult
 
 // Runs program with the arguments; its standard output and error go through the files
 // ".stdout" and ".stderr" in folder. environment entries ("NAME=value") come before the test's
-// own environment, so they take precedence.
+// own environment, so they take precedence; the variables named in unset are left out of it.
 CliResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-    const std::string& folder, const std::vector<std::string>& environment = {});
+    const std::string& folder, const std::vector<std::string>& environment = {},
+    const std::vector<std::string>& unset = {});
+
+// The arguments of a Qt string list as a command line passes them (in the local 8-bit encoding).
+std::vector<std::string> ProgramArguments(const QStringList& arguments);

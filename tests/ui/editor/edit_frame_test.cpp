@@ -300,7 +300,7 @@ void EditFrameTest::roundTripKeepsEveryByte()
     QVERIFY(WriteAll(source, bytes));
     Editor editor;
     QVERIFY(editor.frame->LoadEditorFile(source));
-    editor.dialogs.saveAnswers = { target };
+    editor.dialogs.savePaths = { target };
     editor.frame->OnCommand(kCmdSaveAs);
     QCOMPARE(ReadAll(target), bytes);
     QCOMPARE(editor.frame->windowTitle(), QStringLiteral("Show & Edit ") + target);
@@ -330,7 +330,7 @@ void EditFrameTest::loadPostsAnalysisEvenForTheSameText()
     const QByteArray report = DesignReportOf(LowPassButterworth4());
     QVERIFY(WriteAll(path, report));
     Editor editor;
-    editor.dialogs.openAnswers = { path, path };
+    editor.dialogs.openPaths = { path, path };
     editor.frame->OnCommand(kCmdOpen);
     editor.Deliver();
     QCOMPARE(editor.notices.Codes(), QList<int>({ kNoticeAnalyse }));
@@ -480,7 +480,7 @@ void EditFrameTest::failedLoadKeepsTextPathAndTitle()
     QTest::keyClicks(editor.frame->Edit(), QStringLiteral("more "));
     const QByteArray before = editor.frame->Text();
 
-    editor.dialogs.openAnswers = { bad };
+    editor.dialogs.openPaths = { bad };
     editor.frame->OnCommand(kCmdOpen);
     QCOMPARE(editor.dialogs.messages.size(), 1);
     QVERIFY(editor.dialogs.messages.first().text.contains(QDir::toNativeSeparators(bad)));
@@ -499,7 +499,7 @@ void EditFrameTest::failedSaveKeepsTextAndPostsNothing()
     Editor editor;
     QTest::keyClicks(editor.frame->Edit(), QStringLiteral("typed text that changes the editor"));
     const QString bad = Path(QStringLiteral("missing_folder/out.txt"));
-    editor.dialogs.saveAnswers = { bad };
+    editor.dialogs.savePaths = { bad };
     editor.frame->OnCommand(kCmdSaveAs);
     QCOMPARE(editor.dialogs.messages.size(), 1);
     QVERIFY(!QFile::exists(bad));
@@ -517,8 +517,8 @@ void EditFrameTest::saveRefusesAFifoAndKeepsHardLinks()
     QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     Editor editor;
     QTest::keyClicks(editor.frame->Edit(), QStringLiteral("edited text"));
-    editor.dialogs.filterAnswers = { QStringLiteral("All Files (*)") };
-    editor.dialogs.saveAnswers = { fifo };
+    editor.dialogs.saveFilters = { QStringLiteral("All Files (*)") };
+    editor.dialogs.savePaths = { fifo };
     editor.frame->OnCommand(kCmdSaveAs);
     QCOMPARE(editor.dialogs.messages.size(), 1);
     QCOMPARE(editor.dialogs.messages.first().text,
@@ -535,7 +535,7 @@ void EditFrameTest::saveRefusesAFifoAndKeepsHardLinks()
     const QString other = Path(QStringLiteral("other-name.txt"));
     QVERIFY(WriteAll(path, "old text\r\n"));
     QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
-    editor.dialogs.saveAnswers = { path };
+    editor.dialogs.savePaths = { path };
     editor.frame->OnCommand(kCmdSaveAs);
     QCOMPARE(editor.dialogs.messages.size(), 1);
     QCOMPARE(ReadAll(other), ReadAll(path));
@@ -548,15 +548,15 @@ void EditFrameTest::saveAsAddsTheTextExtension()
     Editor editor;
     QTest::keyClicks(editor.frame->Edit(), QStringLiteral("some text"));
     const QString name = Path(QStringLiteral("Orvane_LP_Ell_O4_Fc1000@Fs8000,Rip=0.5,Att=60"));
-    editor.dialogs.saveAnswers = { name };
+    editor.dialogs.savePaths = { name };
     editor.frame->OnCommand(kCmdSaveAs);
     QVERIFY(editor.dialogs.messages.isEmpty());
     QVERIFY(QFile::exists(name + QStringLiteral(".txt")));
     QVERIFY(!QFile::exists(name));
     QCOMPARE(editor.frame->FilePath(), name + QStringLiteral(".txt"));
 
-    editor.dialogs.filterAnswers = { QStringLiteral("All Files (*)") };
-    editor.dialogs.saveAnswers = { name };
+    editor.dialogs.saveFilters = { QStringLiteral("All Files (*)") };
+    editor.dialogs.savePaths = { name };
     editor.frame->OnCommand(kCmdSaveAs);
     QVERIFY(QFile::exists(name));
 }

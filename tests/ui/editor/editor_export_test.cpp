@@ -131,11 +131,10 @@ void EditorExportTest::exportsTheTextsFilter()
     Editor editor;
     editor.frame->LoadEditorText(text.constData(), text.size());
     const QString path = File(QStringLiteral("export.json"));
-    editor.dialogs.saveAnswers << path;
-    editor.dialogs.filterAnswers << ExportFilter(ExportFormatDetails(ExportFormat::kJson));
+    editor.dialogs.savePaths << path;
+    editor.dialogs.saveFilters << ExportFilter(ExportFormatDetails(ExportFormat::kJson));
     editor.frame->OnCommand(kCmdExport);
-    QVERIFY2(
-        editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.MessageTexts().join('|')));
+    QVERIFY2(editor.dialogs.messages.isEmpty(), qPrintable(editor.dialogs.Texts().join('|')));
     QCOMPARE(NameBase(editor.dialogs.saveRequests.first()), nameBase);
 
     const std::optional<exportread::Json> json = JsonOf(ReadAll(path));
@@ -161,8 +160,8 @@ void EditorExportTest::exportsTheSectionsAsEdited()
         QStringLiteral("fs = 16000\n Biquad section 1 :\n a0 = 1, b0 = 0.5\n a1 = -0.25, b1 = 0\n"
                        " a2 = 0.125, b2 = 0\n"));
     const QString path = File(QStringLiteral("edited.txt"));
-    editor.dialogs.saveAnswers << path;
-    editor.dialogs.filterAnswers << ExportFilter(ExportFormatDetails(ExportFormat::kSos));
+    editor.dialogs.savePaths << path;
+    editor.dialogs.saveFilters << ExportFilter(ExportFormatDetails(ExportFormat::kSos));
     editor.frame->OnCommand(kCmdExport);
     QCOMPARE(NameBase(editor.dialogs.saveRequests.first()), QStringLiteral("Orvane"));
     const auto rows = exportread::ReadSos(ReadAll(path).toStdString());
@@ -177,10 +176,10 @@ void EditorExportTest::textWithoutFilterIsRefused()
 {
     Editor editor;
     editor.frame->Edit()->setPlainText(QStringLiteral("Notes without any biquad section at all"));
-    editor.dialogs.saveAnswers << File(QStringLiteral("never.h"));
+    editor.dialogs.savePaths << File(QStringLiteral("never.h"));
     editor.frame->OnCommand(kCmdExport);
     QVERIFY(editor.dialogs.saveRequests.isEmpty());
-    QCOMPARE(editor.dialogs.MessageTexts(),
+    QCOMPARE(editor.dialogs.Texts(),
         QStringList({ "Not a valid Orvane filter File\nno \"Biquad section\" block was found" }));
     QCOMPARE(editor.dialogs.messages.first().caption, QStringLiteral("Orvane"));
     QVERIFY(!QFile::exists(File(QStringLiteral("never.h"))));
@@ -194,7 +193,7 @@ void EditorExportTest::exportKeepsTheRecordOfChanges()
     const QByteArray report = AnalysisReportOf(TwoSections(), 8000);
     editor.frame->LoadEditorText(report.constData(), report.size());
     editor.frame->Edit()->appendPlainText(QStringLiteral("a note"));
-    editor.dialogs.saveAnswers << File(QStringLiteral("changed.h"));
+    editor.dialogs.savePaths << File(QStringLiteral("changed.h"));
     editor.frame->OnCommand(kCmdExport);
     QVERIFY(QFile::exists(File(QStringLiteral("changed.h"))));
     editor.Deliver();

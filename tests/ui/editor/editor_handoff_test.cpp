@@ -226,7 +226,7 @@ void EditorHandoffTest::openingWithoutDesignShowsTheWritersMessage()
     QVERIFY(session.handoff.IsOpen());
     QCOMPARE(session.App().editorOpen, 1);
     QVERIFY(session.Frame() != nullptr);
-    QCOMPARE(session.host.dialogs.MessageTexts(), QStringList({ "No filter designed!" }));
+    QCOMPARE(session.host.dialogs.Texts(), QStringList({ "No filter designed!" }));
     QVERIFY(session.Frame()->Edit()->toPlainText().isEmpty());
     QCOMPARE(session.Frame()->windowTitle(), QStringLiteral("Filter Parameters View & Edit"));
 }
@@ -263,7 +263,7 @@ void EditorHandoffTest::editedOrderSavedDesignsAgain()
     session.handoff.OpenEditor();
     QCOMPARE(session.App().design.nbSections, 2);
     QVERIFY(session.Replace(QStringLiteral("Order 4"), QStringLiteral("Order 6")));
-    session.host.dialogs.saveAnswers = { Path(QStringLiteral("order6.txt")) };
+    session.host.dialogs.savePaths = { Path(QStringLiteral("order6.txt")) };
     session.Frame()->OnCommand(kCmdSaveAs);
     session.Deliver();
     QCOMPARE(session.host.calls, QStringList({ "ShowSpec", "Design", "AutoTimeScale" }));
@@ -282,7 +282,7 @@ void EditorHandoffTest::editedCoefficientChangesNothingInSynthesizer()
     cursor = session.Frame()->Edit()->document()->find(QStringLiteral(" b0 = "), cursor);
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     cursor.insertText(QStringLiteral(" b0 =  9.0000000000000000e-001"));
-    session.host.dialogs.saveAnswers = { Path(QStringLiteral("coefficient.txt")) };
+    session.host.dialogs.savePaths = { Path(QStringLiteral("coefficient.txt")) };
     session.Frame()->OnCommand(kCmdSaveAs);
     session.Deliver();
     // The text is read back by its parameters, which are those of the design on screen.
@@ -344,10 +344,10 @@ void EditorHandoffTest::a0Of2IsNotAValidFilterAndChangesNothing()
     frame->Edit()->insertPlainText(
         QStringLiteral("fs = 48000\n Biquad section 1 :\n a0 = 2, b0 = 1\n a1 = 0, b1 = 0\n"
                        " a2 = 0, b2 = 0\n"));
-    session.host.dialogs.saveAnswers = { Path(QStringLiteral("a0.txt")) };
+    session.host.dialogs.savePaths = { Path(QStringLiteral("a0.txt")) };
     frame->OnCommand(kCmdSaveAs);
     session.Deliver();
-    QCOMPARE(session.host.dialogs.MessageTexts(),
+    QCOMPARE(session.host.dialogs.Texts(),
         QStringList(
             { "Not a valid Orvane filter File\nBiquad section 1: a0 = 2, expected exactly 1" }));
     QVERIFY(session.host.calls.isEmpty());

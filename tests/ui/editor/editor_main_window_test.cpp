@@ -106,7 +106,7 @@ void EditorMainWindowTest::filterEditorWithoutDesign()
     main.window->OnFilterEditor();
     QVERIFY(main.Editor() != nullptr);
     QCOMPARE(main.app->editorOpen, 1);
-    QCOMPARE(main.dialogs.MessageTexts(), QStringList({ "No filter designed!" }));
+    QCOMPARE(main.dialogs.Texts(), QStringList({ "No filter designed!" }));
     QVERIFY(main.Editor()->Edit()->toPlainText().isEmpty());
     QCOMPARE(main.Editor()->windowTitle(), QStringLiteral("Filter Parameters View & Edit"));
 }
@@ -121,13 +121,13 @@ void EditorMainWindowTest::filterEditorShowsTheDesignAndEditedOrderDesignsAgain(
     QVERIFY(main.Replace(QStringLiteral("Order 4"), QStringLiteral("Order 6")));
 
     const QString path = folder.filePath(QStringLiteral("order6.txt"));
-    main.dialogs.saveAnswers = { path };
+    main.dialogs.savePaths = { path };
     main.Editor()->OnCommand(kCmdSaveAs);
     main.Deliver();
     QCOMPARE(main.app->spec.order, 6);
     QCOMPARE(main.app->design.nbSections, 3);
     QCOMPARE(main.window->Field(Ctl::Order)->text(), QStringLiteral("6"));
-    QCOMPARE(main.dialogs.MessageTexts(), QStringList());
+    QCOMPARE(main.dialogs.Texts(), QStringList());
 }
 
 void EditorMainWindowTest::analyzeOpensTheAnalysisReportAndClosingAnalysesTheEdit()
@@ -199,13 +199,13 @@ void EditorMainWindowTest::leavingTheAnalyzerAsksAboutEditedText()
     const QString edited = QStringLiteral(" b0 =  5.0000000000000000e-001");
     cursor.insertText(edited);
     const QString path = folder.filePath(QStringLiteral("edited_%1.txt").arg(int(answer)));
-    main.dialogs.saveAnswers = { path };
+    main.dialogs.savePaths = { path };
     main.dialogs.saveQuestionAnswer = answer;
     main.dialogs.messages.clear();
     main.window->OnCreate();
     main.Deliver();
 
-    const QStringList texts = main.dialogs.MessageTexts();
+    const QStringList texts = main.dialogs.Texts();
     QVERIFY2(texts.size() >= 2, qPrintable(texts.join('|')));
     QCOMPARE(texts[1],
         QStringLiteral("The Text Editor holds changes that are not saved.\nSave them before "

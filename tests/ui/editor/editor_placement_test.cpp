@@ -250,7 +250,7 @@ void EditorPlacementTest::fileDialogsShareTheFoldersOfTheMainWindow()
         QCOMPARE(main.dialogs.openRequests.last().initialFolder, root + QStringLiteral("/in"));
         editor->OnCommand(kCmdExport);
         QCOMPARE(main.dialogs.saveRequests.last().initialFolder, root + QStringLiteral("/exports"));
-        main.dialogs.saveAnswers << root + QStringLiteral("/elsewhere/edited.txt");
+        main.dialogs.savePaths << root + QStringLiteral("/elsewhere/edited.txt");
         editor->OnCommand(kCmdSaveAs);
         QCOMPARE(main.dialogs.saveRequests.last().initialFolder, root + QStringLiteral("/out"));
         QVERIFY(QFileInfo::exists(root + QStringLiteral("/elsewhere/edited.txt")));

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Test doubles of the editor tests: answered dialogs and print dialog, a recorder of the
-// notices, and report texts written by the report writers.
+// Test doubles of the editor tests: the scripted dialogs (tests/ui/fake_dialogs.h), the answered
+// print dialog, a recorder of the notices, and report texts written by the report writers.
 #pragma once
 
 #include "engine/filter_types.h"
-#include "ui/dialogs.h"
+#include "tests/ui/fake_dialogs.h"
 #include "ui/editor/editor_notice.h"
 #include "ui/editor/editor_printing.h"
 
@@ -15,56 +15,6 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
-
-// Answers file dialogs and the filters of save dialogs from queues (an empty queue answers
-// Cancel, or the filter selected first) and message boxes with fixed answers (Yes/No boxes and
-// Save/Discard/Cancel boxes each their own), recording every request.
-class FakeDialogs : public UiDialogs
-{
-public:
-    MessageAnswer ShowMessage(const MessageRequest& request) override
-    {
-        messages.append(request);
-        if (request.saveDiscard)
-            return saveQuestionAnswer;
-        return request.yesNo ? questionAnswer : MessageAnswer::Ok;
-    }
-    QString GetOpenFileName(const FileDialogRequest& request) override
-    {
-        openRequests.append(request);
-        return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
-    }
-    QString GetSaveFileName(const FileDialogRequest& request) override
-    {
-        saveRequests.append(request);
-        return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
-    }
-    // The chosen filter comes from filterAnswers, or is the one the request selects first.
-    QString GetSaveFileNameAndFilter(
-        const FileDialogRequest& request, QString& selectedFilter) override
-    {
-        selectedFilter = !filterAnswers.isEmpty() ? filterAnswers.takeFirst()
-            : request.selectedFilter.isEmpty()    ? request.filters.value(0)
-                                                  : request.selectedFilter;
-        return GetSaveFileName(request);
-    }
-    QStringList MessageTexts() const
-    {
-        QStringList texts;
-        for (const MessageRequest& request : messages)
-            texts.append(request.text);
-        return texts;
-    }
-
-    QList<MessageRequest> messages;
-    QList<FileDialogRequest> openRequests;
-    QList<FileDialogRequest> saveRequests;
-    QStringList openAnswers;
-    QStringList saveAnswers;
-    QStringList filterAnswers;
-    MessageAnswer questionAnswer = MessageAnswer::Yes;
-    MessageAnswer saveQuestionAnswer = MessageAnswer::Cancel;
-};
 
 // Answers the print dialog with OK and a PDF file, on a page of the given size.
 class PdfPrinting : public EditorPrinting
