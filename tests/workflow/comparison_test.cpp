@@ -4,6 +4,7 @@
 // to its own Nyquist frequency, with its values against the closed form of the Butterworth
 // response; the requirement's margin following each new design.
 #include "formats/report_clock.h"
+#include "tests/support/recorded_session.h"
 #include "tests/support/recording_sink.h"
 #include "tests/support/requests.h"
 #include "workflow/comparison.h"
@@ -24,14 +25,9 @@ double ButterworthDb(int n, double fc, double fs, double f)
     return -10.0 * std::log10(1.0 + std::pow(ratio, 2.0 * n));
 }
 
-class ComparisonWorkflow : public ::testing::Test
+class ComparisonWorkflow : public ::testing::Test, public testsupport::RecordedSession
 {
 protected:
-    LargePtr<FilterState> state = MakeLarge<FilterState>();
-    testsupport::RecordingSink sink;
-    FixedReportClock clock { LocalDateTime {} };
-    FilterWorkflow workflow { *state, nullptr, sink, clock };
-
     void Design(int order, double fs, double fc1)
     {
         ASSERT_EQ(

@@ -4,6 +4,7 @@
 #include "formats/report_writer.h"
 #include "tests/formats/export_readers.h"
 #include "tests/formats/scratch_folder.h"
+#include "tests/support/recorded_session.h"
 #include "tests/support/recording_sink.h"
 #include "tests/support/requests.h"
 #include "util/safe_save.h"
@@ -25,12 +26,11 @@ using testsupport::MakeSpec;
 using testsupport::RecordingSink;
 
 // A state with the workflow over it, as orvane-cli makes one.
-struct Session
+struct Session : testsupport::RecordedSession
 {
-    LargePtr<FilterState> state = MakeLarge<FilterState>();
-    RecordingSink sink;
-    FixedReportClock clock { LocalDateTime { 14, 12, 2026, 16, 5 } };
-    FilterWorkflow workflow { *state, nullptr, sink, clock };
+    Session()
+        : RecordedSession(LocalDateTime { 14, 12, 2026, 16, 5 })
+    { }
 };
 
 std::optional<Json> JsonOf(const FilterExport& e)

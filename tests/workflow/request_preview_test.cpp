@@ -4,6 +4,7 @@
 // exchange of band edges change.
 #include "engine/filter_types.h"
 #include "formats/report_clock.h"
+#include "tests/support/recorded_session.h"
 #include "tests/support/recording_sink.h"
 #include "tests/support/requests.h"
 #include "workflow/filter_state.h"
@@ -34,19 +35,19 @@ void PrintTo(const PreviewCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class RequestPreview : public ::testing::TestWithParam<PreviewCase>
+class RequestPreview : public ::testing::TestWithParam<PreviewCase>,
+                       public testsupport::RecordedSession
 {
 protected:
+    RequestPreview()
+        : RecordedSession(LocalDateTime { 1, 3, 2024, 12, 0 })
+    { }
     void SetUp() override
     {
         // The state's request before: a band pass from 1000 to 3000 Hz.
         ASSERT_EQ(workflow.DesignRequest(MakeSpec(kButterworth, kBandPass, 4, 48000, 1000, 3000)),
             DesignOutcome::kDesigned);
     }
-    LargePtr<FilterState> state = MakeLarge<FilterState>();
-    testsupport::RecordingSink sink;
-    FixedReportClock clock { LocalDateTime { 1, 3, 2024, 12, 0 } };
-    FilterWorkflow workflow { *state, nullptr, sink, clock };
 };
 
 bool SameBytes(const FilterSpec& a, const FilterSpec& b)

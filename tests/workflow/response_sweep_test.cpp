@@ -4,6 +4,7 @@
 // that fail, and no response left in the tables.
 #include "engine/filter_types.h"
 #include "formats/report_clock.h"
+#include "tests/support/recorded_session.h"
 #include "tests/support/recording_sink.h"
 #include "tests/support/requests.h"
 #include "workflow/filter_state.h"
@@ -20,19 +21,19 @@ namespace {
 using testsupport::MakeSpec;
 
 // A workflow without preferences, as orvane-cli makes it.
-struct Session
+struct Session : testsupport::RecordedSession
 {
-    explicit Session(bool sweep) { workflow.SetResponseSweep(sweep); }
+    explicit Session(bool sweep)
+        : RecordedSession(LocalDateTime { 1, 3, 2024, 12, 0 })
+    {
+        workflow.SetResponseSweep(sweep);
+    }
     std::string Report()
     {
         if (!workflow.WriteReportForMode())
             return "<no report>";
         return std::string(state->report.reportText, state->report.reportLength);
     }
-    LargePtr<FilterState> state = MakeLarge<FilterState>();
-    testsupport::RecordingSink sink;
-    FixedReportClock clock { LocalDateTime { 1, 3, 2024, 12, 0 } };
-    FilterWorkflow workflow { *state, nullptr, sink, clock };
 };
 
 struct SweepCase

@@ -5,6 +5,7 @@
 // and the "Views" preferences.
 #include "formats/report_clock.h"
 #include "quant/precision_format.h"
+#include "tests/support/recorded_session.h"
 #include "tests/support/recording_sink.h"
 #include "tests/support/requests.h"
 #include "tests/support/settings_fixture.h"
@@ -39,14 +40,9 @@ BIQUAD AllPass(double r)
     return { -r, 0.0, -r, 1.0, 0.0 };
 }
 
-class ViewsWorkflow : public ::testing::Test
+class ViewsWorkflow : public ::testing::Test, public testsupport::RecordedSession
 {
 protected:
-    LargePtr<FilterState> state = MakeLarge<FilterState>();
-    testsupport::RecordingSink sink;
-    FixedReportClock clock { LocalDateTime {} };
-    FilterWorkflow workflow { *state, nullptr, sink, clock };
-
     void Analyse(const BIQUAD& q) { ASSERT_TRUE(workflow.TakeSections(OneSection(q), kFs)); }
     const ViewTable& Table()
     {
