@@ -7,6 +7,7 @@
 #include "quant/cascade_arithmetic.h"
 #include "util/cformat.h"
 #include "util/util.h"
+#include "workflow/marker_rule.h"
 #include "workflow/time_response.h"
 
 #include <algorithm>
@@ -93,6 +94,7 @@ void CGraphical::Paint()
 {
     if (!host)
         return;
+    Layout();
     EnsureResources();
     if (PrepareSurface(PlotPicture::Frequency, freqSurface)) {
         if (!st.logScale)
@@ -102,6 +104,7 @@ void CGraphical::Paint()
         markerShown = false;
         quantisedMarkerShown = false;
         legendText.clear();
+        hzPerPixel = HzPerColumn(st, freqGrid.gridWidth);
         if (st.designValid && st.tables.nyquist > 0 && st.fMax > 0) {
             if (FrequencyViewShown())
                 DrawViewCurve();
@@ -440,11 +443,8 @@ void CGraphical::DrawLinearCurve()
     CDrawSurface& s = freqSurface;
     const PlotGrid& g = freqGrid;
     const int H = g.height;
-    if (!(t.nyquist > 0 && st.fMin <= t.nyquist && st.fMax > st.fMin && t.respStep[0] > 0))
+    if (!FrequencyCurveDrawable(st, g.gridWidth))
         return;
-    if (g.gridWidth <= 0)
-        return;
-    hzPerPixel = (st.fMax - st.fMin) / g.gridWidth;
     if (!SetVerticalMapping())
         return;
     DrawRequirementMask();
@@ -458,16 +458,8 @@ void CGraphical::DrawLinearCurve()
         const int j = TableIndex(std::round(markerFreq / t.respStep[0]), t.respCount[0]);
         const double v = j >= 0 ? LevelAtMarker(t.respDb[0][j]) : NAN;
         const int h = std::isnan(v) ? 0 : LevelHeight(v);
-        if (h > kOriginUp) {
-            const int right = g.gridWidth + kOriginX;
-            const bool previousInside = markerX >= kOriginX && markerX <= right;
-            int x = ClampToInt(int64_t(kOriginX) + RoundToInt((markerFreq - st.fMin) / hzPerPixel));
-            if (x < kOriginX)
-                x = previousInside ? markerX : kOriginX;
-            if (x > right)
-                x = previousInside ? markerX : right - 1;
-            ShowMarker(x, h, v, 0, j);
-        }
+        if (h > kOriginUp)
+            ShowMarker(DrawnMarkerColumn(st, kOriginX, g.gridWidth, hzPerPixel), h, v, 0, j);
     }
 
     s.SelectPen(kCurve);
@@ -504,19 +496,11 @@ void CGraphical::DrawLogCurve()
     CDrawSurface& s = freqSurface;
     const PlotGrid& g = freqGrid;
     const int H = g.height;
-    const double f0 = st.fMax / 1000;
-    for (int k = 0; k < kRespLevels; ++k) {
-        if (!(t.respCount[k] > 0 && t.respStep[k] > 0))
-            return;
-    }
-    if (!(t.nyquist > 0 && st.fMax > st.fMin && st.fMin <= t.nyquist && f0 > 0))
-        return;
-    if (g.gridWidth < 3)
+    if (!FrequencyCurveDrawable(st, g.gridWidth))
         return;
     const QRgb oldPen = s.SelectPen(kBlack);
     s.MoveTo(kOriginX, H - kOriginUp);
     s.LineTo(kOriginX, 6);
-    hzPerPixel = (st.fMax - st.fMin) / g.gridWidth;
     if (!SetVerticalMapping()) {
         s.SelectPen(oldPen);
         return;
@@ -537,7 +521,7 @@ void CGraphical::DrawLogCurve()
         const double v = j >= 0 ? LevelAtMarker(t.respDb[k][j]) : NAN;
         const int h = std::isnan(v) ? 0 : LevelHeight(v);
         if (h > kOriginUp)
-            ShowMarker(std::clamp(markerX, kOriginX, g.gridWidth + kOriginX), h, v, k, j);
+            ShowMarker(DrawnMarkerColumn(st, kOriginX, g.gridWidth, hzPerPixel), h, v, k, j);
     }
 
     s.SelectPen(kCurve);
@@ -574,80 +558,61 @@ void CGraphical::DrawLogTrace(const ResponseTables& t, bool clampTop)
     });
 }
 
-// The frequency grid follows from the picture size alone, so the marker can be placed before
-// the first paint.
-void CGraphical::EnsureFrequencyGrid()
+bool CGraphical::PictureExtent(
+    PlotPicture picture, const CDrawSurface& surface, int& w, int& h) const
+{
+    if (surface.IsValid()) {
+        w = surface.Width();
+        h = surface.Height();
+        return true;
+    }
+    if (!host || !host->PictureSize(picture, w, h) || w <= 0 || h <= 0)
+        return false;
+    w = std::min(w, kMaxPictureWidth);
+    return true;
+}
+
+// The grids follow from the pictures' sizes alone, so the marker can be placed and the time
+// simulation run before the first paint.
+void CGraphical::Layout()
 {
     int w = 0;
     int h = 0;
-    if (freqGrid.nx == 0 && host && host->PictureSize(PlotPicture::Frequency, w, h) && w > 0
-        && h > 0)
-        ComputeGrid(freqGrid,
-            freqSurface.IsValid() ? freqSurface.Width() : std::min(w, kMaxPictureWidth),
-            freqSurface.IsValid() ? freqSurface.Height() : h);
+    if (PictureExtent(PlotPicture::Frequency, freqSurface, w, h))
+        ComputeGrid(freqGrid, w, h);
+    if (PictureExtent(PlotPicture::Time, timeSurface, w, h))
+        ComputeGrid(timeGrid, w, h);
+    SetPictureLayout(st, freqGrid.width, kOriginX, freqGrid.gridWidth, GridWidth());
 }
 
 int CGraphical::MarkerFromMouse(int x)
 {
-    EnsureFrequencyGrid();
-    const int W1 = freqGrid.width;
-    if (freqGrid.nx == 0 || x <= 18 || x > W1 - 4)
-        return 0;
-    if (x == markerX || x == W1 - 4)
-        return 1;
-    double f = 0;
-    if (!st.logScale) {
-        // The column counted from 0 Hz: the pointer's column shifted by f. min in pixels.
-        const int shift = hzPerPixel > 0 ? RoundToInt(st.fMin / hzPerPixel) : 0;
-        f = static_cast<double>(int64_t(x) + shift - kOriginX) * hzPerPixel;
-    } else {
-        const double f0 = st.fMax / 1000;
-        f = freqGrid.gridWidth > 0
-            ? f0 * std::pow(1000.0, double(x - kOriginX) / freqGrid.gridWidth)
-            : f0;
+    Layout();
+    const MarkerMove move = MarkerFromColumn(st, x);
+    if (move.moved && host) {
+        host->ShowFrequency(st.markerFrequency);
+        host->RequestRepaint();
     }
-    int result = 1;
-    if (!(f >= st.fMin)) {
-        f = st.fMin;
-        result = 0;
-    }
-    if (st.logScale)
-        f = CUtil::RoundTo3Digits(f);
-    if (f != st.markerFrequency) {
-        markerX = x;
-        if (host) {
-            host->ShowFrequency(f);
-            host->RequestRepaint();
-        } else {
-            st.markerFrequency = f;
-        }
-        // The burst follows the marker.
-        UpdateTimeResponse(st);
-    }
-    return result;
+    return move.result;
 }
 
 int CGraphical::MarkerFromFrequency(double f)
 {
-    int result = 1;
-    if (!(f >= st.fMin)) {
-        f = st.fMin;
-        result = 0;
-    }
-    st.markerFrequency = f;
-    EnsureFrequencyGrid();
-    const int gw = freqGrid.gridWidth;
-    int c = 0;
-    if (!st.logScale) {
-        c = RoundToInt((f - st.fMin) / hzPerPixel);
-    } else {
-        const double f0 = st.fMax / 1000;
-        c = RoundToInt(std::log10(f / f0) * gw / std::log10(st.fMax / f0));
-    }
-    markerX = std::clamp(c, 0, std::max(gw, 0)) + kOriginX;
-    // The burst follows the marker.
-    UpdateTimeResponse(st);
+    Layout();
+    const int result = MarkerAtFrequency(st, f);
     if (host)
         host->RequestRepaint();
     return result;
+}
+
+void CGraphical::SetTMax(double seconds)
+{
+    st.tMax = seconds;
+    UpdateTimeResponse(st);
+}
+
+void CGraphical::SetMarkerFreq(double hz)
+{
+    st.markerFrequency = hz;
+    UpdateTimeResponse(st);
 }

@@ -77,24 +77,30 @@ public:
     // The window that shows the pictures; null detaches the plotter from any window.
     void SetHost(IPlotHost* host);
 
-    // Redraws both pictures off-screen from the shared state.
+    // Redraws both pictures off-screen from the shared state, which it only reads; lays the
+    // pictures out first (Layout) when that has not been done at their size.
     void Paint();
+    // The pictures' layout: their grids at the host's sizes (or the sizes of the pictures once
+    // made), handed to the state's axis and time columns (SetPictureLayout), which bring the
+    // marker's axis and the time simulation up to date when the layout changed.
+    void Layout();
     // Makes the fonts and both pictures at the host's sizes, which the first Paint would make
     // otherwise. Reads nothing of the shared state, so it may run while another thread
     // prepares that state.
     void PrepareResources();
 
-    // Moves the marker to the picture column x under the pointer (x measured in the
-    // frequency picture). 1 when the marker follows the pointer, 0 when x lies outside the
-    // plot or the frequency was raised to f. min.
+    // The marker rule (workflow/marker_rule.h) for the window: moves the marker to the picture
+    // column x under the pointer (x measured in the frequency picture), showing the new
+    // frequency through the host. 1 when the marker follows the pointer, 0 when x lies outside
+    // the plot or the frequency was raised to f. min.
     int MarkerFromMouse(int x);
     // Places the marker at f Hz; 0 when f was raised to f. min, else 1.
     int MarkerFromFrequency(double f);
 
     // Draws the time picture's traces, or its warning, from the state's time response
-    // (workflow/time_response.h), which is run first only when what it reads changed since its
-    // last run. Returns the simulation's status: 0 drawn, 1 no design, -1 no sampling frequency,
-    // -2 no burst frequency, -3 too close to Nyquist, -4 display aliasing or too few samples.
+    // (workflow/time_response.h) as the workflow last ran it. Returns the simulation's status:
+    // 0 drawn, 1 no design, -1 no sampling frequency, -2 no burst frequency, -3 too close to
+    // Nyquist, -4 display aliasing or too few samples.
     int TimeResponse();
 
     // The finished pictures (null images before the first paint).
@@ -114,17 +120,21 @@ public:
     const CPlotFont& SmallFont() const { return smallFont; }
     const CPlotFont& LargeFont() const { return largeFont; }
 
-    // t. max and the marker frequency live in the shared state; these read and set them there.
+    // t. max and the marker frequency live in the shared state; these read and set them there
+    // (the setters run the time simulation for the new value).
     double TMax() const { return st.tMax; }
-    void SetTMax(double seconds) { st.tMax = seconds; }
+    void SetTMax(double seconds);
     double MarkerFreq() const { return st.markerFrequency; }
-    void SetMarkerFreq(double hz) { st.markerFrequency = hz; }
+    void SetMarkerFreq(double hz);
     double MarkerDb() const { return markerDb; }
-    int MarkerX() const { return markerX; }
+    // The marker's column as the marker rule placed it (the state's frequency axis).
+    int MarkerX() const { return st.frequencyAxis.markerColumn; }
     int MarkerY() const { return markerY; }
-    // Whether the last frequency paint drew the marker and its readouts.
+    // Whether the last frequency paint drew the marker and its readouts, and its column there.
     bool MarkerShown() const { return markerShown; }
-    double HzPerPixel() const { return hzPerPixel; }
+    int DrawnMarkerX() const { return markerX; }
+    // The hertz per column of the state's frequency axis (workflow/marker_rule.h).
+    double HzPerPixel() const { return st.frequencyAxis.hzPerPixel; }
     // The frequency view's axis and its value at the marker in the last paint of a view other
     // than the magnitude (the value is undefined when no marker was drawn).
     const ViewAxis& FrequencyViewAxis() const { return viewAxis; }
@@ -155,7 +165,9 @@ public:
 private:
     bool EnsureResources();
     bool PrepareSurface(PlotPicture picture, CDrawSurface& surface);
-    void EnsureFrequencyGrid();
+    // The size a picture is drawn at: its surface's once made, else the host's (width capped at
+    // kMaxPictureWidth); false without either.
+    bool PictureExtent(PlotPicture picture, const CDrawSurface& surface, int& w, int& h) const;
 
     static void ComputeGrid(PlotGrid& grid, int width, int height);
     void DrawBackground(CDrawSurface& s, const PlotGrid& g);
@@ -256,6 +268,7 @@ private:
     int outputBaseline = 0;
 
     double amplitudeScale = 0;
+    // The frequency grid's hertz per column in the paint under way (HzPerColumn of the state).
     double hzPerPixel = 0;
     double pixelsPerDb = 0;
     double markerDb = 0;

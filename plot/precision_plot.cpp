@@ -100,10 +100,7 @@ void CGraphical::DrawPrecisionLegend()
     // after the rest of the legend, so that a distorted burst never stands beside "stable".
     std::string overflowText;
     if (q) {
-        // Run now if what it reads changed, as the time picture would, at the columns it has
-        // (before its first frame, the frequency grid's).
-        st.timeColumns = GridWidth();
-        const TimeResponseData* run = UpdateTimeResponse(st);
+        const TimeResponseData* run = st.timeResponse.get();
         if (run && run->made && run->inputs.precision == st.precision)
             overflowText = OverflowLegend(*run);
     }

@@ -13,10 +13,7 @@
 
 using namespace PlotColours;
 
-namespace {
-
-
-} // namespace
+namespace { } // namespace
 
 void CGraphical::DrawTimeFrame(const std::string& label)
 {
@@ -205,11 +202,10 @@ int CGraphical::TimeResponse()
     outputBaseline = 3 * gridHeight / 12 + kOriginUp;
     amplitudeScale = gridHeight / 6;
 
-    // The simulation ran when the design, the marker or a view changed; it runs here only when
-    // the picture's columns or the state changed since (a resize, a state set directly).
-    st.timeColumns = GridWidth();
-    const TimeResponseData* data = UpdateTimeResponse(st);
-    if (!data)
+    // The workflow ran the simulation when the design, the marker, t. max, a view or the
+    // layout changed.
+    const TimeResponseData* data = st.timeResponse.get();
+    if (!data || !data->made)
         return kBurstNoDesign;
     const int status = data->status;
     if (!timeSurface.IsValid() || timeGrid.nx == 0)

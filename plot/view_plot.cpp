@@ -7,6 +7,7 @@
 #include "plot/pixel_math.h"
 #include "util/cformat.h"
 #include "util/util.h"
+#include "workflow/marker_rule.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,6 @@
 using namespace PlotColours;
 
 namespace {
-
 
 // The smallest value of the ladder that is at least s (s > 0 and finite).
 double LadderAtLeast(double s, bool degrees)
@@ -207,16 +207,8 @@ void CGraphical::DrawViewCurve()
 {
     markerValue = { false, 0.0 };
     const FrequencyViewTable* view = CurrentFrequencyViewTable(st);
-    const ResponseTables& t = st.tables;
-    if (!view || !(t.nyquist > 0 && st.fMin <= t.nyquist && st.fMax > st.fMin))
+    if (!view || !FrequencyCurveDrawable(st, freqGrid.gridWidth))
         return;
-    if (freqGrid.gridWidth < 3 || !(t.respStep[0] > 0))
-        return;
-    for (int k = 0; st.logScale && k < kRespLevels; ++k) {
-        if (!(t.respCount[k] > 0 && t.respStep[k] > 0) || !(st.fMax / 1000 > 0))
-            return;
-    }
-    hzPerPixel = (st.fMax - st.fMin) / freqGrid.gridWidth;
     CDrawSurface& s = freqSurface;
     const int H = freqGrid.height;
     const QRgb oldPen = s.SelectPen(kBlack);
@@ -255,17 +247,9 @@ void CGraphical::DrawViewColumns(const FrequencyViewTable& view)
         if (hzPerPixel > 0 && markerFreq < t.nyquist && markerFreq < st.fMax) {
             s.SelectPen(kMarker);
             const int j = TableIndex(std::round(markerFreq / t.respStep[0]), t.respCount[0]);
-            if (j >= 0) {
-                const int right = g.gridWidth + kOriginX;
-                const bool previousInside = markerX >= kOriginX && markerX <= right;
-                int x = ClampToInt(
-                    int64_t(kOriginX) + RoundToInt((markerFreq - st.fMin) / hzPerPixel));
-                if (x < kOriginX)
-                    x = previousInside ? markerX : kOriginX;
-                if (x > right)
-                    x = previousInside ? markerX : right - 1;
-                ShowViewMarker(x, valueAt(0, j, markerFreq, markerFreq));
-            }
+            if (j >= 0)
+                ShowViewMarker(DrawnMarkerColumn(st, kOriginX, g.gridWidth, hzPerPixel),
+                    valueAt(0, j, markerFreq, markerFreq));
         }
     } else if (markerFreq < t.nyquist && markerFreq < st.fMax) {
         s.SelectPen(kMarker);
@@ -275,7 +259,7 @@ void CGraphical::DrawViewColumns(const FrequencyViewTable& view)
         if (j < 0 && q == t.respCount[k])
             j = t.respCount[k] - 1;
         if (j >= 0)
-            ShowViewMarker(std::clamp(markerX, kOriginX, g.gridWidth + kOriginX),
+            ShowViewMarker(DrawnMarkerColumn(st, kOriginX, g.gridWidth, hzPerPixel),
                 valueAt(k, j, markerFreq, markerFreq));
     }
     s.SelectPen(kCurve);

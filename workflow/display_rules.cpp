@@ -4,7 +4,9 @@
 
 #include "util/cformat.h"
 #include "util/util.h"
+#include "workflow/marker_rule.h"
 #include "workflow/preferences.h"
+#include "workflow/time_response.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,6 +83,7 @@ void DisplayRules::SetFmin(double hz)
     st.fMin = hz;
     if (prefs)
         prefs->WriteFminX1000(hz);
+    UpdateFrequencyAxis(st);
 }
 
 void DisplayRules::SetFmax(double hz)
@@ -92,6 +95,7 @@ void DisplayRules::SetFmax(double hz)
     st.fMax = hz;
     if (prefs)
         prefs->WriteFmaxX1000(hz);
+    UpdateFrequencyAxis(st);
 }
 
 void DisplayRules::SetFmaxStep(double hz)
@@ -103,6 +107,7 @@ void DisplayRules::SetFmaxStep(double hz)
     st.fMax = hz;
     if (prefs)
         prefs->WriteFmaxX1000(hz);
+    UpdateFrequencyAxis(st);
 }
 
 double DisplayRules::SetTimeScale(double seconds)
@@ -113,6 +118,7 @@ double DisplayRules::SetTimeScale(double seconds)
     st.tMax = seconds;
     if (prefs)
         prefs->WriteTimeScale(seconds);
+    UpdateTimeResponse(st);
     return seconds;
 }
 
@@ -123,21 +129,13 @@ double DisplayRules::AutoTimeScale(int gridWidth)
 
 void DisplayRules::ShowFrequency(double hz)
 {
-    if (!(hz >= 0))
-        hz = 0;
-    if (hz < st.fMin)
-        hz = st.fMin;
-    st.markerFrequency = hz;
+    st.markerFrequency = LimitedMarker(st, hz);
 }
 
 double DisplayRules::TypedFrequency(double hz)
 {
-    if (hz < 0)
-        hz = 0;
     if (st.spec.fs > 0 && hz > st.spec.fs / 2)
         hz = st.spec.fs / 2;
-    if (hz < st.fMin)
-        hz = st.fMin;
     ShowFrequency(hz);
     return st.markerFrequency;
 }
@@ -234,8 +232,7 @@ bool DisplayRules::SettleLogRange()
     if (st.fMin != f0)
         SetFmin(f0);
     // A marker below the range's start sits at its start.
-    if (st.markerFrequency < st.fMin)
-        st.markerFrequency = st.fMin;
+    st.markerFrequency = LimitedMarker(st, st.markerFrequency);
     return moved;
 }
 

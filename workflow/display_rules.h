@@ -41,6 +41,7 @@ public:
     DisplayRules(FilterState& state, CPreferences* prefs);
 
     // f. min: below 0.99 Hz it becomes 0, above f. max it becomes f. max. Stored (FminX1000).
+    // These three bring the frequency axis up to date (UpdateFrequencyAxis).
     void SetFmin(double hz);
     // f. max derived from a sampling frequency: a positive value is never rounded to 0, so with
     // fs = 1 Hz the axis ends at 0.5 Hz; never below f. min. Stored (FmaxX1000).
@@ -48,14 +49,16 @@ public:
     // f. max as the spin control steps it: below 0.99 Hz it becomes 0, never below f. min.
     void SetFmaxStep(double hz);
 
-    // t. max within 0.001 .. 10 s (a value that is not finite gives 0.1 s), stored (TIMESCALE);
-    // returns the value in use.
+    // t. max within 0.001 .. 10 s (a value that is not finite gives 0.1 s), stored (TIMESCALE),
+    // the time simulation run for it; returns the value in use.
     double SetTimeScale(double seconds);
     // t. max chosen from the marker for a time grid gridWidth columns wide (AutoTimeScaleFor),
     // set and stored; returns it.
     double AutoTimeScale(int gridWidth);
 
-    // The marker frequency: never below 0 nor below f. min.
+    // The marker frequency: never below 0 nor below f. min (LimitedMarker, workflow/marker_rule.h,
+    // which every marker move obeys). The marker's column and the burst follow with
+    // MarkerFromFrequency.
     void ShowFrequency(double hz);
     // A typed marker frequency: within 0 .. fs/2 (when fs is known) and not below f. min; the
     // value is set as by ShowFrequency and returned.

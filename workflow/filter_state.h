@@ -42,6 +42,19 @@ enum class TimeView : int32_t
     kStep = 2
 };
 
+// The frequency picture's axis as the marker rule reads it (workflow/marker_rule.h), set by the
+// rules and by the picture's layout, read by painting: the picture's width and the left end and
+// width of its grid in picture columns, the hertz per grid column of the curve last drawable,
+// and the marker's column (-1 before it is first placed).
+struct FrequencyAxis
+{
+    int pictureWidth = 0;
+    int gridLeft = 0;
+    int gridWidth = 0;
+    double hzPerPixel = 0;
+    int markerColumn = -1;
+};
+
 // About 1.6 MiB, nearly all of it the response tables that the first sweep writes whole.
 struct FilterState
 {
@@ -87,9 +100,11 @@ struct FilterState
     // (workflow/implementation_workflow.h); null until the window first opens.
     std::shared_ptr<ImplementationHolder> implementation;
     // The time picture's simulation (workflow/time_response.h), over timeColumns columns: the
-    // time picture's grid width, set by the plotter when it lays the picture out (0 before).
+    // time picture's grid width, set when the pictures are laid out (0 before,
+    // SetPictureLayout in workflow/marker_rule.h).
     std::shared_ptr<TimeResponseData> timeResponse;
     int timeColumns = 0;
+    FrequencyAxis frequencyAxis;
     // The filters kept for comparison (workflow/comparison.h); null until one is kept.
     std::shared_ptr<ComparisonSet> comparisons;
     // The requirement drawn on the magnitude picture (workflow/requirement_mask.h); null until

@@ -12,6 +12,7 @@
 #include "util/util.h"
 #include "workflow/comparison.h"
 #include "workflow/implementation_workflow.h"
+#include "workflow/marker_rule.h"
 #include "workflow/preferences.h"
 #include "workflow/request.h"
 #include "workflow/requirement_mask.h"
@@ -203,6 +204,7 @@ void FilterWorkflow::UpdateDerivedData()
     UpdateComparisons(st, DbRounding(), response);
     UpdateRequirementMask(st);
     UpdateImplementationView(st);
+    UpdateFrequencyAxis(st);
     UpdateTimeResponse(st, true);
 }
 

@@ -5,6 +5,7 @@
 #include "quant/quantiser.h"
 #include "workflow/filter_workflow.h"
 #include "workflow/preferences.h"
+#include "workflow/time_response.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,6 +135,7 @@ void ChooseFrequencyView(FilterWorkflow& workflow, FrequencyView view)
 void ChooseTimeView(FilterState& state, TimeView view)
 {
     state.timeView = view;
+    UpdateTimeResponse(state);
 }
 
 void ShowPoleZero(FilterState& state, bool shown)

@@ -86,7 +86,7 @@ void UpdateViewData(FilterState& state);
 // Sets the frequency picture's view and runs the workflow's derived data for it (the table is
 // computed now, when a design is valid).
 void ChooseFrequencyView(FilterWorkflow& workflow, FrequencyView view);
-// Sets the time picture's input; the picture's simulation runs it at the next paint.
+// Sets the time picture's input and runs the time simulation for it.
 void ChooseTimeView(FilterState& state, TimeView view);
 // Whether the pole-zero points are wanted; shown, they are computed now and then follow every
 // design, analysis and change of the number format.

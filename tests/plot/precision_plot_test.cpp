@@ -8,6 +8,8 @@
 #include "util/cformat.h"
 #include "workflow/display_rules.h"
 #include "workflow/filter_workflow.h"
+#include "workflow/time_response.h"
+#include "workflow/views.h"
 
 #include <algorithm>
 #include <cmath>
@@ -435,5 +437,91 @@ TEST_F(PrecisionPlot, NoOverflowNoCountAndThePictureOfBefore)
     EXPECT_EQ(FreqTextStarting(", burst: "), nullptr) << plot.PrecisionLegendText();
     EXPECT_TRUE(plot.FrequencyImage() == before);
 }
+
+// --- Painting only reads the state ------------------------------------------------------------
+
+// What a paint could change of the state: the display range and scale, the marker and its axis,
+// t. max, and the time simulation with its result.
+struct PaintedState
+{
+    double fMin, fMax, marker, tMax;
+    int32_t logScale;
+    int timeColumns;
+    FrequencyAxis axis;
+    const TimeResponseData* run;
+    TimeResponseInputs inputs;
+    int status;
+    long long saturations, wraps;
+
+    static PaintedState Of(const FilterState& st)
+    {
+        const TimeResponseData* r = st.timeResponse.get();
+        return { st.fMin, st.fMax, st.markerFrequency, st.tMax, st.logScale, st.timeColumns,
+            st.frequencyAxis, r, r ? r->inputs : TimeResponseInputs {}, r ? r->status : 0,
+            r ? r->saturations : 0, r ? r->wraps : 0 };
+    }
+    bool operator==(const PaintedState& o) const
+    {
+        return fMin == o.fMin && fMax == o.fMax && marker == o.marker && tMax == o.tMax
+            && logScale == o.logScale && timeColumns == o.timeColumns
+            && axis.pictureWidth == o.axis.pictureWidth && axis.gridLeft == o.axis.gridLeft
+            && axis.gridWidth == o.axis.gridWidth && axis.hzPerPixel == o.axis.hzPerPixel
+            && axis.markerColumn == o.axis.markerColumn && run == o.run && inputs == o.inputs
+            && status == o.status && saturations == o.saturations && wraps == o.wraps;
+    }
+};
+
+struct ReadOnlyCase
+{
+    const char* name;
+    bool log;
+    FrequencyView view;
+    PrecisionFormat format;
+    double marker;
+};
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PaintReadsOnly : public PrecisionPlot, public ::testing::WithParamInterface<ReadOnlyCase>
+{
+};
+
+// Laid out and with the marker placed, a first paint and a second one change nothing of the
+// state and draw the same pictures: the legend's overflow count, the marker's column and the
+// hertz per column come from the workflow, not from painting.
+TEST_P(PaintReadsOnly, TwoPaintsChangeNothing)
+{
+    const ReadOnlyCase& c = GetParam();
+    Create(kInnerGain);
+    if (c.log)
+        workflow.Display().SetLogarithmic();
+    ChooseFrequencyView(workflow, c.view);
+    Choose(c.format);
+    plot.Layout();
+    PlaceMarker(c.marker);
+    const PaintedState before = PaintedState::Of(*state);
+
+    Paint();
+    EXPECT_TRUE(PaintedState::Of(*state) == before) << "first paint";
+    const QImage frequency = plot.FrequencyImage().copy();
+    const QImage time = plot.TimeImage().copy();
+    const std::string legend = plot.PrecisionLegendText();
+    Paint();
+    EXPECT_TRUE(PaintedState::Of(*state) == before) << "second paint";
+    EXPECT_TRUE(plot.FrequencyImage() == frequency);
+    EXPECT_TRUE(plot.TimeImage() == time);
+    EXPECT_EQ(plot.PrecisionLegendText(), legend);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PaintReadsOnly,
+    ::testing::Values(
+        ReadOnlyCase { "LinearDouble", false, FrequencyView::kMagnitude, kDoubleFormat, 3000 },
+        ReadOnlyCase { "LogQ15Overflowing", true, FrequencyView::kMagnitude, kQ15Format, 3000 },
+        ReadOnlyCase { "PhaseQ31", false, FrequencyView::kPhase, kQ31Format, 1000 },
+        ReadOnlyCase { "LogGroupDelay", true, FrequencyView::kGroupDelay, kDoubleFormat, 150 }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

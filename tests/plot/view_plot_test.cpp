@@ -331,7 +331,7 @@ TEST_F(ViewPictureTest, DefaultViewsAreUnchangedAfterOtherViews)
     const std::vector<TextRecord> texts = freqTexts;
 
     View(FrequencyView::kGroupDelay);
-    state->timeView = TimeView::kImpulse;
+    ChooseTimeView(*state, TimeView::kImpulse);
     Paint();
     EXPECT_NE(plot.FrequencyImage(), frequency);
     EXPECT_NE(plot.TimeImage(), time);
@@ -343,7 +343,7 @@ TEST_F(ViewPictureTest, DefaultViewsAreUnchangedAfterOtherViews)
     PlaceMarker(1500);
 
     View(FrequencyView::kMagnitude);
-    state->timeView = TimeView::kSineBurst;
+    ChooseTimeView(*state, TimeView::kSineBurst);
     Paint();
     EXPECT_EQ(plot.FrequencyImage(), frequency);
     EXPECT_EQ(plot.TimeImage(), time);
@@ -467,7 +467,7 @@ TEST_F(TimeViewTest, UnstableImpulseIsOutOfRange)
 {
     Sections({ BIQUAD { -2.5, 0.0, 1.0, 0.0, 0.0 } });
     state->tMax = 0.02;
-    state->timeView = TimeView::kImpulse;
+    ChooseTimeView(*state, TimeView::kImpulse);
     Paint();
     const std::vector<std::string> warnings = Texts(timeTexts, kWarning);
     EXPECT_EQ(warnings, (std::vector<std::string> { "! Out of Range !" }));
