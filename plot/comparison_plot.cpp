@@ -2,6 +2,7 @@
 // The filters kept for comparison in the frequency picture: their curves in their own colours
 // over the current one, and the legend that names every filter with its value at the marker.
 #include "plot/graphical.h"
+#include "plot/legend.h"
 #include "plot/pixel_math.h"
 #include "util/cformat.h"
 #include "workflow/comparison.h"
@@ -12,11 +13,6 @@
 using namespace PlotColours;
 
 namespace {
-
-// The legend box: inside the grid's top right corner, with a sample of each curve's colour.
-constexpr int kLegendInset = 4;
-constexpr int kLegendPadding = 4;
-constexpr int kSampleLength = 14;
 
 // The kept filters that have a sweep to draw.
 template <typename Visit> void ForEachSwept(const FilterState& st, Visit&& visit)
@@ -39,10 +35,7 @@ void CGraphical::DrawComparisonTraces()
     const QRgb oldPen = s.SelectPen(kCurve);
     ForEachSwept(st, [&](const KeptFilter& kept, QRgb colour) {
         s.SelectPen(colour);
-        if (!st.logScale)
-            DrawLinearTrace(*kept.tables, true);
-        else
-            DrawLogTrace(*kept.tables, true);
+        DrawLevelTrace(*kept.tables, true);
     });
     s.SelectPen(oldPen);
 }
@@ -88,20 +81,12 @@ void CGraphical::DrawComparisonLegend()
     if (!comparing && !mask)
         return;
     const bool magnitude = st.frequencyView == FrequencyView::kMagnitude;
-    // A row: its text and colour, and whether its sample is a line (a curve) or a shaded patch
-    // (the requirement).
-    struct Row
-    {
-        std::string text;
-        QRgb colour;
-        bool patch;
-    };
-    std::vector<Row> rows;
+    std::vector<LegendRow> rows;
     if (comparing) {
         // The current filter's value at the marker: the level or view value the marker shows.
         const std::string currentValue = magnitude
-            ? FormatC("%0.2f dB", markerDb)
-            : ViewReadout(st.frequencyView, markerValue, 2.0 * st.tables.nyquist);
+            ? FormatC("%0.2f dB", marker.db)
+            : ViewReadout(st.frequencyView, marker.value, 2.0 * st.tables.nyquist);
         auto keptValue = [&](const KeptFilter& kept) -> std::string {
             const ViewValue v = KeptValueAt(kept, st.frequencyView, MarkerFreq());
             if (magnitude)
@@ -110,59 +95,17 @@ void CGraphical::DrawComparisonLegend()
         };
         const std::string current
             = set->currentName.empty() ? ShortFilterName(st) : set->currentName;
-        rows.push_back({ current + (markerShown ? "  " + currentValue : ""), kCurve, false });
+        rows.push_back({ current + (marker.shown ? "  " + currentValue : ""), kCurve, false });
         for (size_t k = 0; k < set->kept.size() && k < std::size(kKept); ++k) {
             const KeptFilter& kept = *set->kept[k];
             rows.push_back(
-                { kept.name + (markerShown ? "  " + keptValue(kept) : ""), kKept[k], false });
+                { kept.name + (marker.shown ? "  " + keptValue(kept) : ""), kKept[k], false });
         }
     }
     if (mask)
         rows.push_back({ RequirementLegend(*mask), mask->margin.meets ? kTrace : kCurve, true });
-    for (const Row& row : rows)
+    for (const LegendRow& row : rows)
         comparisonRows.push_back(row.text);
 
-    CDrawSurface& s = freqSurface;
-    const PlotGrid& g = freqGrid;
-    s.SelectFont(&smallFont);
-    size_t longest = 0;
-    for (const Row& row : rows)
-        longest = std::max(longest, row.text.size());
-    const int rowHeight = smallFont.CellHeight();
-    const int width = 2 * kLegendPadding + kSampleLength + kLegendPadding
-        + smallFont.CellWidth() * static_cast<int>(longest);
-    const int height = 2 * kLegendPadding + rowHeight * static_cast<int>(rows.size());
-    const int right = kOriginX + g.gridWidth - kLegendInset;
-    const int top = g.height - kOriginUp - g.gridHeight + kLegendInset;
-    const int left = std::max(right - width, kOriginX + 1);
-    comparisonBox = QRect(QPoint(left, top), QPoint(right - 1, top + height - 1));
-
-    const QRgb oldPen = s.SelectPen(kBorder);
-    const QRgb oldBrush = s.SelectBrush(kBackground);
-    s.Rectangle(left, top, right, top + height);
-    const QRgb oldColour = s.SetTextColor(kBlack);
-    const TextAlign oldAlign = s.SetTextAlign(TextAlign::LeftBaseline);
-    for (size_t r = 0; r < rows.size(); ++r) {
-        const int rowTop = top + kLegendPadding + rowHeight * static_cast<int>(r);
-        const int middle = rowTop + rowHeight / 2;
-        const int x = left + kLegendPadding;
-        if (rows[r].patch) {
-            s.Shade(x, rowTop + 3, x + kSampleLength, rowTop + rowHeight - 3, kForbidden);
-            s.SelectPen(kMaskLine);
-            s.MoveTo(x, rowTop + 3);
-            s.LineTo(x + kSampleLength, rowTop + 3);
-        } else {
-            s.SelectPen(rows[r].colour);
-            for (int dy = 0; dy < 2; ++dy) {
-                s.MoveTo(x, middle + dy);
-                s.LineTo(x + kSampleLength, middle + dy);
-            }
-        }
-        s.SetTextColor(rows[r].colour);
-        s.TextOut(x + kSampleLength + kLegendPadding, rowTop + rowHeight - 3, rows[r].text);
-    }
-    s.SetTextAlign(oldAlign);
-    s.SetTextColor(oldColour);
-    s.SelectPen(oldPen);
-    s.SelectBrush(oldBrush);
+    comparisonBox = DrawLegendBox(freqSurface, freqGrid, smallFont, rows);
 }

@@ -101,17 +101,15 @@ void CGraphical::Paint()
             DrawLinearFrame();
         else
             DrawLogFrame();
-        markerShown = false;
+        marker.shown = false;
         quantisedMarkerShown = false;
         legendText.clear();
         hzPerPixel = HzPerColumn(st, freqGrid.gridWidth);
         if (st.designValid && st.tables.nyquist > 0 && st.fMax > 0) {
             if (FrequencyViewShown())
                 DrawViewCurve();
-            else if (!st.logScale)
-                DrawLinearCurve();
             else
-                DrawLogCurve();
+                DrawMagnitudeCurve();
             DrawPrecisionLegend();
             DrawComparisonLegend();
         }
@@ -124,127 +122,6 @@ void CGraphical::Paint()
     }
 }
 
-// Grid columns of 10 and rows of 5 pixels (for the usual sizes); false when the picture is
-// too small for one cell, which would divide by zero.
-void CGraphical::ComputeGrid(PlotGrid& g, int width, int height)
-{
-    g = PlotGrid {};
-    g.width = width;
-    g.height = height;
-    g.nx = (width - 60) / 10;
-    g.ny = (height - 33) / 5;
-    if (g.nx <= 0 || g.ny <= 0) {
-        g.nx = g.ny = 0;
-        return;
-    }
-    g.dx = (width - 60) / g.nx;
-    g.dy = (height - 33) / g.ny;
-    g.gridWidth = g.nx * g.dx;
-    g.gridHeight = g.ny * g.dy;
-}
-
-void CGraphical::DrawBackground(CDrawSurface& s, const PlotGrid& g)
-{
-    const QRgb oldPen = s.SelectPen(kBorder);
-    const QRgb oldBrush = s.SelectBrush(kBackground);
-    s.Rectangle(0, 0, g.width, g.height);
-    s.SelectPen(oldPen);
-    s.SelectBrush(oldBrush);
-}
-
-void CGraphical::DrawHorizontalAxis(CDrawSurface& s, const PlotGrid& g)
-{
-    const int W = g.width;
-    const int H = g.height;
-    s.MoveTo(kOriginX, H - kOriginUp);
-    s.LineTo(W - 4, H - kOriginUp);
-    s.MoveTo(W - 10, H - 16);
-    s.LineTo(W - 8, H - 16);
-    s.MoveTo(W - 10, H - 17);
-    s.LineTo(W - 6, H - 17);
-    s.MoveTo(W - 10, H - 19);
-    s.LineTo(W - 6, H - 19);
-    s.MoveTo(W - 10, H - 20);
-    s.LineTo(W - 8, H - 20);
-}
-
-void CGraphical::DrawVerticalAxis(CDrawSurface& s, const PlotGrid& g)
-{
-    s.MoveTo(kOriginX, g.height - kOriginUp);
-    s.LineTo(kOriginX, 4);
-    s.MoveTo(38, 10);
-    s.LineTo(38, 8);
-    s.MoveTo(39, 10);
-    s.LineTo(39, 6);
-    s.MoveTo(41, 10);
-    s.LineTo(41, 6);
-    s.MoveTo(42, 10);
-    s.LineTo(42, 8);
-}
-
-void CGraphical::DrawColumnTicks(CDrawSurface& s, const PlotGrid& g)
-{
-    const int H = g.height;
-    for (int i = 0; i <= g.nx; ++i) {
-        const int x = kOriginX + i * g.dx;
-        s.MoveTo(x, H - 17);
-        s.LineTo(x, i % 5 == 0 ? H - 12 : H - 15);
-    }
-}
-
-void CGraphical::DrawRowTicks(CDrawSurface& s, const PlotGrid& g)
-{
-    for (int i = 0; i <= g.ny; ++i) {
-        const int y = g.height - kOriginUp - i * g.dy;
-        s.MoveTo(39, y);
-        s.LineTo(i % 5 == 0 ? 34 : 37, y);
-    }
-}
-
-void CGraphical::DrawMinorGrid(CDrawSurface& s, const PlotGrid& g, bool columns)
-{
-    const int H = g.height;
-    if (columns) {
-        for (int i = 0; i <= g.nx; ++i) {
-            if (i % 5 == 0)
-                continue;
-            const int x = kOriginX + i * g.dx;
-            s.MoveTo(x, H - 19);
-            s.LineTo(x, 15);
-        }
-        return;
-    }
-    for (int i = 0; i <= g.ny; ++i) {
-        if (i % 5 == 0)
-            continue;
-        const int y = H - kOriginUp - i * g.dy;
-        s.MoveTo(41, y);
-        s.LineTo(g.width - 20, y);
-    }
-}
-
-void CGraphical::DrawMajorGrid(CDrawSurface& s, PlotGrid& g, bool columns)
-{
-    const int H = g.height;
-    if (columns) {
-        g.nv = 0;
-        for (int i = 5; i <= g.nx; i += 5) {
-            const int x = kOriginX + i * g.dx;
-            s.MoveTo(x, H - 19);
-            s.LineTo(x, 15);
-            ++g.nv;
-        }
-        return;
-    }
-    g.nh = 0;
-    for (int i = 5; i <= g.ny; i += 5) {
-        const int y = H - kOriginUp - i * g.dy;
-        s.MoveTo(41, y);
-        s.LineTo(g.width - 20, y);
-        ++g.nh;
-    }
-}
-
 // Ticks and labels of the dB axis: one label per major row, three significant digits.
 void CGraphical::DrawDbLabels(CDrawSurface& s, const PlotGrid& g)
 {
@@ -253,23 +130,10 @@ void CGraphical::DrawDbLabels(CDrawSurface& s, const PlotGrid& g)
         return;
     }
     const ResponseTables& t = st.tables;
-    s.SelectFont(&smallFont);
-    s.SetTextColor(kBlack);
-    s.SelectPen(kBlack);
-    s.SetTextAlign(TextAlign::RightBaseline);
     const double step = g.nh > 0 ? (t.respTopDb - t.respBottomDb) / g.nh : 0.0;
-    int k = 0;
-    for (int i = 0; i <= g.ny; ++i) {
-        const int y = g.height - kOriginUp - i * g.dy;
-        s.MoveTo(39, y);
-        if (i % 5 != 0) {
-            s.LineTo(37, y);
-            continue;
-        }
-        s.LineTo(34, y);
-        s.TextOut(34, y + 4, AxisLabel(CUtil::RoundTo3Digits(t.respBottomDb + k * step), 8));
-        ++k;
-    }
+    DrawRowLabels(s, g, smallFont, [&](int k) -> std::optional<std::string> {
+        return AxisLabel(CUtil::RoundTo3Digits(t.respBottomDb + k * step), 8);
+    });
 }
 
 void CGraphical::DrawLinearFrame()
@@ -280,34 +144,16 @@ void CGraphical::DrawLinearFrame()
     DrawBackground(s, g);
     if (g.nx == 0)
         return;
-    const int H = g.height;
     s.SelectPen(kBlack);
     DrawHorizontalAxis(s, g);
     DrawColumnTicks(s, g);
     DrawVerticalAxis(s, g);
     DrawRowTicks(s, g);
-    s.SelectPen(kWhite);
-    DrawMinorGrid(s, g, true);
-    DrawMinorGrid(s, g, false);
-    s.SelectPen(kGrid);
-    DrawMajorGrid(s, g, true);
-    DrawMajorGrid(s, g, false);
+    DrawGridLines(s, g);
 
-    s.SelectFont(&smallFont);
-    s.SetTextColor(kBlack);
-    s.SetTextAlign(TextAlign::CenterBaseline);
-    s.SelectPen(kBlack);
     const double step = g.nv > 0 ? (st.fMax - st.fMin) / g.nv : 0.0;
-    int k = 0;
-    for (int i = 0; i <= g.nx; ++i) {
-        const int x = kOriginX + i * g.dx;
-        s.MoveTo(x, H - 17);
-        s.LineTo(x, i % 5 == 0 ? H - 12 : H - 15);
-        if (i % 5 == 0) {
-            s.TextOut(x + 1, H - 4, AxisLabel(st.fMin + k * step, 6));
-            ++k;
-        }
-    }
+    DrawColumnLabels(s, g, smallFont,
+        [&](int k) -> std::optional<std::string> { return AxisLabel(st.fMin + k * step, 6); });
     DrawDbLabels(s, g);
 }
 
@@ -399,98 +245,26 @@ double CGraphical::LevelAtMarker(double db) const
 
 void CGraphical::ShowMarker(int x, int h, double db, int level, int index)
 {
-    markerDb = db;
-    markerLevel = level;
-    markerIndex = index;
-    markerY = h;
-    markerX = x;
-    CDrawSurface& s = freqSurface;
-    const int H = freqGrid.height;
-    const int y = ClampToInt(static_cast<int64_t>(H) - h);
-    s.MoveTo(x, H - 19);
-    s.LineTo(x, y);
-    s.LineTo(kOriginX, y);
-    markerShown = true;
+    marker.db = db;
+    marker.level = level;
+    marker.index = index;
+    marker.y = h;
+    marker.x = x;
+    DrawMarkerLines(freqSurface, freqGrid, x, h);
+    marker.shown = true;
 }
 
 void CGraphical::DrawReadouts()
 {
-    CDrawSurface& s = freqSurface;
-    const int H = freqGrid.height;
-    s.SelectFont(&smallFont);
-    s.SetTextColor(kTrace);
-    // Right of the marker line; where that would cut the text at the picture's right edge,
-    // left of it.
-    const std::string frequency = FormatC("%g Hz", MarkerFreq());
-    const int64_t textWidth = int64_t(smallFont.CellWidth()) * int64_t(frequency.size());
-    if (int64_t(markerX) + 3 + textWidth <= freqGrid.width - 4) {
-        s.SetTextAlign(TextAlign::LeftBaseline);
-        s.TextOut(markerX + 3, H - 34, frequency);
-    } else {
-        s.SetTextAlign(TextAlign::RightBaseline);
-        s.TextOut(markerX - 2, H - 34, frequency);
-    }
-    s.SetTextAlign(TextAlign::LeftBaseline);
-    const std::string level = FormatC("%0.2f dB", markerDb);
-    const int y = ClampToInt(static_cast<int64_t>(H) - markerY - 3);
-    s.TextOut(46, y, level);
-    DrawQuantisedReadout(46 + smallFont.CellWidth() * (static_cast<int>(level.size()) + 1), y);
+    const QPoint next = DrawMarkerReadouts(freqSurface, freqGrid, smallFont, marker.x, marker.y,
+        MarkerFreq(), FormatC("%0.2f dB", marker.db));
+    DrawQuantisedReadout(next.x(), next.y());
 }
 
-void CGraphical::DrawLinearCurve()
-{
-    const ResponseTables& t = st.tables;
-    CDrawSurface& s = freqSurface;
-    const PlotGrid& g = freqGrid;
-    const int H = g.height;
-    if (!FrequencyCurveDrawable(st, g.gridWidth))
-        return;
-    if (!SetVerticalMapping())
-        return;
-    DrawRequirementMask();
-    const QRgb oldPen = s.SelectPen(kBlack);
-    s.MoveTo(kOriginX, H - kOriginUp);
-    s.LineTo(kOriginX, 6);
-
-    const double markerFreq = st.markerFrequency;
-    if (hzPerPixel > 0 && markerFreq < t.nyquist && markerFreq < st.fMax) {
-        s.SelectPen(kMarker);
-        const int j = TableIndex(std::round(markerFreq / t.respStep[0]), t.respCount[0]);
-        const double v = j >= 0 ? LevelAtMarker(t.respDb[0][j]) : NAN;
-        const int h = std::isnan(v) ? 0 : LevelHeight(v);
-        if (h > kOriginUp)
-            ShowMarker(DrawnMarkerColumn(st, kOriginX, g.gridWidth, hzPerPixel), h, v, 0, j);
-    }
-
-    s.SelectPen(kCurve);
-    DrawLinearTrace(t);
-    DrawQuantisedTrace();
-    DrawComparisonTraces();
-    DrawImplementationTraces();
-    DrawRequirementViolations();
-    if (markerShown)
-        DrawReadouts();
-    s.SelectPen(oldPen);
-}
-
-// One response of tables on the linear scale with the selected pen: a column per grid column,
-// at the level-0 entry nearest to its frequency, up to the Nyquist frequency or the table's end.
-void CGraphical::DrawLinearTrace(const ResponseTables& t, bool clampTop)
-{
-    CDrawSurface& s = freqSurface;
-    const PlotGrid& g = freqGrid;
-    const int H = g.height;
-    const int ceiling = clampTop ? g.gridHeight + kOriginUp : INT32_MAX;
-    ForEachLinearColumn(g.gridWidth, st.fMin, hzPerPixel, t, [&](int i, int j, double) {
-        const int y = ClampToInt(
-            int64_t(H) - std::min(std::max(LevelHeight(t.respDb[0][j]), kOriginUp), ceiling));
-        if (i == 0)
-            s.MoveTo(kOriginX - 1, y);
-        s.LineTo(kOriginX + i, y);
-    });
-}
-
-void CGraphical::DrawLogCurve()
+// The magnitude on either scale: the vertical axis again (over the frame's, where it stays as
+// it is), the requirement's regions, the marker, the curves over each other, the violations and
+// the readouts.
+void CGraphical::DrawMagnitudeCurve()
 {
     const ResponseTables& t = st.tables;
     CDrawSurface& s = freqSurface;
@@ -506,56 +280,63 @@ void CGraphical::DrawLogCurve()
         return;
     }
     DrawRequirementMask();
-    // The display rules keep the marker at f. min or above on this scale.
-    const double markerFreq = st.markerFrequency;
-
-    if (markerFreq < t.nyquist && markerFreq < st.fMax) {
+    if (MarkerOnScale()) {
         s.SelectPen(kMarker);
-        const int k = markerFreq <= st.fMax / 100 ? 2 : (markerFreq <= st.fMax / 10 ? 1 : 0);
-        const double q = std::trunc(markerFreq / t.respStep[k] + 0.5);
-        // Only the entry just past the table stands for the last one; anything further lies
-        // outside what was computed.
-        int j = TableIndex(q, t.respCount[k]);
-        if (j < 0 && q == t.respCount[k])
-            j = t.respCount[k] - 1;
-        const double v = j >= 0 ? LevelAtMarker(t.respDb[k][j]) : NAN;
+        const TableEntry e = MarkerEntry(t);
+        const double v = e.index >= 0 ? LevelAtMarker(t.respDb[e.level][e.index]) : NAN;
         const int h = std::isnan(v) ? 0 : LevelHeight(v);
         if (h > kOriginUp)
-            ShowMarker(DrawnMarkerColumn(st, kOriginX, g.gridWidth, hzPerPixel), h, v, k, j);
+            ShowMarker(
+                DrawnMarkerColumn(st, kOriginX, g.gridWidth, hzPerPixel), h, v, e.level, e.index);
     }
 
     s.SelectPen(kCurve);
-    DrawLogTrace(t);
+    DrawLevelTrace(t);
     DrawQuantisedTrace();
     DrawComparisonTraces();
     DrawImplementationTraces();
     DrawRequirementViolations();
-    if (markerShown)
+    if (marker.shown)
         DrawReadouts();
     s.SelectPen(oldPen);
 }
 
-// One response of tables on the logarithmic scale with the selected pen: three decades of a
-// third of the grid each, from the finest table that covers them.
-void CGraphical::DrawLogTrace(const ResponseTables& t, bool clampTop)
+// The marker lies within the range and below the Nyquist frequency (on the linear scale only
+// with a positive width of a column).
+bool CGraphical::MarkerOnScale() const
 {
-    CDrawSurface& s = freqSurface;
-    const PlotGrid& g = freqGrid;
-    const int H = g.height;
-    const int ceiling = clampTop ? g.gridHeight + kOriginUp : INT32_MAX;
-    bool started = false;
-    ForEachLogColumn(g.gridWidth, st.fMax, t, [&](int i, int level, int j, double) {
-        const int y = ClampToInt(
-            int64_t(H) - std::min(std::max(LevelHeight(t.respDb[level][j]), kOriginUp), ceiling));
-        // The line starts left of the axis at column 0; a curve whose first columns are
-        // missing starts at its first point instead of at a stale pen position.
-        if (i == 0)
-            s.MoveTo(kOriginX - 1, y);
-        else if (!started)
-            s.MoveTo(kOriginX + i, y);
-        started = true;
-        s.LineTo(kOriginX + i, y);
-    });
+    const double f = st.markerFrequency;
+    return (st.logScale || hzPerPixel > 0) && f < st.tables.nyquist && f < st.fMax;
+}
+
+FrequencyColumns CGraphical::Columns() const
+{
+    return { st.logScale != 0, freqGrid.gridWidth, st.fMin, st.fMax, hzPerPixel };
+}
+
+CGraphical::TableEntry CGraphical::MarkerEntry(const ResponseTables& t) const
+{
+    const double f = st.markerFrequency;
+    if (!st.logScale)
+        return { 0, TableIndex(std::round(f / t.respStep[0]), t.respCount[0]) };
+    const int k = f <= st.fMax / 100 ? 2 : (f <= st.fMax / 10 ? 1 : 0);
+    const double q = std::trunc(f / t.respStep[k] + 0.5);
+    // Only the entry just past the table stands for the last one; anything further lies outside
+    // what was computed.
+    int j = TableIndex(q, t.respCount[k]);
+    if (j < 0 && q == t.respCount[k])
+        j = t.respCount[k] - 1;
+    return { k, j };
+}
+
+// A level of the table on the picture's dB scale, never below the axis.
+void CGraphical::DrawLevelTrace(const ResponseTables& t, bool clampTop)
+{
+    const int ceiling = clampTop ? freqGrid.gridHeight + kOriginUp : INT32_MAX;
+    DrawTrace(freqSurface, freqGrid.height, Columns(), t,
+        [&](int level, int j, double, double) -> std::optional<int> {
+            return std::min(std::max(LevelHeight(t.respDb[level][j]), kOriginUp), ceiling);
+        });
 }
 
 bool CGraphical::PictureExtent(

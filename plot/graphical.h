@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: MIT
 // CGraphical, the plotter: the frequency-response picture with its curve and marker, and the
-// time-response picture with the sine-burst traces, both drawn off-screen.
+// time-response picture with the sine-burst traces, both drawn off-screen from the shared state,
+// which painting only reads. A facade over the parts every view shares: frame and grid
+// (plot_frame.h), trace (trace.h), marker and readouts (marker_readouts.h), legend (legend.h).
 #pragma once
 
 #include "plot/draw_surface.h"
+#include "plot/marker_readouts.h"
+#include "plot/plot_frame.h"
 #include "plot/plot_host.h"
+#include "plot/trace.h"
 #include "plot/view_plot.h"
 
 #include <QImage>
@@ -17,54 +22,6 @@
 class BurstSimulation;
 struct RequirementMaskState;
 class CascadeArithmetic;
-
-// Drawing colours of the pictures.
-namespace PlotColours {
-inline constexpr QRgb kBackground = 0xfffff5dc; // 255, 245, 220
-inline constexpr QRgb kBorder = 0xff808080; // 128, 128, 128
-inline constexpr QRgb kGrid = 0xffebd7be; // 235, 215, 190
-inline constexpr QRgb kCurve = 0xffff0000; // 255, 0, 0
-inline constexpr QRgb kMarker = 0xff00c0ff; // 0, 192, 255
-inline constexpr QRgb kTrace = 0xff0000f0; // 0, 0, 240
-inline constexpr QRgb kWarning = 0xfff000f0; // 240, 0, 240
-inline constexpr QRgb kBlack = 0xff000000;
-inline constexpr QRgb kWhite = 0xffffffff;
-inline constexpr QRgb kQuantised = 0xff009600; // 0, 150, 0: the cascade in the chosen format
-// The filters kept for comparison, in the order kept.
-inline constexpr QRgb kKept[4] = {
-    0xffe07800, // 224, 120, 0
-    0xff8c28c8, // 140, 40, 200
-    0xff008c8c, // 0, 140, 140
-    0xff966414, // 150, 100, 20
-};
-// The Implementation window's curves: the implemented cascade and, dotted, its output noise.
-inline constexpr QRgb kImplemented = 0xffc80078; // 200, 0, 120
-inline constexpr QRgb kNoise = 0xff464646; // 70, 70, 70
-// The requirement: the forbidden regions are shaded half and half with kForbidden, their
-// limits drawn in kMaskLine.
-inline constexpr QRgb kForbidden = 0xffc8a0a0; // 200, 160, 160
-inline constexpr QRgb kMaskLine = 0xffa05050; // 160, 80, 80
-} // namespace PlotColours
-
-// The widest picture drawn: the per-column buffers of the burst simulation hold 2048
-// columns, so the grid of a wider picture would overrun them.
-inline constexpr int kMaxPictureWidth = 2100;
-static_assert((kMaxPictureWidth - 60) / 10 * 10 < 2048, "the grid must fit the per-column buffer");
-
-// Grid metrics of one picture, recomputed by every frame.
-struct PlotGrid
-{
-    int width = 0; // picture W
-    int height = 0; // picture H
-    int nx = 0; // column lines beyond the axis
-    int dx = 0; // pixels between column lines
-    int ny = 0;
-    int dy = 0;
-    int gridWidth = 0; // nx * dx
-    int gridHeight = 0; // ny * dy
-    int nv = 0; // major vertical grid lines right of the axis
-    int nh = 0; // major horizontal grid lines above the axis
-};
 
 class CGraphical
 {
@@ -111,7 +68,7 @@ public:
 
     const PlotGrid& FrequencyGrid() const { return freqGrid; }
     const PlotGrid& TimeGrid() const { return timeGrid; }
-    // Columns of the time grid (of the frequency grid before the first time frame).
+    // Columns of the time grid (of the frequency grid without a time picture).
     int GridWidth() const
     {
         return timeGrid.gridWidth > 0 ? timeGrid.gridWidth : freqGrid.gridWidth;
@@ -126,19 +83,19 @@ public:
     void SetTMax(double seconds);
     double MarkerFreq() const { return st.markerFrequency; }
     void SetMarkerFreq(double hz);
-    double MarkerDb() const { return markerDb; }
+    double MarkerDb() const { return marker.db; }
     // The marker's column as the marker rule placed it (the state's frequency axis).
     int MarkerX() const { return st.frequencyAxis.markerColumn; }
-    int MarkerY() const { return markerY; }
+    int MarkerY() const { return marker.y; }
     // Whether the last frequency paint drew the marker and its readouts, and its column there.
-    bool MarkerShown() const { return markerShown; }
-    int DrawnMarkerX() const { return markerX; }
+    bool MarkerShown() const { return marker.shown; }
+    int DrawnMarkerX() const { return marker.x; }
     // The hertz per column of the state's frequency axis (workflow/marker_rule.h).
     double HzPerPixel() const { return st.frequencyAxis.hzPerPixel; }
     // The frequency view's axis and its value at the marker in the last paint of a view other
     // than the magnitude (the value is undefined when no marker was drawn).
     const ViewAxis& FrequencyViewAxis() const { return viewAxis; }
-    ViewValue MarkerViewValue() const { return markerValue; }
+    ViewValue MarkerViewValue() const { return marker.value; }
     double PixelsPerDb() const { return pixelsPerDb; }
     // The state's time simulation (an empty one before the first run).
     const BurstSimulation& Burst() const;
@@ -169,30 +126,32 @@ private:
     // kMaxPictureWidth); false without either.
     bool PictureExtent(PlotPicture picture, const CDrawSurface& surface, int& w, int& h) const;
 
-    static void ComputeGrid(PlotGrid& grid, int width, int height);
-    void DrawBackground(CDrawSurface& s, const PlotGrid& g);
-    void DrawHorizontalAxis(CDrawSurface& s, const PlotGrid& g);
-    void DrawVerticalAxis(CDrawSurface& s, const PlotGrid& g);
-    void DrawColumnTicks(CDrawSurface& s, const PlotGrid& g);
-    void DrawRowTicks(CDrawSurface& s, const PlotGrid& g);
-    void DrawMinorGrid(CDrawSurface& s, const PlotGrid& g, bool columns);
-    void DrawMajorGrid(CDrawSurface& s, PlotGrid& g, bool columns);
     void DrawDbLabels(CDrawSurface& s, const PlotGrid& g);
 
     void DrawLinearFrame();
     void DrawLogFrame();
-    void DrawLinearCurve();
-    void DrawLogCurve();
+    void DrawMagnitudeCurve();
+    bool MarkerOnScale() const;
     bool SetVerticalMapping();
     int LevelHeight(double db) const;
-    // Marker lines at column x up to height h, the readouts' values, and the burst of a
-    // marker frequency that has changed.
-    // level and index name the table entry the level was read from.
+    // The marker at column x up to height h with its level db, read from the table entry of
+    // level and index; its readouts.
     void ShowMarker(int x, int h, double db, int level, int index);
     void DrawReadouts();
-    // clampTop holds the trace within the grid's top (a curve that does not set the dB axis).
-    void DrawLinearTrace(const ResponseTables& t, bool clampTop = false);
-    void DrawLogTrace(const ResponseTables& t, bool clampTop = false);
+    // The frequency grid's columns in the paint under way.
+    FrequencyColumns Columns() const;
+    // The table entry the marker reads: level 0 at the nearest entry on the linear scale; on the
+    // logarithmic one the finest level whose decade holds the marker, the entry just past the
+    // table standing for its last one. Index -1: none.
+    struct TableEntry
+    {
+        int level;
+        int index;
+    };
+    TableEntry MarkerEntry(const ResponseTables& t) const;
+    // The level curve of tables t with the selected pen; clampTop holds it within the grid's
+    // top (a curve that does not set the dB axis).
+    void DrawLevelTrace(const ResponseTables& t, bool clampTop = false);
 
     // The cascade in the chosen number format (plot/precision_plot.cpp); each does nothing with
     // double. Its curve over the ideal one, its level at the marker after the ideal readout
@@ -252,11 +211,7 @@ private:
     PlotGrid freqGrid;
     PlotGrid timeGrid;
 
-    int markerX = -1;
-    int markerY = -1;
-    bool markerShown = false;
-    int markerLevel = 0; // table level and index of the marker's level
-    int markerIndex = 0;
+    MarkerReadout marker;
     bool quantisedMarkerShown = false;
     double quantisedMarkerDb = 0;
     std::string legendText;
@@ -271,9 +226,7 @@ private:
     // The frequency grid's hertz per column in the paint under way (HzPerColumn of the state).
     double hzPerPixel = 0;
     double pixelsPerDb = 0;
-    double markerDb = 0;
 
     ViewAxis viewAxis;
     double viewPixelsPerUnit = 0;
-    ViewValue markerValue { false, 0.0 };
 };

@@ -2,6 +2,7 @@
 // The cascade in the chosen number format in the pictures: its magnitude over the ideal one,
 // its level beside the marker's readout, the legend line, and the arithmetic the burst runs in.
 #include "plot/graphical.h"
+#include "plot/legend.h"
 #include "quant/cascade_arithmetic.h"
 #include "util/cformat.h"
 #include "workflow/time_response.h"
@@ -13,11 +14,6 @@ using namespace PlotColours;
 
 namespace {
 
-// The legend's baseline below the picture's top edge and its right end left of the picture's
-// right edge: in the margin above the grid, where no curve is drawn, so that it never covers
-// one.
-constexpr int kLegendBaseline = 12;
-constexpr int kLegendRightMargin = 24;
 // Levels shown at the marker are limited as the response's extremes are.
 constexpr double kReadoutLimitDb = 120.0;
 
@@ -58,10 +54,7 @@ void CGraphical::DrawQuantisedTrace()
     if (!q)
         return;
     const QRgb oldPen = freqSurface.SelectPen(kQuantised);
-    if (!st.logScale)
-        DrawLinearTrace(q->tables);
-    else
-        DrawLogTrace(q->tables);
+    DrawLevelTrace(q->tables);
     freqSurface.SelectPen(oldPen);
 }
 
@@ -71,11 +64,11 @@ void CGraphical::DrawQuantisedReadout(int x, int y)
     if (!q)
         return;
     const ResponseTables& t = q->tables;
-    if (markerLevel < 0 || markerLevel >= kRespLevels || markerIndex < 0
-        || markerIndex >= std::clamp(t.respCount[markerLevel], 0, kRespPoints))
+    if (marker.level < 0 || marker.level >= kRespLevels || marker.index < 0
+        || marker.index >= std::clamp(t.respCount[marker.level], 0, kRespPoints))
         return;
     quantisedMarkerDb
-        = std::clamp(t.respDb[markerLevel][markerIndex], -kReadoutLimitDb, kReadoutLimitDb);
+        = std::clamp(t.respDb[marker.level][marker.index], -kReadoutLimitDb, kReadoutLimitDb);
     quantisedMarkerShown = true;
     CDrawSurface& s = freqSurface;
     const QRgb oldColour = s.SetTextColor(kQuantised);
@@ -106,19 +99,9 @@ void CGraphical::DrawPrecisionLegend()
     }
     // Red, as the ideal curve, when what will run has a pole on or outside the unit circle.
     const bool alarm = (q ? q->cascade.worstStatus : st.designStatus) != SectionStatus::kStable;
-    CDrawSurface& s = freqSurface;
-    s.SelectFont(&smallFont);
-    const TextAlign oldAlign = s.SetTextAlign(TextAlign::RightBaseline);
-    int right = freqGrid.width - kLegendRightMargin;
-    const QRgb oldColour = s.SetTextColor(kCurve);
-    if (!overflowText.empty()) {
+    if (!overflowText.empty())
         overflowText.insert(0, ", ");
-        s.TextOut(right, kLegendBaseline, overflowText);
-        right -= static_cast<int>(overflowText.size()) * smallFont.CellWidth();
-    }
-    s.SetTextColor(alarm ? kCurve : kQuantised);
-    s.TextOut(right, kLegendBaseline, legendText);
+    DrawLegendLine(freqSurface, freqGrid, smallFont, legendText, alarm ? kCurve : kQuantised,
+        overflowText, kCurve);
     legendText += overflowText;
-    s.SetTextAlign(oldAlign);
-    s.SetTextColor(oldColour);
 }

@@ -11,10 +11,7 @@
 
 using namespace PlotColours;
 
-namespace {
-
-
-} // namespace
+namespace { } // namespace
 
 const RequirementMaskState* CGraphical::MaskShown() const
 {
@@ -110,12 +107,8 @@ void CGraphical::DrawRequirementViolations()
         previous = i;
         previousY = y;
     };
-    if (!st.logScale) {
-        ForEachLinearColumn(g.gridWidth, st.fMin, hzPerPixel, t,
-            [&](int i, int j, double f) { visit(i, f, t.respDb[0][j]); });
-    } else {
-        ForEachLogColumn(g.gridWidth, st.fMax, t,
-            [&](int i, int level, int j, double f) { visit(i, f, t.respDb[level][j]); });
-    }
+    ForEachFrequencyColumn(Columns(), t, [&](int i, int level, int j, double f, double, double) {
+        visit(i, f, t.respDb[level][j]);
+    });
     s.SelectPen(oldPen);
 }

@@ -63,12 +63,7 @@ void CGraphical::DrawTimeFrame(const std::string& label)
     s.TextOut(30, H - 9 * t - 15, "In");
     s.SetTextColor(kBlack);
 
-    s.SelectPen(kWhite);
-    DrawMinorGrid(s, g, true);
-    DrawMinorGrid(s, g, false);
-    s.SelectPen(kGrid);
-    DrawMajorGrid(s, g, true);
-    DrawMajorGrid(s, g, false);
+    DrawGridLines(s, g);
     s.SelectPen(oldPen);
     s.SelectBrush(oldBrush);
 }
@@ -77,25 +72,19 @@ void CGraphical::DrawTimeLabels()
 {
     CDrawSurface& s = timeSurface;
     const PlotGrid& g = timeGrid;
-    const int H = g.height;
-    s.SelectFont(&smallFont);
-    s.SetTextColor(kBlack);
-    s.SelectPen(kBlack);
-    s.SetTextAlign(TextAlign::CenterBaseline);
     const double step = g.nv > 0 ? st.tMax / g.nv : 0.0;
+    // The times are summed step by step, as the labels have always been.
     double seconds = 0;
-    for (int i = 0; i <= g.nx; ++i) {
-        const int x = kOriginX + i * g.dx;
-        s.MoveTo(x, H - 17);
-        s.LineTo(x, i % 5 == 0 ? H - 12 : H - 15);
-        if (i % 5 != 0)
-            continue;
-        if (std::isfinite(seconds))
-            s.TextOut(x + 1, H - 4, FormatLabel(1000 * seconds, 6));
+    DrawColumnLabels(s, g, smallFont, [&](int) -> std::optional<std::string> {
+        const double t = seconds;
         seconds += step;
-        if (i == g.nx)
-            s.TextOut(x + 1, H - 22, "ms");
-    }
+        if (!std::isfinite(t))
+            return std::nullopt;
+        return FormatLabel(1000 * t, 6);
+    });
+    // The unit over the last column when it carries a label.
+    if (g.nx % 5 == 0)
+        s.TextOut(kOriginX + g.nx * g.dx + 1, g.height - 22, "ms");
 }
 
 void CGraphical::DrawWarning(const std::string& text)

@@ -132,10 +132,6 @@ bool CGraphical::FrequencyViewShown() const
 // design yet) the ticks and the unit are drawn alone.
 void CGraphical::DrawViewLabels(CDrawSurface& s, const PlotGrid& g)
 {
-    s.SelectFont(&smallFont);
-    s.SetTextColor(kBlack);
-    s.SelectPen(kBlack);
-    s.SetTextAlign(TextAlign::RightBaseline);
     const FrequencyViewTable* view = CurrentFrequencyViewTable(st);
     double lowest = view ? view->lowest : 0.0;
     double highest = view ? view->highest : 0.0;
@@ -146,19 +142,11 @@ void CGraphical::DrawViewLabels(CDrawSurface& s, const PlotGrid& g)
     viewAxis = labelled ? ChooseViewAxis(lowest, highest, g.nh, st.frequencyView) : ViewAxis {};
     // Major row k lies 5 k dy above the axis and carries label k.
     viewPixelsPerUnit = g.nh > 0 ? 5.0 * g.dy / viewAxis.step : g.gridHeight / viewAxis.step;
-    int k = 0;
-    for (int i = 0; i <= g.ny; ++i) {
-        const int y = g.height - kOriginUp - i * g.dy;
-        s.MoveTo(39, y);
-        if (i % 5 != 0) {
-            s.LineTo(37, y);
-            continue;
-        }
-        s.LineTo(34, y);
-        if (labelled)
-            s.TextOut(34, y + 4, FormatLabel(viewAxis.Label(k), 8));
-        ++k;
-    }
+    DrawRowLabels(s, g, smallFont, [&](int k) -> std::optional<std::string> {
+        if (!labelled)
+            return std::nullopt;
+        return FormatLabel(viewAxis.Label(k), 8);
+    });
     s.SetTextAlign(TextAlign::LeftBaseline);
     s.TextOut(kOriginX + 6, 12, ViewUnit(st.frequencyView));
 }
@@ -174,38 +162,24 @@ int CGraphical::ViewHeight(double v) const
 // undefined, the vertical line alone over the whole grid.
 void CGraphical::ShowViewMarker(int x, ViewValue value)
 {
-    CDrawSurface& s = freqSurface;
-    const PlotGrid& g = freqGrid;
-    const int H = g.height;
-    markerValue = value;
-    markerX = x;
-    s.MoveTo(x, H - 19);
-    if (value.defined) {
-        markerY = ViewHeight(value.value);
-        s.LineTo(x, H - markerY);
-        s.LineTo(kOriginX, H - markerY);
-    } else {
-        markerY = g.gridHeight / 2 + kOriginUp;
-        s.LineTo(x, H - g.gridHeight - kOriginUp);
-    }
-    markerShown = true;
+    marker.value = value;
+    marker.x = x;
+    // Where the view is undefined the readout stands at half the grid's height.
+    marker.y = value.defined ? ViewHeight(value.value) : freqGrid.gridHeight / 2 + kOriginUp;
+    DrawMarkerLines(
+        freqSurface, freqGrid, x, value.defined ? std::optional<int>(marker.y) : std::nullopt);
+    marker.shown = true;
 }
 
 void CGraphical::DrawViewReadouts()
 {
-    CDrawSurface& s = freqSurface;
-    const int H = freqGrid.height;
-    s.SelectFont(&smallFont);
-    s.SetTextColor(kTrace);
-    s.SetTextAlign(TextAlign::LeftBaseline);
-    s.TextOut(markerX + 3, H - 34, FormatC("%g", MarkerFreq()) + " Hz");
-    s.TextOut(46, ClampToInt(static_cast<int64_t>(H) - markerY - 3),
-        ViewReadout(st.frequencyView, markerValue, 2.0 * st.tables.nyquist));
+    DrawMarkerReadouts(freqSurface, freqGrid, smallFont, marker.x, marker.y, MarkerFreq(),
+        ViewReadout(st.frequencyView, marker.value, 2.0 * st.tables.nyquist));
 }
 
 void CGraphical::DrawViewCurve()
 {
-    markerValue = { false, 0.0 };
+    marker.value = { false, 0.0 };
     const FrequencyViewTable* view = CurrentFrequencyViewTable(st);
     if (!view || !FrequencyCurveDrawable(st, freqGrid.gridWidth))
         return;
@@ -216,7 +190,7 @@ void CGraphical::DrawViewCurve()
     s.LineTo(kOriginX, 6);
     DrawViewColumns(*view);
     DrawComparisonViewTraces();
-    if (markerShown)
+    if (marker.shown)
         DrawViewReadouts();
     s.SelectPen(oldPen);
 }
@@ -237,30 +211,13 @@ void CGraphical::DrawViewColumns(const FrequencyViewTable& view)
 {
     const ResponseTables& t = st.tables;
     CDrawSurface& s = freqSurface;
-    const PlotGrid& g = freqGrid;
-    const double markerFreq = st.markerFrequency;
-    const auto valueAt = [&](int level, int j, double lo, double hi) {
-        return ViewValueAt(view, level, j, lo, hi);
-    };
-
-    if (!st.logScale) {
-        if (hzPerPixel > 0 && markerFreq < t.nyquist && markerFreq < st.fMax) {
-            s.SelectPen(kMarker);
-            const int j = TableIndex(std::round(markerFreq / t.respStep[0]), t.respCount[0]);
-            if (j >= 0)
-                ShowViewMarker(DrawnMarkerColumn(st, kOriginX, g.gridWidth, hzPerPixel),
-                    valueAt(0, j, markerFreq, markerFreq));
-        }
-    } else if (markerFreq < t.nyquist && markerFreq < st.fMax) {
+    if (MarkerOnScale()) {
         s.SelectPen(kMarker);
-        const int k = markerFreq <= st.fMax / 100 ? 2 : (markerFreq <= st.fMax / 10 ? 1 : 0);
-        const double q = std::trunc(markerFreq / t.respStep[k] + 0.5);
-        int j = TableIndex(q, t.respCount[k]);
-        if (j < 0 && q == t.respCount[k])
-            j = t.respCount[k] - 1;
-        if (j >= 0)
-            ShowViewMarker(DrawnMarkerColumn(st, kOriginX, g.gridWidth, hzPerPixel),
-                valueAt(k, j, markerFreq, markerFreq));
+        const TableEntry e = MarkerEntry(t);
+        const double f = st.markerFrequency;
+        if (e.index >= 0)
+            ShowViewMarker(DrawnMarkerColumn(st, kOriginX, freqGrid.gridWidth, hzPerPixel),
+                ViewValueAt(view, e.level, e.index, f, f));
     }
     s.SelectPen(kCurve);
     DrawViewTrace(view, t);
@@ -272,36 +229,11 @@ void CGraphical::DrawViewColumns(const FrequencyViewTable& view)
 // leaves a visible gap however narrow its interval is.
 void CGraphical::DrawViewTrace(const FrequencyViewTable& view, const ResponseTables& t)
 {
-    CDrawSurface& s = freqSurface;
-    const PlotGrid& g = freqGrid;
-    const int H = g.height;
-    const auto valueAt = [&](int level, int j, double lo, double hi) {
-        return ViewValueAt(view, level, j, lo, hi);
-    };
-
-    // A column at its value, or a gap where the value is undefined.
-    bool drawing = false;
-    const auto point = [&](int i, ViewValue v) {
-        if (!v.defined) {
-            drawing = false;
-            return;
-        }
-        const int y = ClampToInt(int64_t(H) - ViewHeight(v.value));
-        if (!drawing)
-            s.MoveTo(i == 0 ? kOriginX - 1 : kOriginX + i, y);
-        s.LineTo(kOriginX + i, y);
-        drawing = true;
-    };
-    if (!st.logScale) {
-        ForEachLinearColumn(g.gridWidth, st.fMin, hzPerPixel, t, [&](int i, int j, double f) {
-            point(i, valueAt(0, j, f - 0.5 * hzPerPixel, f + 0.5 * hzPerPixel));
+    DrawTrace(freqSurface, freqGrid.height, Columns(), t,
+        [&](int level, int j, double lo, double hi) -> std::optional<int> {
+            const ViewValue v = ViewValueAt(view, level, j, lo, hi);
+            if (!v.defined)
+                return std::nullopt;
+            return ViewHeight(v.value);
         });
-        return;
-    }
-    const int third = g.gridWidth / 3;
-    // A column spans half a column's ratio of frequencies on either side.
-    const double halfColumn = std::pow(10.0, 0.5 / third);
-    ForEachLogColumn(g.gridWidth, st.fMax, t, [&](int i, int level, int j, double f) {
-        point(i, valueAt(level, j, f / halfColumn, f * halfColumn));
-    });
 }

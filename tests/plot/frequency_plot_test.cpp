@@ -2,6 +2,7 @@
 // The frequency picture: frames, labels, the log range correction, the curve, the marker with
 // its readouts, the mouse and frequency entry points, and what bad state draws.
 #include "tests/plot/plot_fixture.h"
+#include "workflow/views.h"
 
 #include <QRect>
 #include <cmath>
@@ -326,23 +327,30 @@ TEST_F(CurveTest, LogCurvePixelAtOneKilohertz)
 }
 
 // Near the right edge the frequency readout would be cut ("19500 H"): it is drawn whole, left
-// of the marker line, on both scales.
+// of the marker line, on both scales and in every view.
 TEST_F(PlotFixture, MarkerReadoutNearTheRightEdgeIsWhole)
 {
     Design(kButterworth, kHighPass, 4, 48000, 1000, 0, 20000);
-    for (const int log : { 0, 1 }) {
-        logScale = log;
-        SettleRange();
-        PlaceMarker(19500);
-        Paint();
-        ASSERT_TRUE(plot.MarkerShown()) << log;
-        const TextRecord* hz = Find(freqTexts, "19500 Hz");
-        ASSERT_NE(hz, nullptr) << log;
-        const int width = plot.SmallFont().CellWidth() * 8;
-        const int left = hz->align == TextAlign::RightBaseline ? hz->x - width : hz->x;
-        EXPECT_GE(left, 0) << log;
-        EXPECT_LE(left + width, plot.FrequencyGrid().width - 4) << log;
-        EXPECT_LT(left + width, plot.MarkerX()) << "left of the marker line, scale " << log;
+    for (const FrequencyView view :
+        { FrequencyView::kMagnitude, FrequencyView::kPhase, FrequencyView::kGroupDelay }) {
+        state->frequencyView = view;
+        UpdateViewData(*state);
+        for (const int log : { 0, 1 }) {
+            const std::string where
+                = std::string(log ? "log" : "linear") + ", view " + std::to_string(int(view));
+            logScale = log;
+            SettleRange();
+            PlaceMarker(19500);
+            Paint();
+            ASSERT_TRUE(plot.MarkerShown()) << where;
+            const TextRecord* hz = Find(freqTexts, "19500 Hz");
+            ASSERT_NE(hz, nullptr) << where;
+            const int width = plot.SmallFont().CellWidth() * 8;
+            const int left = hz->align == TextAlign::RightBaseline ? hz->x - width : hz->x;
+            EXPECT_GE(left, 0) << where;
+            EXPECT_LE(left + width, plot.FrequencyGrid().width - 4) << where;
+            EXPECT_LT(left + width, plot.MarkerX()) << "left of the marker line, " << where;
+        }
     }
 }
 
