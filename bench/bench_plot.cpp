@@ -2,10 +2,10 @@
 // One full paint of both pictures, as every marker drag step costs it.
 #include "analysis/burst_simulation.h"
 #include "analysis/response.h"
+#include "cli/png_writer.h"
 #include "engine/design.h"
 #include "plot/graphical.h"
 #include "plot/headless_host.h"
-#include "cli/png_writer.h"
 #include "workflow/views.h"
 
 #include <QBuffer>
@@ -113,7 +113,7 @@ void BM_PaintBothPicturesInViews(benchmark::State& state)
     if (!scene)
         return;
     scene->state->frequencyView = FrequencyView::kGroupDelay;
-    scene->state->timeView = TimeView::kImpulse;
+    ChooseTimeView(*scene->state, TimeView::kImpulse);
     UpdateViewData(*scene->state);
     for (auto _ : state) {
         scene->plot.Paint();

@@ -297,6 +297,8 @@ DesignOutcome FilterWorkflow::Design(const RequestUpdate& update)
         if (holdsDesign)
             st.spec = designedSpec;
         st.designValid = false;
+        // The time picture shows no design either.
+        UpdateTimeResponse(st);
         return outcome;
     }
     designedSpec = st.spec;

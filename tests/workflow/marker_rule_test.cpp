@@ -276,6 +276,12 @@ TEST_F(MarkerRule, TimeSimulationFollowsEveryMove)
     EXPECT_EQ(inputs().view, TimeView::kStep);
     SetPictureLayout(st, 560, kLeft, 500, 500);
     EXPECT_EQ(inputs().columns, 500);
+    EXPECT_EQ(st.timeResponse->status, kBurstSimulated);
+    // A failed design leaves no design to run.
+    EXPECT_NE(workflow.DesignRequest(testsupport::MakeSpec(kButterworth, kLowPass, 4, 0, 1000)),
+        DesignOutcome::kDesigned);
+    EXPECT_FALSE(inputs().designValid);
+    EXPECT_EQ(st.timeResponse->status, kBurstNoDesign);
 }
 
 // Every marker move obeys one limit: never below 0 nor below f. min.
