@@ -9,10 +9,12 @@
 #include "ui/orvane_dlg.h"
 #include "util/util.h"
 #include "workflow/file_folders.h"
+#include "workflow/request.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <cstring>
 
 namespace {
@@ -263,14 +265,25 @@ void COrvaneDlg::OnSave()
 void COrvaneDlg::OnFilterEditor()
 {
     if (app.analyzerMode) {
+        // The field shows the sampling frequency rounded to six digits: while it still reads as
+        // the current one, the current one is kept to its last digit.
+        const bool shownAsIs
+            = Field(Ctl::Fs)->text() == QString::fromStdString(HzText(app.spec.fs));
+        const double previousFs = app.spec.fs;
         const double fs = ReadFs();
         // Only a sampling frequency a filter text can hold: the analysis report must read back.
-        if (IsUsableSamplingFrequency(fs)) {
+        if (shownAsIs) {
+            ShowFs(previousFs);
+        } else if (IsUsableSamplingFrequency(fs)) {
             app.spec.fs = fs;
             app.tables.nyquist = fs / 2;
         } else if (app.tables.nyquist > 0) {
             app.spec.fs = 2 * app.tables.nyquist;
         }
+        // Another sampling frequency is another analysis of the same sections: the pictures and
+        // the windows follow it, as the report does.
+        if (app.spec.fs != previousFs)
+            SetUpAnalysis();
     }
     if (!editor)
         return;

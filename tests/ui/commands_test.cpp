@@ -5,6 +5,7 @@
 #include "plot/graphical.h"
 #include "tests/ui/ui_test_support.h"
 #include "util/cformat.h"
+#include "workflow/views.h"
 
 #include <QRadioButton>
 #include <QTest>
@@ -181,6 +182,7 @@ private slots:
     void cornerCorrectedToTheLimitSaysWhatToType();
 
     void filterEditorWithoutAndWithEditor();
+    void filterEditorInAnalyzerKeepsTheAnalysisWhole();
     void helpWithoutFileDoesNothing();
     void helpOpensViewerAndQuitShutsItDown();
 
@@ -865,6 +867,36 @@ void CommandsTest::filterEditorWithoutAndWithEditor()
     QCOMPARE(editor.calls, (QStringList { QStringLiteral("open"), QStringLiteral("show") }));
     QVERIFY(QByteArray(w.app->report.reportText, w.app->report.reportLength)
                 .startsWith("Orvane Filter Designed"));
+}
+
+// In the Filter Analyzer the field shows the sampling frequency to six digits. Filter Editor keeps
+// the analysed one to its last digit while the field still reads as it; a sampling frequency the
+// field gives otherwise is analysed again, so that the pictures and the windows are of the
+// sampling frequency the report names.
+void CommandsTest::filterEditorInAnalyzerKeepsTheAnalysisWhole()
+{
+    TestWindow w(*store);
+    FakeEditor editor;
+    w.dialog->SetEditorPort(&editor);
+    Click(w.dialog->Control(Ctl::Create));
+    w.app->analyzerMode = 1;
+    const double exact = 44100.0005;
+    w.dialog->TakeSections(w.app->design, exact);
+    ShowPoleZero(*w.app, true);
+    QCOMPARE(w.Text(Ctl::Fs), QStringLiteral("44100 Hz"));
+    Click(w.dialog->Control(Ctl::FilterEditor));
+    QCOMPARE(w.app->spec.fs, exact);
+    QCOMPARE(w.app->tables.nyquist, exact / 2);
+
+    w.Type(Ctl::Fs, QStringLiteral("32000 Hz"));
+    Click(w.dialog->Control(Ctl::FilterEditor));
+    QCOMPARE(w.app->spec.fs, 32000.0);
+    QCOMPARE(w.app->tables.nyquist, 16000.0);
+    const PoleZeroView* points = CurrentPoleZeroView(*w.app);
+    QVERIFY(points);
+    QCOMPARE(points->fs, 32000.0);
+    QVERIFY(w.app->designValid);
+    QCOMPARE(w.Text(Ctl::Fs), QStringLiteral("32000 Hz"));
 }
 
 void CommandsTest::helpWithoutFileDoesNothing()
